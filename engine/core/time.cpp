@@ -30,18 +30,42 @@ Clock clock;
 
 }  // namespace
 
-float Time::deltaTime() { return clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime; }
-float Time::unscaledDeltaTime() { return clock.unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return clock.inFixedStep ? clock.fixedTime : clock.time; }
-float Time::unscaledTime() { return static_cast<float>(clock.unscaledTime); }
-float Time::fixedTime() { return static_cast<float>(clock.fixedTime); }
-float Time::timeScale() { return clock.timeScale; }
-float Time::fixedDeltaTime() { return clock.fixedDeltaTime; }
-float Time::maximumDeltaTime() { return clock.maximumDeltaTime; }
-std::int64_t Time::frameCount() { return clock.frameCount; }
-float Time::realtimeSinceStartup() { return static_cast<float>(clock.unscaledTime); }
-bool Time::inFixedTimeStep() { return clock.inFixedStep; }
+float Time::deltaTime() {
+    return clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return clock.unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
+double Time::timeAsDouble() {
+    return clock.inFixedStep ? clock.fixedTime : clock.time;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(clock.unscaledTime);
+}
+float Time::fixedTime() {
+    return static_cast<float>(clock.fixedTime);
+}
+float Time::timeScale() {
+    return clock.timeScale;
+}
+float Time::fixedDeltaTime() {
+    return clock.fixedDeltaTime;
+}
+float Time::maximumDeltaTime() {
+    return clock.maximumDeltaTime;
+}
+std::int64_t Time::frameCount() {
+    return clock.frameCount;
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(clock.unscaledTime);
+}
+bool Time::inFixedTimeStep() {
+    return clock.inFixedStep;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) {
@@ -70,10 +94,13 @@ void Time::SetMaximumDeltaTime(float seconds) {
     clock.maximumDeltaTime = seconds;
 }
 
-void TimeDriver::Reset() { clock = Clock{}; }
+void TimeDriver::Reset() {
+    clock = Clock{};
+}
 
 double TimeDriver::BeginFrame(double realSeconds) {
-    if (!std::isfinite(realSeconds) || realSeconds < 0.0) realSeconds = 0.0;
+    if (!std::isfinite(realSeconds) || realSeconds < 0.0)
+        realSeconds = 0.0;
     clock.frameCount++;
     clock.inFixedStep = false;
     clock.unscaledDeltaTime = static_cast<float>(realSeconds);
@@ -92,9 +119,15 @@ void TimeDriver::BeginFixedStep() {
     clock.fixedTime += clock.fixedDeltaTime;
 }
 
-void TimeDriver::EndFixedStep() { clock.inFixedStep = false; }
+void TimeDriver::EndFixedStep() {
+    clock.inFixedStep = false;
+}
 
-double TimeDriver::FrameGameTime() { return clock.time; }
-double TimeDriver::FrameRealTime() { return clock.unscaledTime; }
+double TimeDriver::FrameGameTime() {
+    return clock.time;
+}
+double TimeDriver::FrameRealTime() {
+    return clock.unscaledTime;
+}
 
 }  // namespace engine::core

@@ -10,7 +10,7 @@ namespace engine::core {
 /// Read-only view of frame and game time, plus the two settings game code may change.
 /// Main thread only.
 class Time {
-public:
+  public:
     /// Game seconds this frame covers (frame time times time scale); inside a fixed step
     /// it is the fixed step instead, so code reads the same name in both.
     static float deltaTime();
@@ -46,13 +46,13 @@ public:
     /// True while fixed-step code (fixed updates, physics, fixed-step routines) runs.
     static bool inFixedTimeStep();
 
-private:
+  private:
     friend class TimeDriver;
 };
 
 /// The frame loop's side of Time; only the app calls it.
 class TimeDriver {
-public:
+  public:
     /// Back to the state of a fresh start (time 0, scale 1, step 0.02).
     static void Reset();
     /// Starts a frame that covers realSeconds of real time; returns the scaled game
