@@ -1,0 +1,49 @@
+#pragma once
+// The point the camera looks at: it follows the coin body with a critically damped spring,
+// so the view follows the coin smoothly instead of jerking with every bounce, and rises
+// above the coin while the environment chooser is open.
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace game::flip {
+
+/// The camera's tracked point, on its own invisible object.
+class CameraTracker : public engine::scene::Component {
+  public:
+    /// The single tracker; set in Awake, cleared in OnDestroy.
+    static inline CameraTracker* instance = nullptr;
+
+    /// Height the tracked point rises above the coin while the environment chooser is open.
+    static constexpr float envModeHeight = 2.35f;
+
+    CameraTracker() = default;
+    explicit CameraTracker(float lerpSpeed) : lerpSpeed(lerpSpeed) {}
+
+    /// The coin body followed (set whenever the coin body is replaced).
+    engine::scene::Ref<engine::scene::Object> target;
+    /// Smoothing time of the spring in seconds.
+    float lerpSpeed = 12.0f;
+    /// Height offset above the coin and its eased value.
+    float targetHeight = 0.0f;
+    float curHeight = 0.0f;
+    /// The spring's velocity, kept between frames.
+    glm::vec3 velocity{0.0f};
+    /// The offset applied above the coin this frame.
+    glm::vec3 moveVec{0.0f};
+
+    /// Raises the tracked point for the environment chooser (true) or lowers it (false).
+    void SetEnvMode(bool active) { targetHeight = active ? envModeHeight : 0.0f; }
+
+  protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+};
+
+/// Adds the tracker to object and returns it.
+CameraTracker* AddCameraTracker(engine::scene::Object& object, float lerpSpeed = 12.0f);
+
+}  // namespace game::flip

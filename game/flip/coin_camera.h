@@ -1,0 +1,182 @@
+#pragma once
+// The flip scene's one camera. It follows the tracked point (the CameraTracker, which
+// follows the coin smoothly) from a yaw, a horizontal distance and a height that each ease
+// toward a target every frame after all other updates. What the targets are depends on the
+// camera state: resting follow, lift-off, a swing around the falling coin, an orbit in the
+// environment chooser, a view straight down in the coin view, or frozen. The user steers it
+// by swiping, by holding a finger down, and by tilting the phone.
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace game::flip {
+
+/// What the camera is doing. The first name keeps its historical spelling: other code and
+/// saved tweaks refer to it.
+enum class CameraState {
+    FINISHIED = 0,   ///< Coin resting or flip over: follow, distance eases back to rest.
+    LIFTOFF = 1,     ///< Coin flipped and rising: follow from the flight distance.
+    DESCENT = 2,     ///< Coin falling: follow closer while swinging around it.
+    BEGIN = 3,       ///< Initial and onboarding state; behaves like FINISHIED.
+    ENVSELECT = 4,   ///< Environment chooser: slow orbit from a fixed distance.
+    COINSELECT = 5,  ///< Coin view: straight down on the coin.
+    INTRO = 6,       ///< Tutorial intro: the follow rule alone.
+    PAUSED = 7,      ///< Not moved at all.
+};
+
+/// The state's name ("DESCENT"), for log lines and test output.
+const char* CameraStateName(CameraState state);
+
+/// Tunables of the camera that the scene sets; the defaults are a fresh component's.
+struct CoinCameraTuning {
+    float defaultHeight = 0.67f;
+    float defaultDist = 10.0f;
+    float airDistance = 10.0f;
+    float distanceDamping = 1.0f;
+    float heightDamping = 1.0f;
+    float menuHeight = 10.0f;
+    float swipeDownCamSpeed = 0.0f;
+    float swipeSidewaysCamSpeed = 0.0f;
+    float maxCamHoldDist = 1.2f;
+    float minAccelView = 0.0f;
+    float maxAccelView = 1.0f;
+    float minAccelViewTarget = 0.0f;
+    float maxAccelViewTarget = 0.0f;
+    float smoothSpeed = 5.0f;
+    float recZoom = 0.0f;
+};
+
+/// The camera rig's camera: a component on the camera object, run in LateUpdate.
+class CoinCamera : public engine::scene::Component {
+  public:
+    /// The single camera; set in Awake, cleared in OnDestroy.
+    static inline CoinCamera* instance = nullptr;
+
+    CoinCamera() = default;
+    explicit CoinCamera(const CoinCameraTuning& tuning) { ApplyTuning(tuning); }
+
+    /// Copies the scene's tunables into the fields.
+    void ApplyTuning(const CoinCameraTuning& tuning);
+
+    // State and tunables, in the order the rig documents them.
+    CameraState camState = CameraState::BEGIN;
+    float defaultHeight = 0.67f;
+    float targetDistance = 10.0f;
+    float defaultDist = 10.0f;
+    float airDistance = 10.0f;
+    float adjustedDistance = 10.0f;
+    float adjustedHeight = 0.67f;
+    float distanceDamping = 1.0f;
+    float heightDamping = 1.0f;
+    float targetRotationAngle = 0.0f;
+    float currentRotationAngle = 0.0f;
+    float currentDistance = 10.0f;
+    float lastTargetY = 0.0f;
+    /// The coin body on screen (its local x scale sizes the view).
+    engine::scene::Ref<engine::scene::Object> coin;
+    /// The tracked point: the CameraTracker's object.
+    engine::scene::Ref<engine::scene::Object> target;
+    /// The IntroCameraTracker's object, tracked instead of target in INTRO.
+    engine::scene::Ref<engine::scene::Object> introTarget;
+    int menuLevel = 0;
+    float menuHeight = 10.0f;
+    float swipeDownCamSpeed = 0.0f;
+    float swipeSidewaysCamSpeed = 0.0f;
+    float maxCamHoldDist = 1.2f;
+    bool camHeldStill = false;
+    float accelXVal = 0.0f;
+    float accelYVal = 0.0f;
+    float minAccelView = 0.0f;
+    float maxAccelView = 1.0f;
+    float minAccelViewTarget = 0.0f;
+    float maxAccelViewTarget = 0.0f;
+    glm::vec3 rawAccel{0.0f};
+    glm::vec3 smoothAccel{0.0f};
+    float smoothSpeed = 5.0f;
+    float recZoom = 0.0f;
+
+    // Screen effects. Until a post-processing profile is attached these are the camera's
+    // own record of what the effects should be; the renderer reads them.
+    /// Depth of field on (the flip view) or off (the coin view).
+    bool dofEnabled = true;
+    /// The menu blur is shown.
+    bool blurScreen = false;
+    /// The blur effect's enabled and active flags.
+    bool blurEnabled = false;
+    bool blurActive = false;
+    /// The blur's downsample, size and iteration count (developer tools adjust them).
+    int blurDownsample = 1;
+    float blurSize = 3.0f;
+    int blurIterations = 2;
+
+    /// The flip launched: stop holding, state LIFTOFF, pull back to the flight distance.
+    void CoinLiftOff();
+    /// Turns the camera toward finishedAngle (the yaw facing the side that landed up).
+    void CoinFinished(float finishedAngle);
+    /// Freezes the view where it is (a finger went down while a flip is possible).
+    void StartCamHold();
+    /// Swipe steering by one finger movement diff (pixels); only while a flip is possible.
+    void SwipeMoveTest(glm::vec2 diff);
+    /// Environment chooser view.
+    void SetEnvMode();
+    /// Coin view, depth of field off.
+    void SetCoinMode();
+    /// Flip view, depth of field on.
+    void SetMainMode();
+    /// Onboarding's state.
+    void BeginOnboarding();
+    /// Holds the camera still while graphics detection measures.
+    void PauseForGraphicsDetect();
+    /// Starts the tutorial's intro: state INTRO from high up and far out.
+    void BeginIntro();
+    /// End of the tutorial's intro; the next state is set by whoever ends it.
+    void EndIntro() {}
+    /// Recomputes adjustedDistance and adjustedHeight from the coin body's scale.
+    void GetAdjustedDistance();
+    /// Tilt view input: one accelerometer reading (in g), every frame while the setting is on.
+    void GetAccelInput(float x, float y, float z);
+    /// Drops the tilt offsets (the tilt view setting changed).
+    void ResetAccelInput();
+    /// Menu depth kept in step with the panels.
+    void MoveUpMenuLevel(int amt) { menuLevel += amt; }
+    void MoveDownMenuLevel(int amt) { menuLevel -= amt; }
+    void MoveToMenuLevel(int lvl) { menuLevel = lvl; }
+    /// Depth of field on or off.
+    void SetDOFEnabled(bool enabled);
+    /// The full-screen menu blur on and off.
+    void StartBlur();
+    void EndBlur();
+    /// Re-reads the post-processing profile after a graphics level change.
+    void UpdateDOF();
+    /// Developer tools: parse the text and set the blur's downsample (integer), size
+    /// (decimal) or iteration count (integer); bad text is logged and changes nothing.
+    void TestAdjustBlurDownsample(const std::string& text);
+    void TestAdjustBlurSize(const std::string& text);
+    void TestAdjustBlurIterations(const std::string& text);
+
+    /// The point the camera looks at this frame (introTarget in INTRO when set, else
+    /// target); the camera's own position when neither exists.
+    glm::vec3 TrackedPosition() const;
+
+  protected:
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+  private:
+    void FollowRule(float dt, glm::vec3 tracked);
+    void StateSwitch(glm::vec3 tracked);
+    void CoinSelectView(float dt, glm::vec3 tracked);
+    void EnvSelectView(float dt, glm::vec3 tracked);
+    // Step P: stand currentDistance back from tracked along the yaw, at height y, looking at it.
+    void Place(glm::vec3 tracked, float y);
+    float CoinScale() const;
+};
+
+/// Adds the camera to object with the scene's tunables and returns it.
+CoinCamera* AddCoinCamera(engine::scene::Object& object, const CoinCameraTuning& tuning = {});
+
+}  // namespace game::flip
