@@ -278,7 +278,8 @@ bool ReadPattern(const rapidjson::Value& entry, HapticPattern& out, std::string&
 HapticPatternSet ParseHapticPatterns(std::string_view json, std::string_view source) {
     HapticPatternSet set;
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    // An empty view may have no storage behind it; parse a literal then.
+    doc.Parse(json.empty() ? "" : json.data(), json.size());
     if (doc.HasParseError()) {
         core::LogError("Haptic patterns " + std::string(source) + ": not JSON (" +
                        rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
