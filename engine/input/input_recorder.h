@@ -1,0 +1,36 @@
+#pragma once
+// Records a session: wraps the real source, passes its events on unchanged and writes
+// each one as a script line stamped with the time of the poll that delivered it, so
+// replaying the text through a ScriptSource delivers every event in the same frame.
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/input/input_script.h"
+#include "engine/input/input_source.h"
+
+namespace engine::input {
+
+/// A recording wrapper around another source. Main thread only.
+class InputRecorder : public InputSource {
+  public:
+    /// Records what inner delivers. With a path, every line is also appended to that file
+    /// and flushed as it happens, so a session that is killed still leaves its script
+    /// (a file that cannot be opened is logged; recording in memory goes on).
+    explicit InputRecorder(std::shared_ptr<InputSource> inner, const std::string& path = "");
+
+    /// What was recorded so far, with poll times as event times.
+    const InputScript& recorded() const { return script; }
+    /// The recording as script text.
+    std::string Text() const { return script.Format(); }
+
+    void Poll(double now, std::vector<InputEvent>& events) override;
+
+  private:
+    std::shared_ptr<InputSource> inner;
+    InputScript script;
+    std::ofstream file;
+};
+
+}  // namespace engine::input
