@@ -200,7 +200,11 @@ void World::Destroy(Object* object) {
         return;
     std::vector<Object*> subtree;
     CollectSubtree(*object, subtree);
-    for (Object* o : subtree) o->destroyRequested = true;
+    for (Object* o : subtree) {
+        o->destroyRequested = true;
+        // Routines end with the calls: nothing of a destroyed object runs after this point.
+        for (const auto& c : o->components) scheduler.StopAll(c.get());
+    }
     pendingDestroy.push_back({object->slot, object->revision, true});
 }
 
@@ -208,6 +212,7 @@ void World::Destroy(Component* component) {
     if (!component || component->isDestroyed())
         return;
     component->destroyRequested = true;
+    scheduler.StopAll(component);
     pendingDestroy.push_back({component->slot, component->revision, false});
 }
 

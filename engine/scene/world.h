@@ -33,9 +33,10 @@ class World {
     /// Creates an active object (under parent if given, keeping local values zero).
     Object* CreateObject(std::string name = "Object", Transform* parent = nullptr);
     /// Marks the object and its children for destruction at the end of the frame; from then
-    /// on their components get no more calls except OnDisable and OnDestroy.
+    /// on their components get no more calls except OnDisable and OnDestroy, and their
+    /// routines are stopped (one running now ends at its next wait).
     void Destroy(Object* object);
-    /// Marks one component for destruction at the end of the frame.
+    /// Marks one component for destruction at the end of the frame, with the same rules.
     void Destroy(Component* component);
     /// Keeps the object's root (and so the object) alive through scene loads.
     void DontDestroyOnLoad(Object* object);

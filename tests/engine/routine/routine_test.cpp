@@ -1,0 +1,334 @@
+// Where each wait resumes, how routines nest, stop and die with their component, and that
+// resuming allocates nothing.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tests/engine/test_fixture.h"
+
+// Counts heap allocations while `counting` is set, to check that resuming routines
+// allocates nothing.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed))
+        allocations++;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace engine {
+namespace {
+
+using routine::EndOfFrame;
+using routine::FixedStep;
+using routine::NextFrame;
+using routine::RealSeconds;
+using routine::Routine;
+using routine::RoutineHandle;
+using routine::Seconds;
+using routine::Until;
+using scene::Component;
+using test::EventLog;
+
+EventLog recorded;
+bool untilFlag = false;
+
+// Marks the phases of each frame in the log, so a resume can be placed between them.
+class PhaseMarker : public Component {
+  protected:
+    void FixedUpdate() override { recorded.Add("FixedUpdate"); }
+    void Update() override {
+        recorded.Add("Update");
+        if (core::Time::frameCount() == 5)
+            untilFlag = true;
+    }
+    void LateUpdate() override { recorded.Add("LateUpdate"); }
+};
+
+// Counts its destructions, to show a stopped routine's locals are destroyed.
+struct LocalProbe {
+    int* destroyed;
+    ~LocalProbe() { (*destroyed)++; }
+};
+
+Routine Child() {
+    co_await NextFrame{};
+    co_await NextFrame{};
+}
+
+struct WaitCase {
+    const char* name;
+    float timeScale;
+    Routine (*make)();
+    // The event just before the resume: "<frame> <phase>".
+    const char* resumesAfter;
+};
+
+Routine WaitNextFrame() {
+    co_await NextFrame{};
+}
+Routine WaitEndOfFrame() {
+    co_await EndOfFrame{};
+}
+Routine WaitFixedStep() {
+    co_await FixedStep{};
+}
+Routine WaitOneSecond() {
+    co_await Seconds{1.0f};
+}
+Routine WaitZeroSeconds() {
+    co_await Seconds{0.0f};
+}
+Routine WaitOneRealSecond() {
+    co_await RealSeconds{1.0f};
+}
+Routine WaitUntilFlag() {
+    co_await Until{[] { return untilFlag; }};
+}
+Routine WaitUntilAlreadyTrue() {
+    co_await Until{[] { return true; }};
+}
+Routine WaitNested() {
+    co_await Child();
+}
+
+// Starts the case's routine in its first Update and logs "resumed" when it ends.
+class Starter : public Component {
+  public:
+    Routine (*make)() = nullptr;
+
+  protected:
+    void Update() override {
+        if (core::Time::frameCount() == 1)
+            StartRoutine(Run());
+    }
+
+  private:
+    Routine Run() {
+        co_await make();
+        recorded.Add("resumed");
+    }
+};
+
+class RoutineWaitTest : public test::EngineTest, public ::testing::WithParamInterface<WaitCase> {
+  protected:
+    RoutineWaitTest() {
+        recorded.Clear();
+        untilFlag = false;
+        // 1/60 s frames and 0.02 s steps: the first step runs in frame 2.
+        core::Time::SetFixedDeltaTime(0.02f);
+    }
+};
+
+TEST_P(RoutineWaitTest, ResumesRightAfterItsPhase) {
+    const WaitCase& c = GetParam();
+    core::Time::SetTimeScale(c.timeScale);
+    scene::Object* o = Make("probe");
+    o->AddComponent<PhaseMarker>();
+    o->AddComponent<Starter>()->make = c.make;
+    app.runFrames(70);
+
+    const auto& e = recorded.Events();
+    int at = -1;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i].find("resumed") != std::string::npos)
+            at = static_cast<int>(i);
+    }
+    ASSERT_GT(at, 0) << "never resumed";
+    EXPECT_EQ(e[at - 1], c.resumesAfter);
+    EXPECT_EQ(app.routines().runningCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, RoutineWaitTest,
+    ::testing::Values(WaitCase{"NextFrame", 1.0f, WaitNextFrame, "2 Update"},
+                      WaitCase{"EndOfFrameOfTheSameFrame", 1.0f, WaitEndOfFrame, "1 LateUpdate"},
+                      WaitCase{"FixedStepAfterTheNextStep", 1.0f, WaitFixedStep, "2 FixedUpdate"},
+                      // Started at 1/60 s, due at 61/60 s.
+                      WaitCase{"SecondsAtScale1", 1.0f, WaitOneSecond, "61 Update"},
+                      // 0.06 game seconds a frame: due at 1.06, reached in frame 18 after 17/60 =
+                      // 0.283 real seconds, one frame after 1/3.6 = 0.278 s.
+                      WaitCase{"SecondsAtScale3_6", 3.6f, WaitOneSecond, "18 Update"},
+                      WaitCase{"ZeroSecondsWaitsAFrame", 1.0f, WaitZeroSeconds, "2 Update"},
+                      WaitCase{"RealSecondsIgnoreTheScale", 3.6f, WaitOneRealSecond, "61 Update"},
+                      WaitCase{"RealSecondsRunAtScale0", 0.0f, WaitOneRealSecond, "61 Update"},
+                      WaitCase{"UntilTestedAfterUpdate", 1.0f, WaitUntilFlag, "5 Update"},
+                      WaitCase{"UntilAlreadyTrueGoesOn", 1.0f, WaitUntilAlreadyTrue, "1 Update"},
+                      WaitCase{"NestedRoutineTwoFrames", 1.0f, WaitNested, "3 Update"}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+class RoutineTest : public test::EngineTest {
+  protected:
+    struct Host : Component {};
+    RoutineTest() { host = Make("host")->AddComponent<Host>(); }
+    Host* host;
+};
+
+Routine CountFrames(int* frames, int* destroyed) {
+    LocalProbe probe{destroyed};
+    for (;;) {
+        co_await NextFrame{};
+        (*frames)++;
+    }
+}
+
+TEST_F(RoutineTest, StopRoutineEndsItAndDestroysItsLocals) {
+    int frames = 0, destroyed = 0;
+    RoutineHandle h = host->StartRoutine(CountFrames(&frames, &destroyed));
+    app.runFrames(3);
+    EXPECT_TRUE(host->IsRoutineRunning(h));
+    host->StopRoutine(h);
+    EXPECT_FALSE(host->IsRoutineRunning(h));
+    EXPECT_EQ(destroyed, 1);
+    app.runFrames(3);
+    EXPECT_EQ(frames, 3);
+    host->StopRoutine(h);  // stale handles are ignored
+    host->StopRoutine({});
+}
+
+struct OwnerEnd {
+    const char* name;
+    void (*end)(Component& owner);
+};
+
+class RoutineOwnerTest : public test::EngineTest, public ::testing::WithParamInterface<OwnerEnd> {};
+
+TEST_P(RoutineOwnerTest, RoutinesStopWhenTheirOwnerStopsRunning) {
+    struct Host : Component {};
+    scene::Object* parent = Make("parent");
+    scene::Object* o = Make("owner");
+    o->transform().SetParent(&parent->transform());
+    Host* owner = o->AddComponent<Host>();
+    int frames = 0, destroyed = 0, invoked = 0;
+    owner->StartRoutine(CountFrames(&frames, &destroyed));
+    owner->Invoke([&] { invoked++; }, 0.5f);
+    app.runFrames(2);
+    GetParam().end(*owner);
+    app.runFrames(60);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(invoked, 0);
+    EXPECT_EQ(app.routines().runningCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RoutineOwnerTest,
+    ::testing::Values(
+        OwnerEnd{"Disabled", [](Component& c) { c.SetEnabled(false); }},
+        OwnerEnd{"Destroyed", [](Component& c) { scene::Destroy(&c); }},
+        OwnerEnd{"ObjectDestroyed", [](Component& c) { scene::Destroy(&c.gameObject()); }},
+        OwnerEnd{"ObjectDeactivated", [](Component& c) { c.gameObject().SetActive(false); }},
+        OwnerEnd{"ParentDeactivated",
+                 [](Component& c) { c.transform().parent()->gameObject().SetActive(false); }}),
+    [](const ::testing::TestParamInfo<OwnerEnd>& info) { return std::string(info.param.name); });
+
+TEST_F(RoutineTest, InvokeRunsOnceAfterItsDelayAndCancelInvokeStopsIt) {
+    int kept = 0, cancelled = 0;
+    host->Invoke([&] { kept++; }, 0.5f);
+    RoutineHandle h = host->Invoke([&] { cancelled++; }, 0.5f);
+    app.runFrames(29);
+    EXPECT_EQ(kept, 0);
+    host->CancelInvoke(h);
+    app.runFrames(2);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(cancelled, 0);
+    app.runFrames(60);
+    EXPECT_EQ(kept, 1);
+}
+
+Routine Throws() {
+    co_await NextFrame{};
+    throw std::runtime_error("routine broke");
+}
+
+Routine CatchesNested(bool* caught) {
+    try {
+        co_await Throws();
+    } catch (const std::runtime_error&) {
+        *caught = true;
+    }
+}
+
+TEST_F(RoutineTest, ExceptionsReachTheAwaitingRoutineOrEndAsALogLine) {
+    bool caught = false;
+    host->StartRoutine(CatchesNested(&caught));
+    host->StartRoutine(Throws());
+    app.runFrames(2);
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(log.Count("Routine threw: routine broke"), 1) << log.Text();
+    EXPECT_EQ(app.routines().runningCount(), 0);
+}
+
+Routine StopsItself(Component* owner, RoutineHandle* self, int* after) {
+    co_await NextFrame{};
+    owner->StopRoutine(*self);
+    // Runs on to its next wait, and ends there.
+    (*after)++;
+    co_await NextFrame{};
+    (*after)++;
+}
+
+TEST_F(RoutineTest, ARoutineCanStopItselfAndEndsAtItsNextWait) {
+    RoutineHandle self;
+    int after = 0;
+    self = host->StartRoutine(StopsItself(host, &self, &after));
+    app.runFrames(4);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(app.routines().runningCount(), 0);
+}
+
+TEST_F(RoutineTest, StartRoutineOnAnInactiveComponentIsRefused) {
+    host->SetEnabled(false);
+    int frames = 0, destroyed = 0;
+    RoutineHandle h = host->StartRoutine(CountFrames(&frames, &destroyed));
+    EXPECT_FALSE(h);
+    EXPECT_EQ(app.routines().runningCount(), 0);
+    app.runFrames(2);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(log.Contains("StartRoutine refused")) << log.Text();
+}
+
+Routine Forever() {
+    for (;;) {
+        co_await NextFrame{};
+        co_await FixedStep{};
+        co_await EndOfFrame{};
+        co_await Seconds{0.01f};
+        co_await Until{[] { return true; }};
+    }
+}
+
+TEST_F(RoutineTest, ResumingAllocatesNothing) {
+    core::Time::SetFixedDeltaTime(0.005f);
+    counting = true;
+    for (int i = 0; i < 200; ++i) host->StartRoutine(Forever());
+    counting = false;
+    EXPECT_GE(allocations.load(), 200) << "the counter sees coroutine frames";
+    // Let the wait lists grow to their working size first.
+    app.runFrames(10);
+    allocations = 0;
+    counting = true;
+    app.runFrames(60);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(app.routines().runningCount(), 200);
+}
+
+}  // namespace
+}  // namespace engine
