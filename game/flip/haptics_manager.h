@@ -139,6 +139,8 @@ class HapticsManager : public engine::scene::Component {
     void OnApplicationFocus(bool hasFocus) override;
 
   private:
+    // The spin loop of level 1 to 3; any other level plays nothing and ends the spin.
+    void PlaySpinLoop(int level);
     void Play(std::string_view name, const Waveform& android, const std::string& ios, bool loop);
     void VerboseLog(const std::string& line) const;
 };

@@ -1,0 +1,44 @@
+#include "game/flip/camera_tracker.h"
+
+#include <algorithm>
+
+#include "engine/core/mathf.h"
+#include "engine/core/time.h"
+
+namespace game::flip {
+
+using engine::core::Mathf;
+
+namespace {
+// The spring needs a positive smoothing time; a zero one would divide by zero.
+constexpr float kMinSmoothTime = 0.0001f;
+// Rise and fall of the environment-chooser height, per second.
+constexpr float kHeightRate = 1.0f;
+}  // namespace
+
+void CameraTracker::Awake() {
+    instance = this;
+}
+
+void CameraTracker::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void CameraTracker::Update() {
+    const float dt = engine::core::Time::deltaTime();
+    curHeight = Mathf::Ease(curHeight, targetHeight, kHeightRate, dt);
+    moveVec = glm::vec3(0.0f, curHeight, 0.0f);
+    engine::scene::Object* followed = target.Get();
+    if (!followed)
+        return;
+    const glm::vec3 goal = followed->transform().position() + moveVec;
+    transform().SetPosition(Mathf::SmoothDamp(transform().position(), goal, velocity,
+                                              std::max(lerpSpeed, kMinSmoothTime), dt));
+}
+
+CameraTracker* AddCameraTracker(engine::scene::Object& object, float lerpSpeed) {
+    return object.AddComponent<CameraTracker>(lerpSpeed);
+}
+
+}  // namespace game::flip
