@@ -111,8 +111,9 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsThenTurnNull) {
 
 TEST_F(LifecycleTest, DestroyedObjectsGetNoMoreCallsAndOnDisableRunsBeforeOnDestroy) {
     struct Killer : Component {
-        Object* target = nullptr;
-        void Update() override { scene::Destroy(target); }
+        // A Ref, not a pointer: it is kept across frames and its target goes away.
+        Ref<Object> target;
+        void Update() override { scene::Destroy(target.Get()); }
     };
     // The killer is created first, so it updates first and the victim never sees Update.
     Killer* killer = Make("killer")->AddComponent<Killer>();
