@@ -13,8 +13,9 @@ constexpr double DEG = 3.14159265358979323846 / 180.0;
 
 // Below this cos(pitch) the yaw and roll axes coincide to within float precision of
 // a quaternion, so splitting the turn between them is noise; the whole turn goes to
-// the yaw. 1e-5 is about 0.0006 degrees from the pole.
-constexpr double POLE_COS = 1e-5;
+// the yaw. 1e-6 is about 0.00006 degrees from the pole, where folding the roll into
+// the yaw moves the rotation by no more than that.
+constexpr double POLE_COS = 1e-6;
 
 float WrapDegrees(double degrees) {
     double r = std::fmod(degrees, 360.0);

@@ -134,6 +134,21 @@ TEST(RotationTest, EulerAtThePolesPutsTheTurnInTheYaw) {
     }
 }
 
+// Just off the poles the yaw/roll split is ill-conditioned; the rotation read back
+// must still be the same one, to well under a thousandth of a degree.
+TEST(RotationTest, EulerReadBackNearThePolesKeepsTheRotation) {
+    const float pitches[] = {89.9f,   89.99f,   89.999f,   89.9995f,  89.9999f, 90.00001f,
+                             90.001f, -89.999f, -89.9999f, -90.0001f, 270.001f};
+    for (float x : pitches) {
+        for (glm::vec2 yz : {glm::vec2(30, 20), glm::vec2(200, -70), glm::vec2(0, 179)}) {
+            const glm::vec3 e(x, yz.x, yz.y);
+            const glm::quat q = QuatFromEuler(e);
+            const glm::vec3 r = EulerFromQuat(q);
+            EXPECT_LT(Angle(q, QuatFromEuler(r)), 1e-3f) << Str(e) << " -> " << Str(r);
+        }
+    }
+}
+
 TEST(RotationTest, EulerReadBackToleratesUnnormalisedAndDegenerateInput) {
     const glm::quat q = QuatFromEuler({10, 20, 30});
     const glm::vec3 r = EulerFromQuat(q * 3.0f);
