@@ -236,6 +236,35 @@ TEST_F(RoutineTest, StopRoutineEndsItAndDestroysItsLocals) {
     host->StopRoutine({});
 }
 
+Routine HoldsAProbe(int* destroyed) {
+    LocalProbe probe{destroyed};
+    for (;;) co_await FixedStep{};
+}
+
+Routine AwaitsForever(int* destroyed) {
+    LocalProbe probe{destroyed};
+    co_await HoldsAProbe(destroyed);
+}
+
+TEST_F(RoutineTest, StoppingTheOuterRoutineDestroysTheNestedOneItAwaits) {
+    int destroyed = 0;
+    RoutineHandle h = host->StartRoutine(AwaitsForever(&destroyed));
+    app.runFrames(3);
+    EXPECT_EQ(destroyed, 0);
+    host->StopRoutine(h);
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(RoutineTest, AComponentCannotStopAnotherComponentsRoutine) {
+    Host* other = Make("other")->AddComponent<Host>();
+    int frames = 0, destroyed = 0;
+    RoutineHandle h = host->StartRoutine(CountFrames(&frames, &destroyed));
+    other->StopRoutine(h);
+    other->CancelInvoke(h);
+    EXPECT_TRUE(host->IsRoutineRunning(h));
+    EXPECT_FALSE(other->IsRoutineRunning(h));
+}
+
 struct OwnerEnd {
     const char* name;
     void (*end)(Component& owner);
