@@ -26,6 +26,7 @@ class [[nodiscard]] Routine {
         /// An exception thrown inside a nested routine, rethrown in the one that awaits it.
         std::exception_ptr exception;
 
+        /// At its end a nested routine hands control straight back to the one awaiting it.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(
@@ -33,6 +34,7 @@ class [[nodiscard]] Routine {
             void await_resume() noexcept {}
         };
 
+        // The coroutine protocol: created suspended, started by the scheduler.
         Routine get_return_object() noexcept {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -55,7 +57,8 @@ class [[nodiscard]] Routine {
     /// True while it holds a coroutine that has not finished.
     bool valid() const { return handle && !handle.done(); }
 
-    /// co_await support: runs this routine nested inside the awaiting one.
+    /// co_await support: runs this routine nested inside the awaiting one; an exception it
+    /// ends with is rethrown at the co_await.
     bool await_ready() const noexcept { return !valid(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();

@@ -21,12 +21,15 @@ class Transform {
 
     /// Position relative to the parent (the world if none).
     glm::vec3 localPosition() const { return localPos; }
+    /// Sets the position relative to the parent.
     void SetLocalPosition(glm::vec3 position) { localPos = position; }
     /// Rotation relative to the parent.
     glm::quat localRotation() const { return localRot; }
+    /// Sets the rotation relative to the parent (normalized; a zero quaternion is identity).
     void SetLocalRotation(glm::quat rotation);
     /// Scale relative to the parent.
     glm::vec3 localScale() const { return localScl; }
+    /// Sets the scale relative to the parent.
     void SetLocalScale(glm::vec3 scale) { localScl = scale; }
 
     /// Position in the world.
