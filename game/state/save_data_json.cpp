@@ -1,0 +1,404 @@
+#include "game/state/save_data_json.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace game::state {
+namespace {
+
+// [SECTION] Writing
+
+void AppendInt(std::string& out, std::int32_t value) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+// Writes a result history, the bulk of a long player's file, without a branch per value:
+// each value copies an 8-byte word and advances by its text's length.
+void AppendBools(std::string& out, const std::vector<bool>& list) {
+    if (list.empty()) {
+        out += "[]";
+        return;
+    }
+    static constexpr char words[2][8] = {{'f', 'a', 'l', 's', 'e', ',', 0, 0},
+                                         {'t', 'r', 'u', 'e', ',', 0, 0, 0}};
+    static constexpr std::size_t lengths[2] = {6, 5};
+    const std::size_t start = out.size();
+    // '[' plus at most six bytes a value, and room for the last 8-byte copy.
+    out.resize(start + 1 + list.size() * 6 + 8);
+    char* p = out.data() + start;
+    *p++ = '[';
+    for (const bool value : list) {
+        std::memcpy(p, words[value], 8);
+        p += lengths[value];
+    }
+    p[-1] = ']';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void AppendStrings(std::string& out, const std::vector<std::string>& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        SaveDataJson::AppendString(out, list[i]);
+    }
+    out += ']';
+}
+
+void AppendCoinData(std::string& out, const CoinData& coin) {
+    out += "{\"timesHeads\":";
+    AppendInt(out, coin.timesHeads);
+    out += ",\"timesTails\":";
+    AppendInt(out, coin.timesTails);
+    out += ",\"flipHistory\":";
+    AppendBools(out, coin.flipHistory);
+    out += '}';
+}
+
+// The length of the valid UTF-8 sequence at text[at], 0 when the bytes there are not one
+// (overlong forms, surrogates and code points past U+10FFFF included, as RFC 3629 says).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const auto continuation = [&](std::size_t i) {
+        return at + i < text.size() && (byte(i) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(1) || !continuation(2))
+            return 0;
+        if (lead == 0xE0 && byte(1) < 0xA0)
+            return 0;
+        if (lead == 0xED && byte(1) > 0x9F)
+            return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3))
+            return 0;
+        if (lead == 0xF0 && byte(1) < 0x90)
+            return 0;
+        if (lead == 0xF4 && byte(1) > 0x8F)
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// [SECTION] Reading
+
+using Value = rapidjson::Value;
+
+std::string_view NameOf(const Value& name) {
+    return {name.GetString(), name.GetStringLength()};
+}
+
+bool ReadInt(const Value& value, std::int32_t& field, std::string_view name, std::string& error) {
+    if (!value.IsInt()) {
+        error = std::string(name) + " is not a 32-bit integer";
+        return false;
+    }
+    field = value.GetInt();
+    return true;
+}
+
+bool ReadFloat(const Value& value, float& field, std::string_view name, std::string& error) {
+    if (value.IsNumber()) {
+        const double number = value.GetDouble();
+        // A double outside the float range has no float to become (the cast is undefined).
+        if (number >= -std::numeric_limits<float>::max() &&
+            number <= std::numeric_limits<float>::max()) {
+            field = static_cast<float>(number);
+            return true;
+        }
+    }
+    error = std::string(name) + " is not a 32-bit float";
+    return false;
+}
+
+bool ReadBools(const Value& value, std::vector<bool>& field, std::string_view name,
+               std::string& error) {
+    if (!value.IsArray()) {
+        error = std::string(name) + " is not a list";
+        return false;
+    }
+    field.clear();
+    field.reserve(value.Size());
+    for (const Value& item : value.GetArray()) {
+        if (!item.IsBool()) {
+            error = std::string(name) + " holds something other than true or false";
+            return false;
+        }
+        field.push_back(item.GetBool());
+    }
+    return true;
+}
+
+bool ReadStrings(const Value& value, std::vector<std::string>& field, std::string_view name,
+                 std::string& error) {
+    if (!value.IsArray()) {
+        error = std::string(name) + " is not a list";
+        return false;
+    }
+    field.clear();
+    field.reserve(value.Size());
+    for (const Value& item : value.GetArray()) {
+        if (!item.IsString()) {
+            error = std::string(name) + " holds something other than strings";
+            return false;
+        }
+        field.emplace_back(item.GetString(), item.GetStringLength());
+    }
+    return true;
+}
+
+bool ReadCoinData(const Value& value, CoinData& coin, std::string& error) {
+    if (!value.IsObject()) {
+        error = "individualCoinData.values holds something other than coin records";
+        return false;
+    }
+    for (const auto& member : value.GetObject()) {
+        const std::string_view name = NameOf(member.name);
+        bool ok = true;
+        if (name == "timesHeads") {
+            ok = ReadInt(member.value, coin.timesHeads, "timesHeads", error);
+        } else if (name == "timesTails") {
+            ok = ReadInt(member.value, coin.timesTails, "timesTails", error);
+        } else if (name == "flipHistory") {
+            ok = ReadBools(member.value, coin.flipHistory, "a coin's flipHistory", error);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool ReadCoinDictionary(const Value& value, CoinDataDictionary& dictionary, std::string& error) {
+    dictionary.keys.clear();
+    dictionary.values.clear();
+    // A record written without the dictionary gets an empty one.
+    if (value.IsNull())
+        return true;
+    if (!value.IsObject()) {
+        error = "individualCoinData is not an object";
+        return false;
+    }
+    for (const auto& member : value.GetObject()) {
+        const std::string_view name = NameOf(member.name);
+        if (name == "keys") {
+            if (!ReadStrings(member.value, dictionary.keys, "individualCoinData.keys", error)) {
+                return false;
+            }
+        } else if (name == "values") {
+            if (!member.value.IsArray()) {
+                error = "individualCoinData.values is not a list";
+                return false;
+            }
+            dictionary.values.clear();
+            dictionary.values.reserve(member.value.Size());
+            for (const Value& item : member.value.GetArray()) {
+                CoinData coin;
+                if (!ReadCoinData(item, coin, error))
+                    return false;
+                dictionary.values.push_back(std::move(coin));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SaveDataJson::AppendFloat(std::string& out, float value) {
+    if (std::isnan(value))
+        value = 0.0f;
+    if (std::isinf(value)) {
+        value = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+    }
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+    if (std::memchr(text, '.', static_cast<std::size_t>(end - text)) == nullptr &&
+        std::memchr(text, 'e', static_cast<std::size_t>(end - text)) == nullptr) {
+        out += ".0";
+    }
+}
+
+void SaveDataJson::AppendString(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                ++i;
+                continue;
+            case '\\':
+                out += "\\\\";
+                ++i;
+                continue;
+            case '\b':
+                out += "\\b";
+                ++i;
+                continue;
+            case '\f':
+                out += "\\f";
+                ++i;
+                continue;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            default:
+                break;
+        }
+        if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    out += '"';
+}
+
+void SaveDataJson::Append(SaveData& record, std::string& out) {
+    record.individualCoinData.OnBeforeSerialize();
+    const CoinDataDictionary& coins = record.individualCoinData;
+
+    out += "{\"totalFlips\":";
+    AppendInt(out, record.totalFlips);
+    out += ",\"totalHeads\":";
+    AppendInt(out, record.totalHeads);
+    out += ",\"totalTails\":";
+    AppendInt(out, record.totalTails);
+    out += ",\"mostHeadsInARow\":";
+    AppendInt(out, record.mostHeadsInARow);
+    out += ",\"mostTailsInARow\":";
+    AppendInt(out, record.mostTailsInARow);
+    out += ",\"highestFlip\":";
+    AppendFloat(out, record.highestFlip);
+    out += ",\"coinsOwned\":";
+    AppendInt(out, record.coinsOwned);
+    out += ",\"totalPlaytime\":";
+    AppendFloat(out, record.totalPlaytime);
+    out += ",\"totalIdleTime\":";
+    AppendFloat(out, record.totalIdleTime);
+    out += ",\"latestAckSeq\":";
+    AppendInt(out, record.latestAckSeq);
+    out += ",\"flipHistory\":";
+    AppendBools(out, record.flipHistory);
+    out += ",\"individualCoinData\":{\"keys\":";
+    AppendStrings(out, coins.keys);
+    out += ",\"values\":[";
+    for (std::size_t i = 0; i < coins.values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendCoinData(out, coins.values[i]);
+    }
+    out += "]},\"seenAfterAckSeq\":";
+    AppendStrings(out, record.seenAfterAckSeq);
+    out += '}';
+}
+
+std::string SaveDataJson::ToJson(SaveData& record) {
+    std::string out;
+    Append(record, out);
+    return out;
+}
+
+bool SaveDataJson::Parse(std::string_view text, SaveData& record, std::string& error) {
+    // The reader stops at a NUL byte as if the text ended there, which would let anything
+    // after it through; JSON never needs a raw NUL.
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        error = "the text holds a NUL byte";
+        return false;
+    }
+    // Iterative parsing keeps deeply nested input from exhausting the stack.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseFullPrecisionFlag;
+    rapidjson::Document document;
+    document.Parse<flags>(text.data(), text.size());
+    if (document.HasParseError()) {
+        error = std::string("not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) +
+                " (at byte " + std::to_string(document.GetErrorOffset()) + ")";
+        return false;
+    }
+    if (!document.IsObject()) {
+        error = "the text is not a JSON object";
+        return false;
+    }
+    for (const auto& member : document.GetObject()) {
+        const std::string_view name = NameOf(member.name);
+        const Value& value = member.value;
+        bool ok = true;
+        if (name == "totalFlips") {
+            ok = ReadInt(value, record.totalFlips, name, error);
+        } else if (name == "totalHeads") {
+            ok = ReadInt(value, record.totalHeads, name, error);
+        } else if (name == "totalTails") {
+            ok = ReadInt(value, record.totalTails, name, error);
+        } else if (name == "mostHeadsInARow") {
+            ok = ReadInt(value, record.mostHeadsInARow, name, error);
+        } else if (name == "mostTailsInARow") {
+            ok = ReadInt(value, record.mostTailsInARow, name, error);
+        } else if (name == "highestFlip") {
+            ok = ReadFloat(value, record.highestFlip, name, error);
+        } else if (name == "coinsOwned") {
+            ok = ReadInt(value, record.coinsOwned, name, error);
+        } else if (name == "totalPlaytime") {
+            ok = ReadFloat(value, record.totalPlaytime, name, error);
+        } else if (name == "totalIdleTime") {
+            ok = ReadFloat(value, record.totalIdleTime, name, error);
+        } else if (name == "latestAckSeq") {
+            ok = ReadInt(value, record.latestAckSeq, name, error);
+        } else if (name == "flipHistory") {
+            ok = ReadBools(value, record.flipHistory, name, error);
+        } else if (name == "individualCoinData") {
+            ok = ReadCoinDictionary(value, record.individualCoinData, error);
+        } else if (name == "seenAfterAckSeq") {
+            ok = ReadStrings(value, record.seenAfterAckSeq, name, error);
+        }
+        if (!ok)
+            return false;
+    }
+    return record.individualCoinData.OnAfterDeserialize(error);
+}
+
+}  // namespace game::state
