@@ -1,0 +1,233 @@
+#pragma once
+// The coin body. While the coin touches the floor it classifies what the coin is doing
+// (airborne, colliding, spinning on its edge, wobbling, sliding, fizzling out, at rest) from
+// its tilt and speeds, and drives the coin's sounds, haptics and face shading from that. It
+// also holds the coin's side logic (which face counts as heads), the inspection mode in which
+// the coin is lifted and spun with a finger, the turn to a chosen side, and the recovery of a
+// coin that fell through the floor. The motion itself is the rigid-body simulation's.
+//
+// The coin's local +z is the normal of its heads face.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/curve.h"
+#include "engine/physics/physics_material.h"
+#include "engine/routine/routine.h"
+#include "engine/routine/routine_handle.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine::audio {
+class AudioMixerSnapshot;
+}
+namespace engine::physics {
+class Rigidbody;
+class Collider;
+}  // namespace engine::physics
+namespace engine::render {
+class Material;
+class Texture;
+}  // namespace engine::render
+
+namespace game::flip {
+
+/// What the coin body is doing, for sound, haptics and shading.
+enum class CoinStatus : std::int32_t {
+    IDLE = 0,
+    AIRBORNE = 1,
+    COLLIDING = 2,
+    SPINNING = 3,
+    WOBBLING = 4,
+    ROLLING = 5,
+    FIZZLING = 6,
+    SLIDING = 7,
+};
+
+/// The status's name ("SPINNING"), for log lines and test output.
+const char* CoinStatusName(CoinStatus status);
+
+/// The component on each coin body.
+class Coin : public engine::scene::Component {
+  public:
+    /// The coin body in the scene (one at a time); set in Awake, cleared in OnDestroy.
+    static inline Coin* instance = nullptr;
+
+    /// Largest ambient-occlusion strength of the face shading.
+    static constexpr float maxAO = 0.65f;
+
+    // Thresholds of the contact classification. a is |forward · up|: 1 flat, 0 on the edge.
+    /// Below this a the coin stands tilted (spins on its edge).
+    static constexpr float tiltedBelow = 0.85f;
+    /// Above this a the coin lies flat enough to slide.
+    static constexpr float flatAbove = 0.995f;
+    /// Linear (units/s) or angular (rad/s) speeds above which a flat coin slides.
+    static constexpr float slideSpeed = 1.5f;
+    static constexpr float slideAngularSpeed = 18.0f;
+    /// Angular speed under which the closing fizzle may start, after this long in contact.
+    static constexpr float fizzleAngularSpeed = 5.5f;
+    static constexpr float fizzleStayTime = 0.04f;
+    /// Speeds at or under which the coin counts as still (the final settle).
+    static constexpr float stillAngularSpeed = 0.01f;
+    static constexpr float stillSpeed = 0.01f;
+    /// Impacts closer than this many physics steps make one sound.
+    static constexpr std::int32_t impactSoundSteps = 8;
+    /// Relative contact speeds above which an impact has level 4, 3, 2, 1.
+    static constexpr float veryHighImpactSpeed = 20.0f;
+    static constexpr float highImpactSpeed = 6.0f;
+    static constexpr float medImpactSpeed = 3.0f;
+    static constexpr float lowImpactSpeed = 0.25f;
+    /// Flick strengths below which the launch has level 1, 2, 3 (else 4).
+    static constexpr float flickLevel1Below = 1.5f;
+    static constexpr float flickLevel2Below = 2.65f;
+    static constexpr float flickLevel3Below = 4.4f;
+    /// A coin below this height fell through the floor; it is put back at recoveryHeight.
+    static constexpr float fellThroughHeight = -1.0f;
+    static constexpr float recoveryHeight = 1.0f;
+    /// The inspected coin is lifted this far and its movement takes 1 / rate seconds.
+    static constexpr float inspectLift = 0.25f;
+    static constexpr float inspectMoveRate = 10.0f;
+    /// Angular damping while inspected (the finger's spin slows down) and in play.
+    static constexpr float inspectAngularDamping = 1.5f;
+    static constexpr float playAngularDamping = 0.05f;
+    /// Spin of the coin stood on its edge in inspection, radians per second.
+    static constexpr float selectFlickSpin = 10.0f;
+    /// The turn to a side lasts this long for a half turn (180 degrees).
+    static constexpr float sideTurnSecondsPer180 = 0.8f;
+    /// Seconds between the reverb of the final fade-out and the end of the sounds.
+    static constexpr float fadeOutSeconds = 0.08f;
+
+    /// The classification of an impact speed: level 1..4, 0 below the softest.
+    static int ImpactLevel(float relativeSpeed);
+    /// The level 1..4 of a launch of flick strength strengthParam.
+    static int FlickLevel(float strengthParam);
+
+    // Fields, in the order the coin body documents them.
+    /// The coin model is turned round: every yaw derived from the coin for the camera is
+    /// offset by 180 degrees, and the turn-over at launch keeps the yaw.
+    bool orientation = false;
+    /// Result of the last reveal.
+    bool headsUp = false;
+    CoinStatus status = CoinStatus::IDLE;
+    /// The coin's collider; off during the first part of a flight and during inspection.
+    engine::physics::Collider* basicCollider = nullptr;
+    /// Rotation when inspection began.
+    glm::quat savedRot{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::physics::Rigidbody* rb = nullptr;
+    /// Goal pose of the inspection movement and of the turn to a side.
+    glm::quat targetRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 targetPos{0.0f};
+    /// Shape of the turn to a side (may overshoot 1).
+    engine::core::Curve goToSideCurve = engine::core::Curve::EaseInOut();
+    /// Impacts and one-shots; the looping spin, roll and ice-slide sounds; the air whir.
+    engine::audio::AudioSource collisionSource;
+    engine::audio::AudioSource spinSource;
+    engine::audio::AudioSource whirSource;
+    /// Normal and ice mixing of the impact sounds.
+    engine::audio::AudioMixerSnapshot* collisionSnap = nullptr;
+    engine::audio::AudioMixerSnapshot* iceCollisionSnap = nullptr;
+    /// The closing fizzle of this flip has been played; cleared by each launch.
+    bool finalFizzlePlayed = true;
+    /// Seconds in continuous contact; reset when contact ends.
+    float stayTime = 0.0f;
+    /// Angular speeds (rad/s) at which the whir, spin and roll sounds are at full volume.
+    float maxWhirAngularVel = 350.0f;
+    float maxSpinAngularVel = 44.0f;
+    float maxRollAngularVel = 9.0f;
+    /// Linear speed (units/s) at which the slide sound is at full volume.
+    float maxSlideVel = 3.0f;
+    /// Physics steps since the last impact sound.
+    std::int32_t framesSinceLastCollision = 0;
+    /// The coin is in (or entering) inspection.
+    bool inspectMode = false;
+    /// Position when inspection began.
+    glm::vec3 savedPosition{0.0f};
+    /// The running turn to a side.
+    engine::routine::RoutineHandle moveToSideRoutine;
+    /// Ambient-occlusion maps for the two faces.
+    std::shared_ptr<engine::render::Texture> AOTop;
+    std::shared_ptr<engine::render::Texture> AOBot;
+    /// Holder of the coin's blob shadow.
+    engine::scene::Ref<engine::scene::Object> shadowHolder;
+    /// The collider's material (friction, bounce).
+    engine::physics::PhysicsMaterial physicsMat;
+    /// The current floor is ice.
+    bool isOnIce = false;
+    /// Write the coin's sound log lines.
+    bool isVerbose = false;
+    /// The wobble sound is playing on collisionSource.
+    bool wobblePlaying = false;
+    /// Heads and tails are swapped for this coin (localized sides).
+    bool isSideOverriden = false;
+
+    /// Volume last given to the spin sound (also what the spin haptic follows).
+    float spinVolume = 0.0f;
+    /// The coin's surface material, whose occlusion the shading sets (none until the
+    /// renderer gives the body one).
+    std::shared_ptr<engine::render::Material> coinMaterial;
+
+    /// Launch: the flick sound and haptic by strength, the air whir, status AIRBORNE.
+    void Flick(float strengthParam);
+    /// The face up counts as heads: (forward · up > 0) equals (not isSideOverriden).
+    bool IsHeadsUp() const;
+    /// Enters (lift the coin, stand it on its edge spinning) or leaves inspection (lay it
+    /// back down with the face that is up, where inspection began).
+    void SetInspectMode(bool active);
+    /// Stands the coin on its edge facing the camera's target direction, turned so that
+    /// endOnHeads shows, and spins it in place.
+    void SelectFlick(bool endOnHeads);
+    /// The finger dragged by diff pixels (previous point minus new one): spins the coin.
+    void CoinSpun(glm::vec2 diff);
+    /// The finger rests: brakes the coin (half its spin per call).
+    void FingerStop();
+    /// A finger contact in inspection ended. The spin simply goes on under its damping.
+    void FingerUp();
+    /// Turns the inspected coin smoothly to show the asked face.
+    void RotateToSide(bool heads);
+    /// The coin started to fall: its collider comes back on.
+    void StartDescent();
+    /// The current floor is (or is not) ice; off blends to the normal impact mix at once.
+    void SetOnIce(bool onIce);
+    /// Re-reads whether heads and tails are swapped for the coin coinID.
+    void UpdateSideOverride(const std::string& coinID);
+
+    /// The coin's world position and rotation (the body's when it has one).
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    /// Its linear and angular velocity (zero without a body).
+    glm::vec3 Velocity() const;
+    glm::vec3 AngularVelocity() const;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    void OnCollisionEnter(const engine::scene::Collision& collision) override;
+    void OnCollisionStay(const engine::scene::Collision& collision) override;
+    void OnCollisionExit(const engine::scene::Collision& collision) override;
+
+  private:
+    engine::routine::Routine FinalFadeOut();
+    engine::routine::Routine InspectMovement(bool active);
+    engine::routine::Routine MoveToSide(bool physicalHeads);
+
+    void StartAirWhir();
+    // The coin lies flat and moves fast: it slides (ice loop or slide clip, haptics).
+    void StartSlide();
+    void SetShading(float d, float a);
+    void BlendTo(engine::audio::AudioMixerSnapshot* snapshot);
+    void SetColliderEnabled(bool enabled);
+    void SetPose(glm::vec3 position, glm::quat rotation);
+    void SoundLog(const char* what) const;
+
+    engine::routine::RoutineHandle inspectRoutine;
+    engine::routine::RoutineHandle fadeOutRoutine;
+};
+
+}  // namespace game::flip

@@ -1,0 +1,114 @@
+#pragma once
+// The sounds of the coin on one floor. Each floor brings its own coin-sound object holding the
+// clips of every coin event on that surface; the coin body picks a clip of the matching list
+// at random and plays it through its own sources. The newest coin-sound object is the one in
+// use, so a floor change switches every sound from the next event on.
+//
+// The coin's sources route into two groups of one mixer ("coinCollision" for impacts and
+// spins, "coinWhir" for the air whir) whose pitch follows the size of the current coin through
+// the exposed parameters "coinPitch" and "whirPitch". The mixer also holds the two snapshots
+// the coin blends between: normal impacts and impacts on ice.
+
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/component.h"
+
+namespace engine::audio {
+class AudioSystem;
+class AudioMixerGroup;
+class AudioMixerSnapshot;
+}  // namespace engine::audio
+
+namespace game::flip {
+
+/// How the ice snapshot mixes the impacts against the normal one (the ice's hard, ringing
+/// surface is quieter at the thud and brighter: a small level cut and pitch lift).
+struct CoinAudioTuning {
+    float iceCollisionVolumeDb = -3.0f;
+    float iceCollisionPitch = 1.06f;
+};
+
+/// The coin's mixer: its two groups and two snapshots, made once per audio system.
+struct CoinMixer {
+    static constexpr const char* mixerName = "CoinMixer";
+    static constexpr const char* collisionGroupName = "coinCollision";
+    static constexpr const char* whirGroupName = "coinWhir";
+    static constexpr const char* collisionPitchParameter = "coinPitch";
+    static constexpr const char* whirPitchParameter = "whirPitch";
+    static constexpr const char* collisionSnapshotName = "collision";
+    static constexpr const char* iceCollisionSnapshotName = "iceCollision";
+
+    engine::audio::AudioMixerGroup* collisionGroup = nullptr;
+    engine::audio::AudioMixerGroup* whirGroup = nullptr;
+    engine::audio::AudioMixerSnapshot* collisionSnap = nullptr;
+    engine::audio::AudioMixerSnapshot* iceCollisionSnap = nullptr;
+
+    /// The coin mixer of system, made on first use with tuning's snapshots (later calls
+    /// return the same groups and snapshots). All null when system is null.
+    static CoinMixer Get(engine::audio::AudioSystem* system, const CoinAudioTuning& tuning = {});
+};
+
+/// The coin-sound object of the current floor.
+class CoinAudio : public engine::scene::Component {
+  public:
+    using ClipList = std::vector<engine::audio::AudioClipRef>;
+
+    /// The coin-sound object in use: set when one wakes (the newest wins), cleared when it
+    /// is destroyed.
+    static inline CoinAudio* instance = nullptr;
+
+    // One-shots of a counted impact by level 4, 3, 2, 1.
+    ClipList veryHighImpacts;
+    ClipList highImpacts;
+    ClipList medImpacts;
+    ClipList lowImpacts;
+    /// The final fizzle before rest.
+    ClipList fizzles;
+    /// Loops of the coin spinning on its edge.
+    ClipList spins;
+    /// The wobble before rest.
+    ClipList wobbles;
+    /// One-shot of a slide on a floor other than ice.
+    ClipList slides;
+    /// Loops of the rolling coin.
+    ClipList rolls;
+    /// One-shot of the coin set back down after inspection.
+    ClipList plops;
+    // One-shots of the flick by strength level 1 to 4.
+    ClipList flicksLow;
+    ClipList flicksMed;
+    ClipList flicksHigh;
+    ClipList flicksSuperHigh;
+    /// Loop while the coin is airborne.
+    engine::audio::AudioClipRef airWhir;
+    /// Loop of a slide on ice.
+    engine::audio::AudioClipRef slideLoop;
+    /// Once at the start of the coin's final fade-out.
+    engine::audio::AudioClipRef epicReverb;
+    /// Output of the coin's collision and spin sources; its mixer exposes "coinPitch".
+    engine::audio::AudioMixerGroup* coinCollisionMixer = nullptr;
+    /// Output of the coin's whir source; its mixer exposes "whirPitch".
+    engine::audio::AudioMixerGroup* coinWhirMixer = nullptr;
+
+    /// Sets "coinPitch" of the collision mixer and "whirPitch" of the whir mixer to pitchAmt.
+    void SetPitch(float pitchAmt);
+
+    /// A uniformly drawn clip of list (through the game's random source); null for an empty
+    /// list, with a warning naming what, so a missing clip is heard as silence, not a crash.
+    static engine::audio::AudioClipRef RandomClip(const ClipList& list, const char* what);
+
+    /// Fills every list with generated placeholder clips (two or three variations each), so
+    /// every event is audible until recorded clips replace them. Draws from the random source.
+    void FillWithPlaceholders();
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+/// Adds a coin-sound object's component to object: placeholder clips, and the coin mixer of
+/// the live audio system (groups and snapshots made on first use). Returns it.
+CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning = {});
+
+}  // namespace game::flip

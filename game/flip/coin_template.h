@@ -1,0 +1,83 @@
+#pragma once
+// The factory of a coin body: an object with a rigid body whose inertia is the true
+// cylinder's, a cylinder collider of the coin along local +z (the heads normal) with the
+// coin's physics material, the Coin component with its three audio sources routed into the
+// coin mixer, and a child that holds the blob shadow. The physical values come from the
+// coin tuning file (assets/tuning/coin.txt), whose comments say how each was found.
+
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/physics_material.h"
+
+namespace engine::scene {
+class Object;
+}
+
+namespace game::flip {
+
+class Coin;
+
+/// The physical and sound tuning of a coin body. The defaults are the reference coin's
+/// (a 24.26 mm, 1.75 mm coin at 1 unit = 2 cm) with the values the tuning file holds.
+struct CoinBodyTuning {
+    /// Size of the reference coin at scale 1, in world units.
+    float diameter = 1.213f;
+    float thickness = 0.0875f;
+    /// Mass in the game's mass unit (launch impulses are mass-dependent).
+    float mass = 1.0f;
+    /// The coin's surface: friction and bounce against the floor.
+    engine::physics::PhysicsMaterial material{};
+    /// Rolling and spinning resistance lever arms in world units; negative lets the physics
+    /// derive them from the coin's size.
+    float rollingFriction = -1.0f;
+    float spinningFriction = -1.0f;
+    /// Damping of the body in play.
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    /// Full-volume speeds of the coin's sounds.
+    float maxWhirAngularVel = 350.0f;
+    float maxSpinAngularVel = 44.0f;
+    float maxRollAngularVel = 9.0f;
+    float maxSlideVel = 3.0f;
+    /// Write the coin's sound log lines.
+    bool isVerbose = false;
+
+    /// The tuning read from "key = value" lines (comments after '#'); unknown keys and bad
+    /// values are logged and keep their defaults.
+    static CoinBodyTuning Parse(std::string_view text);
+    /// The tuning of a file; the defaults (with an error line) when it cannot be read.
+    static CoinBodyTuning Load(const std::string& path);
+};
+
+/// The floor's surface as tuned with the coin (the environment's floors start from it).
+struct FloorTuning {
+    engine::physics::PhysicsMaterial material{};
+    float rollingFriction = 0.0f;
+    float spinningFriction = 0.0f;
+
+    /// The floor values of the same "key = value" text (keys "floor.*").
+    static FloorTuning Parse(std::string_view text);
+    static FloorTuning Load(const std::string& path);
+};
+
+/// Name of the coin body template registered by RegisterCoinTemplate.
+inline constexpr const char* coinTemplateName = "Coin";
+/// Where the coin tuning lives, relative to the assets folder.
+inline constexpr const char* coinTuningFile = "tuning/coin.txt";
+
+/// Creates a coin body at position and rotation: uniform scale `scale` of the reference coin
+/// (the collider and inertia scale with it; the mass is tuning.mass). Returns the object (its Coin
+/// is GetComponent<Coin>()); nullptr with a log line when there is no world.
+engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning = {},
+                                      glm::vec3 position = glm::vec3(0.0f),
+                                      glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                      float scale = 1.0f);
+
+/// Registers the "Coin" template with tuning, so the scene and the catalogue instantiate it.
+void RegisterCoinTemplate(const CoinBodyTuning& tuning = {});
+
+}  // namespace game::flip
