@@ -13,6 +13,8 @@
 
 namespace game::flip {
 
+class Tuning;
+
 /// One accelerometer reading in the window.
 struct AccelFrame {
     /// Seconds of game time.
@@ -25,6 +27,16 @@ struct AccelFrame {
 
 class AccelerometerManager : public engine::scene::Component {
   public:
+    /// The tuning file the scene reads for this component (under assets/tuning/).
+    static constexpr const char* TUNING_FILE = "accelerometer_manager.txt";
+
+    AccelerometerManager() = default;
+    /// Takes the scene's values before waking (keys are the field names), so Awake copies
+    /// the tuned values: AddComponent<AccelerometerManager>(tuning).
+    explicit AccelerometerManager(const Tuning& tuning) { ApplyTuning(tuning); }
+    /// Overwrites the tunables that tuning has a good value for; the rest keep theirs.
+    void ApplyTuning(const Tuning& tuning);
+
     /// The one manager; set in Awake, cleared in OnDestroy.
     static inline AccelerometerManager* instance = nullptr;
 

@@ -12,6 +12,8 @@
 
 namespace game::flip {
 
+class Tuning;
+
 /// One point of a swipe: when the finger was there and where.
 struct SwipeFrame {
     /// Seconds of game time.
@@ -22,6 +24,16 @@ struct SwipeFrame {
 
 class SwipeManager : public engine::scene::Component {
   public:
+    /// The tuning file the scene reads for this component (under assets/tuning/).
+    static constexpr const char* TUNING_FILE = "swipe_manager.txt";
+
+    SwipeManager() = default;
+    /// Takes the scene's values before waking (keys are the field names), so Awake copies
+    /// the tuned values: AddComponent<SwipeManager>(tuning).
+    explicit SwipeManager(const Tuning& tuning) { ApplyTuning(tuning); }
+    /// Overwrites the tunables that tuning has a good value for; the rest keep theirs.
+    void ApplyTuning(const Tuning& tuning);
+
     // --- The current swipe (static: one finger, one swipe) ---
     /// The one SwipeManager; set in Awake, cleared in OnDestroy.
     static inline SwipeManager* instance = nullptr;
