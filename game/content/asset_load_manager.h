@@ -1,0 +1,48 @@
+#pragma once
+// Loads streamed assets one at a time in the background, in queue order, and pauses while a
+// catalogue loads the asset the user is waiting for.
+
+#include <deque>
+#include <set>
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+namespace game::content {
+
+/// The background loader.
+class AssetLoadManager : public engine::scene::Component {
+  public:
+    /// The single loader; set in Awake, cleared in OnDestroy.
+    static inline AssetLoadManager* instance = nullptr;
+
+    /// Asset references waiting, head first.
+    std::deque<std::string> assetsToLoad;
+    /// References loaded so far (nothing is released).
+    std::set<std::string> loadedAssets;
+    /// A catalogue is loading an asset the user waits for: start nothing new.
+    bool priorityAssetIsloading = false;
+    /// A background load is in flight.
+    bool isLoading = false;
+
+    /// Appends a reference; does not start loading.
+    void AddAsset(const std::string& reference) { assetsToLoad.push_back(reference); }
+    /// Starts the load of the head entry.
+    void LoadNextAsset();
+    /// Empties the queue (a load in flight goes on).
+    void ResetQueue() { assetsToLoad.clear(); }
+    /// The priority load is done: the queue resumes.
+    void PriorityAssetLoaded();
+    /// True when the queue is empty.
+    bool AreAllAssetsLoaded() const { return assetsToLoad.empty(); }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    engine::routine::Routine LoadRoutine(std::string reference);
+};
+
+}  // namespace game::content

@@ -1,0 +1,32 @@
+#pragma once
+// One coin of the catalogue, as authored. Outside the catalogue a coin is named by its
+// uniqueID; an index into the list is valid within one run only.
+
+#include <string>
+
+namespace game::content {
+
+/// A catalogue entry.
+struct CoinInfo {
+    /// Localization keys of the name and subtitle.
+    std::string name;
+    std::string subtitle;
+    /// Template of the coin body (model, collider, rigid body, Coin); empty: no body.
+    std::string coinAsset;
+    std::string year;
+    std::string country;
+    std::string composition;
+    /// Grams and millimetres.
+    float weight = 0.0f;
+    float diameter = 0.0f;
+    float thickness = 0.0f;
+    std::string yearRange;
+    std::string ruler;
+    /// The faces are turned half a turn against each other.
+    bool orientation = false;
+    std::string uniqueID;
+    bool specialShape = false;
+    int introSeq = 0;
+};
+
+}  // namespace game::content

@@ -1,0 +1,26 @@
+#pragma once
+// The environment chooser's panel: the wheels of environment and floor names.
+
+#include "engine/scene/component.h"
+
+namespace game::content {
+
+/// The environment chooser panel.
+class EnvMenu : public engine::scene::Component {
+  public:
+    /// The single panel; set in Awake, cleared in OnDestroy.
+    static inline EnvMenu* instance = nullptr;
+    /// The panel is open.
+    bool isOpen = false;
+
+    /// Opens the panel.
+    void OpenEnv() { isOpen = true; }
+    /// Closes it.
+    void CloseEnv() { isOpen = false; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game::content

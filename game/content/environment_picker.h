@@ -1,0 +1,75 @@
+#pragma once
+// The environment and floor catalogue with the current choice of each. It lives across scene
+// loads; changing the floor gives the floor collider the floor's physics material and tells
+// the coin whether it is on ice.
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics_material.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace game::content {
+
+/// An authored surrounding.
+struct Environment {
+    /// Localization key of its name.
+    std::string name;
+    std::string skyboxAsset;
+    std::string reflectionProbeAsset;
+};
+
+/// An authored floor.
+struct Floor {
+    /// Localization key of its name; the ice floor's is "floor.ice".
+    std::string name;
+    std::string floorMatLQAsset;
+    std::string floorMatHQAsset;
+    engine::physics::PhysicsMaterial physicsMaterial;
+    float hapticsSharpness = 0.2f;
+};
+
+/// The environment catalogue.
+class EnvironmentPicker : public engine::scene::Component {
+  public:
+    /// The single catalogue; set when it wakes, cleared when it is destroyed.
+    static inline EnvironmentPicker* instance = nullptr;
+
+    std::vector<Environment> environments;
+    std::vector<Floor> floors;
+    int envIndex = 0;
+    int floorIndex = 0;
+    /// The last change went forward on its wheel.
+    bool isNext = true;
+    /// The environment chooser is open.
+    bool envMenuOpen = false;
+    /// The floor applied last, -1 before one.
+    int appliedFloor = -1;
+    int appliedEnvironment = -1;
+
+    void NextEnv();
+    void PrevEnv();
+    void NextFloor();
+    void PrevFloor();
+    /// Loads and applies the environment at envIndex.
+    void ChangeEnvironment();
+    /// Loads and applies the floor at floorIndex.
+    void ChangeFloor();
+    /// Queues every floor material and environment asset for background loading.
+    void LoadAllEnvInBackground();
+    void EnvMenuOpened() { envMenuOpen = true; }
+    void EnvMenuLeft() { envMenuOpen = false; }
+    /// The floor at floorIndex (a default floor when there is none).
+    Floor CurrentFloor() const;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    void ApplyFloor(int index);
+    void ApplyEnvironment(int index);
+};
+
+}  // namespace game::content

@@ -1,0 +1,36 @@
+#pragma once
+// The list of coins to choose from, grouped by country. Built once when the flip scene
+// starts; marks the current coin.
+
+#include "engine/scene/component.h"
+
+namespace game::ui::menus {
+
+/// The coin list page.
+class CoinListPanel : public engine::scene::Component {
+  public:
+    /// The single panel; set in Awake, cleared in OnDestroy.
+    static inline CoinListPanel* instance = nullptr;
+
+    /// The list has been built from the catalogue.
+    bool isInitialized = false;
+    /// Number of coin entries built.
+    int entryCount = 0;
+    /// Index of the highlighted (current) coin, -1 before one is selected.
+    int selectedIndex = -1;
+    /// The page is open.
+    bool isOpen = false;
+
+    /// Builds the entries from the coin catalogue.
+    void Initialize();
+    /// Highlights the coin at index.
+    void SelectCoin(int index) { selectedIndex = index; }
+    void Open() { isOpen = true; }
+    void Close() { isOpen = false; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game::ui::menus

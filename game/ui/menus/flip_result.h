@@ -1,0 +1,34 @@
+#pragma once
+// The label that shows the side a flip landed on. It is told the result at the reveal and
+// shown half a second later, and hidden whenever a new flip starts or a view opens.
+
+#include "engine/scene/component.h"
+
+namespace game::ui::menus {
+
+/// The flip result label.
+class FlipResult : public engine::scene::Component {
+  public:
+    /// The single label; set in Awake, cleared in OnDestroy.
+    static inline FlipResult* instance = nullptr;
+
+    /// The label is shown (the animator's "isRevealed").
+    bool isRevealed = false;
+    /// The side the label holds: true heads.
+    bool heads = true;
+    /// Localization key of the text on the label ("game.heads" or "game.tails").
+    const char* resultKey = "game.heads";
+
+    /// Hides the label.
+    void Hide() { isRevealed = false; }
+    /// Puts the result on the (still hidden) label.
+    void UpdateResult(bool isHeads);
+    /// Shows the label.
+    void RevealResult() { isRevealed = true; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game::ui::menus

@@ -1,0 +1,105 @@
+#pragma once
+// The overlay interface of the flip scene: which menu page is open, the coin view's panel,
+// the environment chooser's sounds, the recent-flip strip, the shared popup and the
+// prompts (privacy policy, update, rating). The flip controller moves between its views
+// and calls this component to show the matching interface; a menu page that opens sets the
+// flip controller's view state to MENU.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/curve.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "game/ui/menus/menu_state.h"
+#include "game/ui/menus/temp_history.h"
+#include "game/ui/widgets/simple_popup.h"
+
+namespace game::ui::menus {
+
+/// The single menu controller.
+class MenuController : public engine::scene::Component {
+  public:
+    /// The single controller; set in Awake, cleared in OnDestroy.
+    static inline MenuController* instance = nullptr;
+
+    /// The page open while the view state is MENU; MAIN while no menu is shown.
+    MenuState menuState = MenuState::MAIN;
+    /// The page that opened the current one.
+    MenuState lastMenuState = MenuState::MAIN;
+    /// The shared popup window.
+    engine::scene::Ref<widgets::SimplePopup> simplePopup;
+    /// The recent-flip strip.
+    engine::scene::Ref<TempHistory> tempHistory;
+    /// Shape of the coin's turn to a side (read by the coin body when it is created).
+    engine::core::Curve goToSideCurve = engine::core::Curve::EaseInOut();
+
+    /// The coin view's panel is open.
+    bool coinMenuOpen = false;
+    /// The side-up button highlighted in the coin view: true heads.
+    bool defaultSideHeads = false;
+    /// The full-screen touch blocker is on (while a coin or environment loads).
+    bool touchBlockerOn = false;
+    /// The hints for features the user has not tried yet.
+    bool fastForwardHintShown = false;
+    bool accelerometerHintShown = false;
+    bool coinButtonHintShown = false;
+    /// The rate prompt asked the platform's review service for its flow this many times.
+    int reviewFlowsRequested = 0;
+
+    /// Clips played on the menu's audio source, oldest first, by name. The interface's
+    /// sounds play through the audio module; this record is what tests read.
+    std::vector<std::string> menuAudioPlayed;
+    /// Plays a clip of the menu's audio source once.
+    void PlayMenuAudio(const std::string& clip);
+
+    // Navigation.
+    void OpenMainMenu();
+    void CloseMainMenu();
+    /// The cross of the master button and the back key inside a page: closes that page.
+    void MenuXButtonPressed();
+    void OpenCoinList(bool silent);
+    void CloseCoinList();
+    void OpenInspect();
+    void CloseInspect();
+    void OpenEnv();
+    // Services.
+    void OpenMenu() { PlayMenuAudio("menuOpen"); }
+    void CloseMenu() { PlayMenuAudio("menuClose"); }
+    void ButtonTap();
+    void SetTouchBlockerOn(bool on) { touchBlockerOn = on; }
+    void ShowTempHistory(bool fromFlip);
+    void HideTempHistory();
+    /// Highlights the side-up button of that side in the coin view.
+    void UpdateDefaultSide(bool heads);
+    /// The coin list highlights the coin at id (a coin finished loading).
+    void SelectCoin(int id);
+    /// Refreshes the coin view's texts for the current coin.
+    void UpdateCoinTexts() {}
+    // Prompts.
+    void AccelHelpOpened();
+    void FastForwardHelpOpened();
+    void OpenPrivacyPolicyWindow();
+    /// The accept button of the privacy-policy window: stores the acceptance.
+    void AcceptPrivacyPolicy();
+    void OpenUpdateWindow();
+    void UpdateNow();
+    void DontUpdate();
+    /// Counts the prompt and asks the platform for its in-app review.
+    void RatePrompt();
+    void OpenLowFrameRatePrompt(float frameRate);
+    void LowerFrameRateDeclined();
+    /// The offer to lower graphics was declined in this run.
+    bool lowerFrameRateDeclinedThisSession = false;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void SetGameState(int state) const;
+    void ReportScreen(int screenType, MenuState state) const;
+};
+
+}  // namespace game::ui::menus

@@ -1,0 +1,40 @@
+#pragma once
+// The strip of recent flip results along the edge of the flip view: each reveal adds one,
+// the newest first; the strip hides while a coin is in the air or a view covers it.
+
+#include <deque>
+
+#include "engine/scene/component.h"
+
+namespace game::ui::menus {
+
+/// The recent flip history strip.
+class TempHistory : public engine::scene::Component {
+  public:
+    /// The single strip; set in Awake, cleared in OnDestroy.
+    static inline TempHistory* instance = nullptr;
+    /// How many results the strip holds; older ones drop off.
+    static constexpr int maxResults = 10;
+
+    /// The results shown, newest first (true heads).
+    std::deque<bool> results;
+    /// The strip is on screen.
+    bool isShown = true;
+    /// The user's option: when off the strip never shows.
+    bool isEnabled = true;
+    /// The last Show came from the end of a flip (it slides in with the new result).
+    bool lastShowFromFlip = false;
+
+    /// Adds the newest result.
+    void AddResult(bool heads);
+    /// Shows the strip (when enabled).
+    void Show(bool fromFlip);
+    /// Hides the strip.
+    void Hide() { isShown = false; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game::ui::menus
