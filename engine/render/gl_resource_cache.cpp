@@ -1,0 +1,307 @@
+#include "engine/render/gl_resource_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_program.h"
+
+namespace engine::render {
+
+namespace {
+
+GLuint MakeSolid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::uint8_t pixel[4] = {r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
+}  // namespace
+
+GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
+    : prefilter(prefilterProgram), fullscreenVao(vao) {
+    white = MakeSolid(255, 255, 255, 255);
+    flatNormal = MakeSolid(128, 128, 255, 255);
+    anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+}
+
+GlResourceCache::~GlResourceCache() {
+    for (auto& [id, mesh] : meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+    }
+    for (auto& [id, texture] : textures) glDeleteTextures(1, &texture.texture);
+    for (auto& [id, cube] : cubemaps) glDeleteTextures(1, &cube.texture);
+    for (auto& [id, target] : renderTextures) glDeleteFramebuffers(1, &target.framebuffer);
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &flatNormal);
+}
+
+void GlResourceCache::CollectReleased() {
+    for (std::uint64_t id : GpuResource::TakeReleased()) {
+        if (auto mesh = meshes.find(id); mesh != meshes.end()) {
+            glDeleteVertexArrays(1, &mesh->second.vao);
+            glDeleteBuffers(1, &mesh->second.vbo);
+            glDeleteBuffers(1, &mesh->second.ibo);
+            meshes.erase(mesh);
+        } else if (auto texture = textures.find(id); texture != textures.end()) {
+            glDeleteTextures(1, &texture->second.texture);
+            textures.erase(texture);
+        } else if (auto cube = cubemaps.find(id); cube != cubemaps.end()) {
+            glDeleteTextures(1, &cube->second.texture);
+            cubemaps.erase(cube);
+        } else if (auto target = renderTextures.find(id); target != renderTextures.end()) {
+            glDeleteFramebuffers(1, &target->second.framebuffer);
+            renderTextures.erase(target);
+        }
+    }
+}
+
+const GlMesh& GlResourceCache::Get(const Mesh& mesh) {
+    GlMesh& gl = meshes[mesh.Id()];
+    if (gl.vao == 0 || gl.revision != mesh.Revision()) {
+        UploadMesh(mesh, gl);
+    }
+    return gl;
+}
+
+void GlResourceCache::UploadMesh(const Mesh& mesh, GlMesh& gl) {
+    bool first = gl.vao == 0;
+    if (first) {
+        glGenVertexArrays(1, &gl.vao);
+        glGenBuffers(1, &gl.vbo);
+        glGenBuffers(1, &gl.ibo);
+    }
+    glBindVertexArray(gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+    const auto& vertices = mesh.Vertices();
+    const auto& indices = mesh.Indices();
+    GLenum usage = mesh.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    // Streamed meshes reuse their buffers while they fit, so a trail costs no allocation.
+    if (mesh.IsDynamic() && vertices.size() <= gl.vertexCapacity && !first) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
+    } else {
+        std::size_t capacity = mesh.IsDynamic() ? std::max<std::size_t>(vertices.size() * 2, 64) : vertices.size();
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(Vertex)), nullptr, usage);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
+        gl.vertexCapacity = capacity;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
+    if (mesh.IsDynamic() && indices.size() <= gl.indexCapacity && !first) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                        indices.data());
+    } else {
+        std::size_t capacity = mesh.IsDynamic() ? std::max<std::size_t>(indices.size() * 2, 96) : indices.size();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(std::uint32_t)), nullptr, usage);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                        indices.data());
+        gl.indexCapacity = capacity;
+    }
+    if (first) {
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, tangent)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    }
+    glBindVertexArray(0);
+    gl.indexCount = GLsizei(indices.size());
+    gl.revision = mesh.Revision();
+}
+
+GLuint GlResourceCache::Get(const Texture& texture) {
+    GlTexture& gl = textures[texture.Id()];
+    if (gl.texture == 0 || gl.revision != texture.Revision()) {
+        UploadTexture(texture, gl);
+    }
+    return gl.texture;
+}
+
+void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
+    if (gl.texture == 0) {
+        glGenTextures(1, &gl.texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, gl.texture);
+    GLenum internal = GL_RGBA8;
+    GLenum type = GL_UNSIGNED_BYTE;
+    if (texture.Format() == TextureFormat::SRGBA8) internal = GL_SRGB8_ALPHA8;
+    if (texture.Format() == TextureFormat::RGBA16F) {
+        internal = GL_RGBA16F;
+        type = GL_HALF_FLOAT;
+    }
+    bool mipmaps = texture.filter == TextureFilter::TRILINEAR && !texture.IsRenderTarget();
+    const void* data = texture.IsRenderTarget() ? nullptr : texture.Pixels().data();
+    if (texture.IsRenderTarget()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0, GL_RGBA, type, nullptr);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, data);
+    }
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    GLint minFilter = texture.filter == TextureFilter::NEAREST    ? GL_NEAREST
+                      : texture.filter == TextureFilter::BILINEAR ? GL_LINEAR
+                                                                  : GL_LINEAR_MIPMAP_LINEAR;
+    if (!mipmaps && minFilter == GL_LINEAR_MIPMAP_LINEAR) minFilter = GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    texture.filter == TextureFilter::NEAREST ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = texture.wrap == TextureWrap::REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (anisotropy && mipmaps && texture.anisotropy > 1.0f) {
+        GLfloat largest = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(largest, texture.anisotropy));
+    }
+    gl.revision = texture.Revision();
+}
+
+const GlCubemap& GlResourceCache::Get(const Cubemap& cubemap) {
+    GlCubemap& gl = cubemaps[cubemap.Id()];
+    if (gl.texture == 0 || gl.revision != cubemap.Revision()) {
+        UploadCubemap(cubemap, gl);
+    }
+    return gl;
+}
+
+void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
+    int size = std::max(1, cubemap.Size());
+    int levels = int(std::floor(std::log2(float(size)))) + 1;
+    // Below 4x4 a face holds too little to be worth a level; the last level is roughness 1.
+    int usedLevels = std::max(1, levels - 2);
+    std::vector<float> rgba(std::size_t(size) * size * 4);
+
+    // The source keeps a full mip chain so the convolution can read wide lobes cheaply.
+    GLuint source = 0;
+    glGenTextures(1, &source);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+    for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
+        const auto& texels = cubemap.Face(face);
+        for (std::size_t i = 0; i < texels.size() && i * 4 + 3 < rgba.size(); ++i) {
+            rgba[i * 4] = texels[i].r;
+            rgba[i * 4 + 1] = texels[i].g;
+            rgba[i * 4 + 2] = texels[i].b;
+            rgba[i * 4 + 3] = 1.0f;
+        }
+        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA16F, size, size, 0, GL_RGBA,
+                     GL_FLOAT, texels.empty() ? nullptr : rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+
+    if (gl.texture == 0) {
+        glGenTextures(1, &gl.texture);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, gl.texture);
+    for (int level = 0; level < usedLevels; ++level) {
+        int levelSize = std::max(1, size >> level);
+        for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
+            const void* data = nullptr;
+            if (level == 0) {
+                const auto& texels = cubemap.Face(face);
+                for (std::size_t i = 0; i < texels.size() && i * 4 + 3 < rgba.size(); ++i) {
+                    rgba[i * 4] = texels[i].r;
+                    rgba[i * 4 + 1] = texels[i].g;
+                    rgba[i * 4 + 2] = texels[i].b;
+                    rgba[i * 4 + 3] = 1.0f;
+                }
+                data = texels.empty() ? nullptr : rgba.data();
+            }
+            glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, GL_RGBA16F, levelSize, levelSize, 0,
+                         GL_RGBA, GL_FLOAT, data);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, usedLevels - 1);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
+    if (prefilter != nullptr && usedLevels > 1) {
+        GLint previousFramebuffer = 0;
+        GLint viewport[4];
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(prefilter->Handle());
+        glActiveTexture(GL_TEXTURE0 + std::max(0, prefilter->EngineSamplerUnit("uSource")));
+        glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+        glUniform1f(prefilter->Location("uSourceSize"), float(size));
+        glBindVertexArray(fullscreenVao);
+        for (int level = 1; level < usedLevels; ++level) {
+            int levelSize = std::max(1, size >> level);
+            float roughness = float(level) / float(usedLevels - 1);
+            glUniform1f(prefilter->Location("uRoughness"), roughness);
+            glViewport(0, 0, levelSize, levelSize);
+            for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), gl.texture, level);
+                glUniform1i(prefilter->Location("uFace"), face);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+        glDeleteFramebuffers(1, &framebuffer);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    glDeleteTextures(1, &source);
+    gl.maxLod = float(usedLevels - 1);
+    const auto& sh = cubemap.IrradianceSH();
+    for (int i = 0; i < 9; ++i) {
+        gl.sh[i] = sh[i] / std::numbers::pi_v<float>;
+    }
+    gl.revision = cubemap.Revision();
+}
+
+GLuint GlResourceCache::Get(const RenderTexture& target) {
+    GlRenderTexture& gl = renderTextures[target.Id()];
+    GLuint color = Get(*target.Color());
+    if (gl.framebuffer == 0 || gl.revision != target.Revision()) {
+        if (gl.framebuffer == 0) {
+            glGenFramebuffers(1, &gl.framebuffer);
+        }
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            core::LogError("GlRenderer: a render texture's framebuffer is incomplete");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        gl.revision = target.Revision();
+    }
+    return gl.framebuffer;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,90 @@
+#pragma once
+// The GL copies of meshes, textures, cubemaps and render textures, keyed by resource id and
+// refreshed when a resource's revision moves. Copies of destroyed resources are freed at the
+// start of each frame.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/vec3.hpp>
+
+#include "engine/render/cubemap.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
+
+namespace engine::render {
+
+class GlProgram;
+
+struct GlMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei indexCount = 0;
+    std::size_t vertexCapacity = 0;
+    std::size_t indexCapacity = 0;
+    std::uint64_t revision = 0;
+};
+
+struct GlTexture {
+    GLuint texture = 0;
+    std::uint64_t revision = 0;
+};
+
+struct GlCubemap {
+    GLuint texture = 0;
+    float maxLod = 0.0f;
+    /// Irradiance coefficients divided by pi, so the shader's sum is the diffuse radiance.
+    std::array<glm::vec3, 9> sh{};
+    std::uint64_t revision = 0;
+};
+
+struct GlRenderTexture {
+    GLuint framebuffer = 0;
+    std::uint64_t revision = 0;
+};
+
+class GlResourceCache {
+public:
+    /// prefilter: the program that convolves cube mips; fullscreenVao: an empty VAO.
+    GlResourceCache(const GlProgram* prefilter, GLuint fullscreenVao);
+    ~GlResourceCache();
+    GlResourceCache(const GlResourceCache&) = delete;
+    GlResourceCache& operator=(const GlResourceCache&) = delete;
+
+    /// Frees the copies of resources destroyed since the last call.
+    void CollectReleased();
+    /// The mesh's buffers, uploaded or refreshed as needed.
+    const GlMesh& Get(const Mesh& mesh);
+    /// The texture object (allocated, not filled, for render targets).
+    GLuint Get(const Texture& texture);
+    /// The prefiltered cubemap with its irradiance terms.
+    const GlCubemap& Get(const Cubemap& cubemap);
+    /// The framebuffer that draws into the render texture's colour.
+    GLuint Get(const RenderTexture& target);
+
+    /// Shared fallbacks for unset samplers: white and a flat normal.
+    GLuint White() const { return white; }
+    GLuint FlatNormal() const { return flatNormal; }
+    bool HasAnisotropy() const { return anisotropy; }
+
+private:
+    void UploadMesh(const Mesh& mesh, GlMesh& gl);
+    void UploadTexture(const Texture& texture, GlTexture& gl);
+    void UploadCubemap(const Cubemap& cubemap, GlCubemap& gl);
+    const GlProgram* prefilter;
+    GLuint fullscreenVao;
+    GLuint white = 0;
+    GLuint flatNormal = 0;
+    bool anisotropy = false;
+    std::unordered_map<std::uint64_t, GlMesh> meshes;
+    std::unordered_map<std::uint64_t, GlTexture> textures;
+    std::unordered_map<std::uint64_t, GlCubemap> cubemaps;
+    std::unordered_map<std::uint64_t, GlRenderTexture> renderTextures;
+};
+
+}  // namespace engine::render

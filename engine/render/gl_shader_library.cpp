@@ -1,0 +1,425 @@
+#include "engine/render/gl_shader_library.h"
+
+// [SECTION] shared vertex stages
+// [SECTION] material shaders: Standard, Unlit, BlobShadow, Trail, Particle
+// [SECTION] internal shaders: sky, tonemap, copy, blur passes, cubemap prefilter
+// [SECTION] defaults and lookup
+
+namespace engine::render {
+
+namespace {
+
+// [SECTION] shared vertex stages
+
+constexpr std::string_view MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 _MainTex_ST;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vTangent;
+out vec2 vUv;
+out vec2 vRawUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+    vRawUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// A triangle that covers the screen, from gl_VertexID alone (no buffers).
+constexpr std::string_view FULLSCREEN_VERTEX = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The same triangle at the far plane, so the sky only fills what the scene left empty.
+constexpr std::string_view SKY_VERTEX = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = p * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+// [SECTION] material shaders: Standard, Unlit, BlobShadow, Trail, Particle
+
+// Metal/rough physically based shading: GGX distribution, Smith-Schlick visibility and
+// Schlick Fresnel for the light; a prefiltered cubemap (mip = roughness) with an analytic
+// environment BRDF for reflections; nine spherical-harmonic terms for diffuse ambient.
+constexpr std::string_view STANDARD_FRAGMENT = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vTangent;
+in vec2 vUv;
+in vec2 vRawUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 _Color;
+uniform float _Metallic;
+uniform float _Roughness;
+uniform float _BumpScale;
+uniform float _OcclusionStrength;
+uniform vec4 _EmissionColor;
+uniform float _DetailUvScale;
+uniform sampler2D _MainTex;
+uniform sampler2D _BumpMap;
+uniform sampler2D _OcclusionMap;
+uniform sampler2D _RoughnessMap;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform samplerCube uEnvMap;
+uniform float uEnvMaxLod;
+uniform float uEnvIntensity;
+uniform vec3 uSH[9];
+const float PI = 3.14159265;
+
+vec3 Irradiance(vec3 n) {
+    vec3 r = uSH[0] * 0.282095;
+    r += uSH[1] * (0.488603 * n.y) + uSH[2] * (0.488603 * n.z) + uSH[3] * (0.488603 * n.x);
+    r += uSH[4] * (1.092548 * n.x * n.y) + uSH[5] * (1.092548 * n.y * n.z);
+    r += uSH[6] * (0.315392 * (3.0 * n.z * n.z - 1.0)) + uSH[7] * (1.092548 * n.x * n.z);
+    r += uSH[8] * (0.546274 * (n.x * n.x - n.y * n.y));
+    return max(r, vec3(0.0));
+}
+
+vec2 EnvBrdfApprox(float roughness, float nDotV) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nDotV)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
+void main() {
+    vec4 base = texture(_MainTex, vUv) * _Color * vColor;
+    float metallic = clamp(_Metallic, 0.0, 1.0);
+    float roughness = clamp(_Roughness * texture(_RoughnessMap, vUv * _DetailUvScale).r, 0.045, 1.0);
+    vec3 n = normalize(vNormal);
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    t = dot(t, t) > 1e-12 ? normalize(t) : vec3(1.0, 0.0, 0.0);
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texture(_BumpMap, vUv).xyz * 2.0 - 1.0;
+    m.xy *= _BumpScale;
+    n = normalize(t * m.x + b * m.y + n * max(m.z, 1e-3));
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    float nDotV = clamp(dot(n, v), 1e-4, 1.0);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+    vec3 diffuseColor = base.rgb * (1.0 - metallic);
+
+    vec3 l = normalize(-uLightDir);
+    vec3 h = normalize(l + v);
+    float nDotL = clamp(dot(n, l), 0.0, 1.0);
+    float nDotH = clamp(dot(n, h), 0.0, 1.0);
+    float vDotH = clamp(dot(v, h), 0.0, 1.0);
+    float a = roughness * roughness;
+    float a2 = a * a;
+    float d = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * d * d);
+    float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+    float visibility = 1.0 / ((nDotV * (1.0 - k) + k) * (nDotL * (1.0 - k) + k) * 4.0);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
+    vec3 specular = distribution * visibility * fresnel;
+    vec3 direct = (diffuseColor / PI * (1.0 - fresnel) + specular) * uLightColor * nDotL;
+
+    float occlusion = mix(1.0, texture(_OcclusionMap, vRawUv).r, _OcclusionStrength);
+    vec3 r = reflect(-v, n);
+    vec3 prefiltered = textureLod(uEnvMap, r, roughness * uEnvMaxLod).rgb * uEnvIntensity;
+    vec2 brdf = EnvBrdfApprox(roughness, nDotV);
+    // Cavities see less of the sky: occlusion darkens reflections too, a little less.
+    float specularOcclusion = clamp(occlusion * occlusion * 1.2, 0.0, 1.0);
+    vec3 ambient = diffuseColor * Irradiance(n) * uEnvIntensity * occlusion +
+                   prefiltered * (f0 * brdf.x + brdf.y) * specularOcclusion;
+    fragColor = vec4(direct + ambient + _EmissionColor.rgb, base.a);
+}
+)";
+
+constexpr std::string_view UNLIT_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    fragColor = texture(_MainTex, vUv) * _Color * vColor;
+}
+)";
+
+// A soft dark disc: alpha falls off with the distance from the quad's centre.
+constexpr std::string_view BLOB_SHADOW_FRAGMENT = R"(
+in vec2 vRawUv;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 _Color;
+uniform float _Softness;
+void main() {
+    float d = length(vRawUv * 2.0 - 1.0);
+    float core = 1.0 - smoothstep(1.0 - clamp(_Softness, 0.01, 1.0), 1.0, d);
+    fragColor = vec4(0.0, 0.0, 0.0, _Color.a * core * core);
+}
+)";
+
+// A ribbon whose vertex colours carry the fade along its length; its edges are feathered.
+constexpr std::string_view TRAIL_FRAGMENT = R"(
+in vec2 vRawUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 _Color;
+void main() {
+    float across = 1.0 - abs(vRawUv.y * 2.0 - 1.0);
+    vec4 c = vColor * _Color;
+    fragColor = vec4(c.rgb, c.a * smoothstep(0.0, 0.6, across));
+}
+)";
+
+constexpr std::string_view PARTICLE_FRAGMENT = R"(
+in vec2 vRawUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 _Color;
+void main() {
+    vec2 p = vRawUv * 2.0 - 1.0;
+    float falloff = 1.0 - smoothstep(0.2, 1.0, length(p));
+    vec4 c = vColor * _Color;
+    fragColor = vec4(c.rgb, c.a * falloff);
+}
+)";
+
+// [SECTION] internal shaders: sky, tonemap, copy, blur passes, cubemap prefilter
+
+constexpr std::string_view SKY_FRAGMENT = R"(
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform samplerCube uSky;
+uniform float uHasSky;
+uniform float uSkyIntensity;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 gradient = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6))
+                                 : mix(uSkyHorizon, uSkyBottom, pow(-dir.y, 0.4));
+    vec3 color = uHasSky > 0.5 ? textureLod(uSky, dir, 0.0).rgb : gradient;
+    fragColor = vec4(color * uSkyIntensity, 1.0);
+}
+)";
+
+// Exposure, a filmic curve (a fitted ACES approximation), display gamma and a little noise
+// against banding in the smooth gradients of the floor and the sky.
+constexpr std::string_view TONEMAP_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform float uExposure;
+void main() {
+    vec3 x = texture(uSource, vUv).rgb * uExposure;
+    vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+    vec3 display = pow(mapped, vec3(1.0 / 2.2));
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    fragColor = vec4(display + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+
+constexpr std::string_view COPY_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+void main() {
+    fragColor = texture(uSource, vUv);
+}
+)";
+
+// Pass 0: four bilinear taps around each reduced texel, spread by _Parameter source texels.
+constexpr std::string_view BLUR_REDUCE_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+uniform float _Parameter;
+void main() {
+    vec2 o = uSourceTexel * (0.5 * _Parameter);
+    vec4 c = texture(uSource, vUv + vec2(o.x, o.y));
+    c += texture(uSource, vUv + vec2(-o.x, o.y));
+    c += texture(uSource, vUv + vec2(o.x, -o.y));
+    c += texture(uSource, vUv + vec2(-o.x, -o.y));
+    fragColor = c * 0.25;
+}
+)";
+
+// Passes 1 and 2: a seven-tap Gaussian whose taps are _Parameter texels apart.
+constexpr std::string_view BLUR_VERTICAL_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+uniform float _Parameter;
+const float WEIGHTS[4] = float[4](0.324, 0.232, 0.0855, 0.0205);
+void main() {
+    vec2 stride = vec2(0.0, uSourceTexel.y * _Parameter);
+    vec4 c = texture(uSource, vUv) * WEIGHTS[0];
+    for (int i = 1; i < 4; ++i) {
+        c += (texture(uSource, vUv + stride * float(i)) + texture(uSource, vUv - stride * float(i))) * WEIGHTS[i];
+    }
+    fragColor = c;
+}
+)";
+
+constexpr std::string_view BLUR_HORIZONTAL_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+uniform float _Parameter;
+const float WEIGHTS[4] = float[4](0.324, 0.232, 0.0855, 0.0205);
+void main() {
+    vec2 stride = vec2(uSourceTexel.x * _Parameter, 0.0);
+    vec4 c = texture(uSource, vUv) * WEIGHTS[0];
+    for (int i = 1; i < 4; ++i) {
+        c += (texture(uSource, vUv + stride * float(i)) + texture(uSource, vUv - stride * float(i))) * WEIGHTS[i];
+    }
+    fragColor = c;
+}
+)";
+
+// Convolves the cube with the GGX lobe of uRoughness (split-sum, view = normal), sampling
+// lower mips where the lobe is wide so a few samples stay smooth.
+constexpr std::string_view PREFILTER_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform samplerCube uSource;
+uniform int uFace;
+uniform float uRoughness;
+uniform float uSourceSize;
+const float PI = 3.14159265;
+const int SAMPLE_COUNT = 128;
+
+vec3 FaceDirection(int face, vec2 uv) {
+    float u = uv.x * 2.0 - 1.0;
+    float v = uv.y * 2.0 - 1.0;
+    if (face == 0) return vec3(1.0, -v, -u);
+    if (face == 1) return vec3(-1.0, -v, u);
+    if (face == 2) return vec3(u, 1.0, v);
+    if (face == 3) return vec3(u, -1.0, -v);
+    if (face == 4) return vec3(u, -v, 1.0);
+    return vec3(-u, -v, -1.0);
+}
+
+float RadicalInverse(uint bits) {
+    bits = (bits << 16u) | (bits >> 16u);
+    bits = ((bits & 0x55555555u) << 1u) | ((bits & 0xAAAAAAAAu) >> 1u);
+    bits = ((bits & 0x33333333u) << 2u) | ((bits & 0xCCCCCCCCu) >> 2u);
+    bits = ((bits & 0x0F0F0F0Fu) << 4u) | ((bits & 0xF0F0F0F0u) >> 4u);
+    bits = ((bits & 0x00FF00FFu) << 8u) | ((bits & 0xFF00FF00u) >> 8u);
+    return float(bits) * 2.3283064365386963e-10;
+}
+
+void main() {
+    vec3 n = normalize(FaceDirection(uFace, vUv));
+    vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 tx = normalize(cross(up, n));
+    vec3 ty = cross(n, tx);
+    float a = uRoughness * uRoughness;
+    float texelSolidAngle = 4.0 * PI / (6.0 * uSourceSize * uSourceSize);
+    vec3 sum = vec3(0.0);
+    float weight = 0.0;
+    for (int i = 0; i < SAMPLE_COUNT; ++i) {
+        vec2 xi = vec2(float(i) / float(SAMPLE_COUNT), RadicalInverse(uint(i)));
+        float phi = 2.0 * PI * xi.x;
+        float cosTheta = sqrt((1.0 - xi.y) / (1.0 + (a * a - 1.0) * xi.y));
+        float sinTheta = sqrt(1.0 - cosTheta * cosTheta);
+        vec3 h = tx * (cos(phi) * sinTheta) + ty * (sin(phi) * sinTheta) + n * cosTheta;
+        vec3 l = 2.0 * dot(n, h) * h - n;
+        float nDotL = dot(n, l);
+        if (nDotL > 0.0) {
+            float nDotH = max(dot(n, h), 0.0);
+            float d = nDotH * nDotH * (a * a - 1.0) + 1.0;
+            float distribution = a * a / (PI * d * d);
+            float pdf = distribution * 0.25 + 1e-4;
+            float sampleSolidAngle = 1.0 / (float(SAMPLE_COUNT) * pdf);
+            float lod = max(0.5 * log2(sampleSolidAngle / texelSolidAngle) + 1.0, 0.0);
+            sum += textureLod(uSource, l, lod).rgb * nDotL;
+            weight += nDotL;
+        }
+    }
+    fragColor = vec4(sum / max(weight, 1e-4), 1.0);
+}
+)";
+
+// [SECTION] defaults and lookup
+
+}  // namespace
+
+const std::vector<ShaderSource>& GlShaderLibrary::All() {
+    static const std::vector<ShaderSource> all = {
+        {"Standard", MESH_VERTEX, STANDARD_FRAGMENT},
+        {"Unlit", MESH_VERTEX, UNLIT_FRAGMENT},
+        {"BlobShadow", MESH_VERTEX, BLOB_SHADOW_FRAGMENT},
+        {"Trail", MESH_VERTEX, TRAIL_FRAGMENT},
+        {"Particle", MESH_VERTEX, PARTICLE_FRAGMENT},
+        {"Hidden/Sky", SKY_VERTEX, SKY_FRAGMENT},
+        {"Hidden/Tonemap", FULLSCREEN_VERTEX, TONEMAP_FRAGMENT},
+        {"Hidden/Copy", FULLSCREEN_VERTEX, COPY_FRAGMENT},
+        {"Hidden/Blur0", FULLSCREEN_VERTEX, BLUR_REDUCE_FRAGMENT},
+        {"Hidden/Blur1", FULLSCREEN_VERTEX, BLUR_VERTICAL_FRAGMENT},
+        {"Hidden/Blur2", FULLSCREEN_VERTEX, BLUR_HORIZONTAL_FRAGMENT},
+        {"Hidden/Prefilter", FULLSCREEN_VERTEX, PREFILTER_FRAGMENT},
+    };
+    return all;
+}
+
+const ShaderSource* GlShaderLibrary::Find(std::string_view name) {
+    for (const ShaderSource& source : All()) {
+        if (source.name == name) {
+            return &source;
+        }
+    }
+    return nullptr;
+}
+
+std::string GlShaderLibrary::Header(bool es) {
+    if (es) {
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    }
+    return "#version 330 core\n";
+}
+
+float GlShaderLibrary::DefaultFloat(std::string_view name) {
+    if (name == "_Roughness") return 0.5f;
+    if (name == "_BumpScale") return 1.0f;
+    if (name == "_OcclusionStrength") return 1.0f;
+    if (name == "_Softness") return 0.8f;
+    if (name == "_DetailUvScale") return 1.0f;
+    return 0.0f;
+}
+
+glm::vec4 GlShaderLibrary::DefaultVector(std::string_view name) {
+    if (name == "_MainTex_ST") return {1.0f, 1.0f, 0.0f, 0.0f};
+    if (name == "_EmissionColor") return {0.0f, 0.0f, 0.0f, 0.0f};
+    return glm::vec4(1.0f);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,54 @@
+#include "engine/render/png_file.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine::render {
+
+std::optional<Image> PngFile::Load(const std::string& path) {
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        core::LogError("PngFile: cannot read " + path + ": " + png.message);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.channels = 4;
+    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
+        core::LogError("PngFile: cannot decode " + path + ": " + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool PngFile::Save(const std::string& path, const Image& image) {
+    if (image.IsEmpty() || image.channels < 1 || image.channels > 4 ||
+        image.pixels.size() < std::size_t(image.width) * image.height * image.channels) {
+        core::LogError("PngFile: nothing to write to " + path);
+        return false;
+    }
+    static constexpr png_uint_32 FORMATS[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB,
+                                              PNG_FORMAT_RGBA};
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = FORMATS[image.channels - 1];
+    if (png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) == 0) {
+        core::LogError("PngFile: cannot write " + path + ": " + png.message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::render

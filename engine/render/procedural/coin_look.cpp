@@ -1,0 +1,88 @@
+#include "engine/render/procedural/coin_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/procedural/noise.h"
+
+namespace engine::render {
+
+namespace {
+
+// Places two square images of the same size side by side.
+Image SideBySide(const Image& left, const Image& right) {
+    Image atlas = Image::Filled(left.width * 2, left.height, 4, 255);
+    for (int y = 0; y < left.height; ++y) {
+        for (int x = 0; x < left.width; ++x) {
+            std::copy(left.At(x, y), left.At(x, y) + 4, atlas.At(x, y));
+            std::copy(right.At(x, y), right.At(x, y) + 4, atlas.At(x + left.width, y));
+        }
+    }
+    return atlas;
+}
+
+// Struck coins are polished where the die pressed hardest (the relief's tops) and a little
+// duller in the field, with fine hairline scratches from handling.
+Image RoughnessFrom(const FloatImage& height, std::uint32_t seed) {
+    Image image = Image::Filled(height.width, height.height, 4, 255);
+    for (int y = 0; y < height.height; ++y) {
+        for (int x = 0; x < height.width; ++x) {
+            float h = height.At(x, y);
+            float u = float(x) / float(height.width);
+            float v = float(y) / float(height.height);
+            float scratches = Noise::Value(u * 6.0f + v * 220.0f, v * 3.0f - u * 40.0f, seed);
+            float hairline = std::clamp((scratches - 0.82f) * 6.0f, 0.0f, 1.0f);
+            float mottling = Noise::Fractal(u * 12.0f, v * 12.0f, 3, seed + 5u);
+            float rough = 1.12f - 0.35f * std::clamp(h * 1.4f, 0.0f, 1.0f) + 0.25f * hairline + 0.15f * (mottling - 0.5f);
+            std::uint8_t value = std::uint8_t(std::lround(std::clamp(rough / 1.5f, 0.0f, 1.0f) * 255.0f));
+            image.At(x, y)[0] = image.At(x, y)[1] = image.At(x, y)[2] = value;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> CoinLook::MetalMaterial(glm::vec3 baseColor, float roughness, std::shared_ptr<Texture> normal,
+                                                  std::shared_ptr<Texture> occlusion,
+                                                  std::shared_ptr<Texture> roughnessMap) {
+    auto material = std::make_shared<Material>("Standard");
+    material->SetColor("_Color", glm::vec4(baseColor, 1.0f));
+    material->SetFloat("_Metallic", 1.0f);
+    // The roughness map stores roughness / 1.5, so the factor here makes up for that.
+    material->SetFloat("_Roughness", roughnessMap ? roughness * 1.5f : roughness);
+    material->SetFloat("_BumpScale", 1.0f);
+    material->SetFloat("_OcclusionStrength", 1.0f);
+    material->SetTexture("_BumpMap", std::move(normal));
+    material->SetTexture("_OcclusionMap", std::move(occlusion));
+    material->SetTexture("_RoughnessMap", std::move(roughnessMap));
+    return material;
+}
+
+CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor, int faceSize,
+                        const CoinFaceDesign& design) {
+    CoinLook look;
+    CoinFaceDesign headsDesign = design;
+    headsDesign.fieldRadius = 1.0f - settings.rimWidth;
+    look.heads = CoinFaceGenerator::Heads(faceSize, headsDesign);
+    look.tails = CoinFaceGenerator::Tails(faceSize, headsDesign);
+    look.mesh = CoinMeshGenerator::Generate(settings, &look.heads, &look.tails);
+    float strength = CoinFaceGenerator::NormalStrength(settings, look.heads.width);
+    auto normal = Texture::FromImage(SideBySide(CoinFaceGenerator::NormalMap(look.heads, strength),
+                                                CoinFaceGenerator::NormalMap(look.tails, strength)),
+                                     TextureFormat::RGBA8);
+    auto occlusion = Texture::FromImage(SideBySide(CoinFaceGenerator::OcclusionMap(look.heads, headsDesign.fieldRadius),
+                                                   CoinFaceGenerator::OcclusionMap(look.tails, headsDesign.fieldRadius)),
+                                        TextureFormat::RGBA8);
+    auto roughness = Texture::FromImage(SideBySide(RoughnessFrom(look.heads, 17u), RoughnessFrom(look.tails, 29u)),
+                                        TextureFormat::RGBA8);
+    for (Texture* texture : {normal.get(), occlusion.get(), roughness.get()}) {
+        texture->wrap = TextureWrap::CLAMP;
+    }
+    look.material = MetalMaterial(baseColor, 0.3f, normal, occlusion, roughness);
+    return look;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,31 @@
+#pragma once
+// Everything that makes a generated coin look struck from metal: its mesh with relief, the
+// atlas of normal, occlusion and roughness maps from the two faces' height maps, and a
+// metal material (metallic 1, roughness about 0.3) of the alloy's colour.
+
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/procedural/coin_face_generator.h"
+#include "engine/render/procedural/coin_mesh_generator.h"
+
+namespace engine::render {
+
+struct CoinLook {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    FloatImage heads;
+    FloatImage tails;
+
+    /// Builds the coin; faceSize is the side of each face's maps (the atlas is 2x1 faces).
+    static CoinLook Make(const CoinMeshSettings& settings, glm::vec3 baseColor, int faceSize = 512,
+                         const CoinFaceDesign& design = {});
+    /// A metal material with the given maps (any may be null).
+    static std::shared_ptr<Material> MetalMaterial(glm::vec3 baseColor, float roughness, std::shared_ptr<Texture> normal,
+                                                   std::shared_ptr<Texture> occlusion, std::shared_ptr<Texture> roughnessMap);
+};
+
+}  // namespace engine::render

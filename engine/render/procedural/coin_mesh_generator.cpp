@@ -1,0 +1,228 @@
+#include "engine/render/procedural/coin_mesh_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine::render {
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+// One ring of the surface of revolution: a point of the profile (radius rho, height z) with
+// its normal in the (rho, z) plane. Field rings also carry relief from a height map.
+struct Ring {
+    float rho;
+    float z;
+    glm::vec2 normal;  // (rho, z) components
+    int field;         // +1 front field, -1 back field, 0 rim or edge
+    bool reeded;
+    // The edge band has rings of its own (on top of the rim's last ones) whose uv sits in a
+    // flat corner of the atlas: the band joins the two halves, and interpolating between
+    // them would smear the faces' maps across it.
+    bool band = false;
+};
+
+float Clamped(float value, float low, float high, const char* name) {
+    if (!(value >= low && value <= high)) {
+        core::LogWarning(std::string("CoinMeshGenerator: ") + name + " out of range, clamped");
+        return std::isfinite(value) ? std::clamp(value, low, high) : low;
+    }
+    return value;
+}
+
+glm::vec2 SegmentNormal(glm::vec2 from, glm::vec2 to) {
+    // Walking the profile from the front centre to the back centre, outward is (-dz, drho).
+    glm::vec2 d = to - from;
+    glm::vec2 n(-d.y, d.x);
+    float length = glm::length(n);
+    return length > 0.0f ? n / length : glm::vec2(0.0f, 1.0f);
+}
+
+}  // namespace
+
+glm::vec2 CoinMeshGenerator::FaceUv(float x, float y, float radius, bool front) {
+    float r = std::max(radius, 1e-6f);
+    // From outside the front face the viewer's right is local -x; from outside the back, +x.
+    float u = front ? 0.5f - x / (2.0f * r) : 0.5f + x / (2.0f * r);
+    return {u, 0.5f - y / (2.0f * r)};
+}
+
+std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, const FloatImage* heads,
+                                                  const FloatImage* tails) {
+    CoinMeshSettings s = in;
+    s.radius = Clamped(s.radius, 1e-4f, 1e4f, "radius");
+    s.thickness = Clamped(s.thickness, 1e-5f, 1e4f, "thickness");
+    s.rimWidth = Clamped(s.rimWidth, 0.0f, 0.5f, "rimWidth");
+    s.rimHeight = Clamped(s.rimHeight, 0.0f, 0.4f, "rimHeight");
+    s.reliefDepth = Clamped(s.reliefDepth, 0.0f, 0.4f, "reliefDepth");
+    s.edgeRounding = Clamped(s.edgeRounding, 0.0f, 0.45f, "edgeRounding");
+    s.rings = int(Clamped(float(s.rings), 2.0f, 512.0f, "rings"));
+    s.segments = int(Clamped(float(s.segments), 8.0f, 4096.0f, "segments"));
+    s.reeds = int(Clamped(float(s.reeds), 0.0f, 1000.0f, "reeds"));
+    if (s.reeds > 0) {
+        // Each groove needs a few vertices around to have a shape at all.
+        s.segments = std::max(s.segments, s.reeds * 4);
+        s.segments = (s.segments + s.reeds - 1) / s.reeds * s.reeds;
+    }
+    s.reedDepth = Clamped(s.reedDepth, 0.0f, 0.05f, "reedDepth");
+
+    const float r = s.radius;
+    const float halfT = s.thickness * 0.5f;
+    const float rimH = s.rimHeight * s.thickness;
+    const float relief = s.reliefDepth * s.thickness;
+    const float rounding = std::min(s.edgeRounding * s.thickness, r * 0.2f);
+    // Wide enough that the rounding starts outside the rim's crest.
+    const float w = std::max(s.rimWidth * r, rounding * 2.2f);
+    const float rInner = r - w;
+    const float zField = halfT - rimH;
+
+    // The front half of the profile, from the field's edge over the rim to the edge band.
+    std::vector<glm::vec2> rim;
+    rim.push_back({rInner, zField});
+    if (rimH > 0.0f) {
+        rim.push_back({rInner + 0.10f * w, zField + 0.55f * rimH});
+        rim.push_back({rInner + 0.25f * w, zField + 0.90f * rimH});
+        rim.push_back({rInner + 0.45f * w, halfT});
+    }
+    if (r - rounding > rim.back().x + 1e-6f) {
+        rim.push_back({r - rounding, halfT});
+    }
+    for (int k = 1; k <= 3; ++k) {
+        float a = PI * 0.5f * (1.0f - float(k) / 3.0f);
+        rim.push_back({r - rounding + rounding * std::cos(a), halfT - rounding + rounding * std::sin(a)});
+    }
+
+    std::vector<Ring> rings;
+    for (int k = 1; k <= s.rings; ++k) {
+        rings.push_back({rInner * float(k) / float(s.rings), zField, {0.0f, 1.0f}, +1, false});
+    }
+    auto addRim = [&](bool front) {
+        std::vector<glm::vec2> profile = rim;
+        if (!front) {
+            std::reverse(profile.begin(), profile.end());
+            for (glm::vec2& p : profile) p.y = -p.y;
+        }
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            // The field's edge is a crease: the rim's first ring has the wall's normal only.
+            bool first = front ? i == 0 : false;
+            bool last = front ? false : i + 1 == profile.size();
+            glm::vec2 n;
+            if (first) {
+                n = SegmentNormal(profile[0], profile[1]);
+            } else if (last) {
+                n = SegmentNormal(profile[i - 1], profile[i]);
+            } else if (i == 0 || i + 1 == profile.size()) {
+                // Where the rounding meets the edge band the two share the band's normal.
+                n = glm::vec2(1.0f, 0.0f);
+            } else {
+                n = glm::normalize(SegmentNormal(profile[i - 1], profile[i]) + SegmentNormal(profile[i], profile[i + 1]));
+            }
+            bool edge = front ? i + 1 == profile.size() : i == 0;
+            if (edge && !front) {
+                rings.push_back({profile[i].x, profile[i].y, n, 0, s.reeds > 0, true});
+            }
+            rings.push_back({profile[i].x, profile[i].y, n, 0, edge && s.reeds > 0});
+            if (edge && front) {
+                rings.push_back({profile[i].x, profile[i].y, n, 0, s.reeds > 0, true});
+            }
+        }
+    };
+    addRim(true);
+    addRim(false);
+    for (int k = s.rings; k >= 1; --k) {
+        rings.push_back({rInner * float(k) / float(s.rings), -zField, {0.0f, -1.0f}, -1, false});
+    }
+
+    const int n = s.segments;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.reserve(rings.size() * std::size_t(n) + 2);
+    auto fieldHeight = [&](const FloatImage* map, glm::vec2 uv, float rho) {
+        if (map == nullptr || map->IsEmpty()) return 0.0f;
+        // Relief fades out just inside the rim so the field meets the rim's crease cleanly.
+        float fade = std::clamp((rInner - rho) / (0.04f * r), 0.0f, 1.0f);
+        return std::clamp(map->Sample(uv.x, uv.y), 0.0f, 1.0f) * fade;
+    };
+
+    auto addCenter = [&](bool front) {
+        Vertex v;
+        glm::vec2 uv = FaceUv(0.0f, 0.0f, r, front);
+        float h = fieldHeight(front ? heads : tails, uv, 0.0f);
+        v.position = {0.0f, 0.0f, front ? zField + relief * h : -(zField + relief * h)};
+        v.normal = {0.0f, 0.0f, front ? 1.0f : -1.0f};
+        v.uv = AtlasUv(uv, front);
+        vertices.push_back(v);
+    };
+    addCenter(true);
+    const std::uint32_t frontCenter = 0;
+    for (const Ring& ring : rings) {
+        for (int j = 0; j < n; ++j) {
+            float theta = 2.0f * PI * float(j) / float(n);
+            float c = std::cos(theta);
+            float sn = std::sin(theta);
+            float rho = ring.rho;
+            glm::vec3 normal(ring.normal.x * c, ring.normal.x * sn, ring.normal.y);
+            if (ring.reeded) {
+                // Grooves: the radius dips by reedDepth·r between crests; the normal follows
+                // the slope around the circumference.
+                float phase = float(s.reeds) * theta;
+                float depth = s.reedDepth * r;
+                rho = r - depth * 0.5f * (1.0f - std::cos(phase));
+                float slope = -depth * 0.5f * float(s.reeds) * std::sin(phase) / rho;
+                glm::vec3 radial(c, sn, 0.0f);
+                glm::vec3 tangential(-sn, c, 0.0f);
+                normal = glm::normalize(radial - tangential * slope);
+            }
+            Vertex v;
+            float x = rho * c;
+            float y = rho * sn;
+            float z = ring.z;
+            bool front = ring.field > 0 || (ring.field == 0 && ring.z >= 0.0f);
+            glm::vec2 faceUv = FaceUv(x, y, r, front);
+            v.uv = ring.band ? glm::vec2(0.002f, 0.002f) : AtlasUv(faceUv, front);
+            if (ring.field != 0) {
+                float h = fieldHeight(ring.field > 0 ? heads : tails, faceUv, rho);
+                z = ring.field > 0 ? zField + relief * h : -(zField + relief * h);
+            }
+            v.position = {x, y, z};
+            v.normal = normal;
+            vertices.push_back(v);
+        }
+    }
+    addCenter(false);
+    const auto backCenter = std::uint32_t(vertices.size() - 1);
+
+    auto at = [n](std::size_t ring, int j) { return std::uint32_t(1 + ring * std::size_t(n) + std::size_t(j % n)); };
+    for (int j = 0; j < n; ++j) {
+        indices.insert(indices.end(), {frontCenter, at(0, j), at(0, j + 1)});
+    }
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
+        bool coincident = rings[i].rho == rings[i + 1].rho && rings[i].z == rings[i + 1].z;
+        if (coincident) {
+            continue;  // two copies of one ring (a crease, or the band's start) sit on each other
+        }
+        for (int j = 0; j < n; ++j) {
+            std::uint32_t a = at(i, j);
+            std::uint32_t b = at(i, j + 1);
+            std::uint32_t c = at(i + 1, j);
+            std::uint32_t d = at(i + 1, j + 1);
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    const std::size_t lastRing = rings.size() - 1;
+    for (int j = 0; j < n; ++j) {
+        indices.insert(indices.end(), {at(lastRing, j), backCenter, at(lastRing, j + 1)});
+    }
+    auto mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+    mesh->RecalculateTangents();
+    return mesh;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,19 @@
+#pragma once
+// Base colours of coin alloys for metal shading: the reflectance at normal incidence in
+// linear RGB, from measured optical data of the pure metals and their usual alloys.
+
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+namespace engine::render {
+
+class MetalPalette {
+public:
+    /// The base colour of an alloy named case-insensitively ("cupronickel", "copper",
+    /// "brass", "nickel brass", "nordic gold", "bronze", "silver", "gold", "nickel",
+    /// "steel", "zinc", "aluminium"); an unknown name logs once and gives cupronickel.
+    static glm::vec3 BaseColor(std::string_view alloy);
+};
+
+}  // namespace engine::render

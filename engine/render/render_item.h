@@ -1,0 +1,18 @@
+#pragma once
+// One thing to draw: a mesh with a material at a transform.
+
+#include <glm/mat4x4.hpp>
+
+namespace engine::render {
+
+class Mesh;
+class Material;
+
+/// The pointers must stay valid until Render returns; the renderer keeps nothing.
+struct RenderItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 transform{1.0f};
+};
+
+}  // namespace engine::render

@@ -1,0 +1,19 @@
+#pragma once
+// Counters of the last rendered frame, for tests, benchmarks and the debug overlay.
+
+#include <cstdint>
+
+namespace engine::render {
+
+struct RenderStats {
+    std::uint64_t frames = 0;
+    int itemsSubmitted = 0;
+    int drawCalls = 0;
+    std::uint64_t triangles = 0;
+    /// Items skipped because their mesh or material was missing or empty.
+    int itemsSkipped = 0;
+    /// Blur draws of the last frame (0 when the effect is off).
+    int blurPasses = 0;
+};
+
+}  // namespace engine::render
