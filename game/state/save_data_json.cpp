@@ -96,12 +96,45 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// Appends text with every byte that does not start a valid UTF-8 sequence replaced by U+FFFD.
+void AppendValidUtf8(std::string& out, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+}
+
 // [SECTION] Reading
 
 using Value = rapidjson::Value;
 
 std::string_view NameOf(const Value& name) {
     return {name.GetString(), name.GetStringLength()};
+}
+
+// A string's text as the writer will write it. The reader lets an escaped lone low surrogate
+// (\udc00) through as bytes that are not UTF-8; the writer would turn them into U+FFFD,
+// so they become that here, and two keys that the writer would make equal are found
+// equal at once rather than in the next load.
+std::string TextOf(const Value& value) {
+    const std::string_view text(value.GetString(), value.GetStringLength());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            std::string valid;
+            AppendValidUtf8(valid, text);
+            return valid;
+        }
+        i += length;
+    }
+    return std::string(text);
 }
 
 bool ReadInt(const Value& value, std::int32_t& field, std::string_view name, std::string& error) {
@@ -158,7 +191,7 @@ bool ReadStrings(const Value& value, std::vector<std::string>& field, std::strin
             error = std::string(name) + " holds something other than strings";
             return false;
         }
-        field.emplace_back(item.GetString(), item.GetStringLength());
+        field.push_back(TextOf(item));
     }
     return true;
 }
