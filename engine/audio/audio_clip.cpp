@@ -25,7 +25,8 @@ bool CheckShape(const std::string& name, std::size_t sampleCount, int sampleRate
     } else if (sampleCount > static_cast<std::size_t>(INT32_MAX)) {
         fault = "too many samples";
     }
-    if (fault.empty()) return true;
+    if (fault.empty())
+        return true;
     core::LogError("AudioClip \"" + name + "\": " + fault + "; no clip made");
     return false;
 }
@@ -41,7 +42,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, AudioSample
 
 AudioClipRef AudioClip::FromFloat(std::string name, std::vector<float> samples, int sampleRate,
                                   int channels) {
-    if (!CheckShape(name, samples.size(), sampleRate, channels)) return nullptr;
+    if (!CheckShape(name, samples.size(), sampleRate, channels))
+        return nullptr;
     int replaced = 0;
     for (float& v : samples) {
         if (!std::isfinite(v)) {
@@ -64,7 +66,8 @@ AudioClipRef AudioClip::FromFloat(std::string name, std::vector<float> samples, 
 
 AudioClipRef AudioClip::FromPcm16(std::string name, std::vector<std::int16_t> samples,
                                   int sampleRate, int channels) {
-    if (!CheckShape(name, samples.size(), sampleRate, channels)) return nullptr;
+    if (!CheckShape(name, samples.size(), sampleRate, channels))
+        return nullptr;
     samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
     std::shared_ptr<AudioClip> clip(
         new AudioClip(std::move(name), sampleRate, channels, AudioSampleFormat::PCM16));
@@ -102,12 +105,15 @@ AudioClipRef AudioClip::LoadWav(const std::string& path) {
     return FromWavBytes(path, bytes);
 }
 
-std::vector<std::uint8_t> AudioClip::ToWavBytes() const { return internal::EncodeWav(*this); }
+std::vector<std::uint8_t> AudioClip::ToWavBytes() const {
+    return internal::EncodeWav(*this);
+}
 
 bool AudioClip::SaveWav(const std::string& path) const {
     const std::vector<std::uint8_t> bytes = ToWavBytes();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     if (!file) {
         core::LogError("AudioClip \"" + clipName + "\": cannot write \"" + path + "\"");
         return false;
@@ -116,9 +122,11 @@ bool AudioClip::SaveWav(const std::string& path) const {
 }
 
 float AudioClip::Sample(int frame, int channel) const {
-    if (frame < 0 || frame >= frames || channel < 0 || channel >= channelCount) return 0.0f;
+    if (frame < 0 || frame >= frames || channel < 0 || channel >= channelCount)
+        return 0.0f;
     const std::size_t i = static_cast<std::size_t>(frame) * channelCount + channel;
-    if (sampleFormat == AudioSampleFormat::FLOAT32) return floatSamples[i];
+    if (sampleFormat == AudioSampleFormat::FLOAT32)
+        return floatSamples[i];
     return static_cast<float>(pcm16Samples[i]) / 32768.0f;
 }
 

@@ -21,7 +21,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 /// PCM audio, mono or stereo, interleaved. Factories return nullptr (with a log line) for
 /// data that cannot be played.
 class AudioClip {
-public:
+  public:
     static constexpr int MIN_SAMPLE_RATE = 8000;
     static constexpr int MAX_SAMPLE_RATE = 192000;
 
@@ -63,7 +63,7 @@ public:
     /// A number no other clip of this run has, so caches can tell clips apart.
     std::uint64_t id() const { return clipId; }
 
-private:
+  private:
     AudioClip(std::string name, int sampleRate, int channels, AudioSampleFormat format);
 
     std::string clipName;

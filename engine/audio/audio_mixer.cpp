@@ -10,26 +10,30 @@ namespace engine::audio {
 
 AudioMixer::AudioMixer(AudioSystem& system, std::string name)
     : owner(system), mixerName(std::move(name)) {
-    groups.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, "Master", nullptr)));
+    groups.push_back(
+        std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, "Master", nullptr)));
 }
 
 AudioMixer::~AudioMixer() = default;
 
 AudioMixerGroup* AudioMixer::AddGroup(std::string name, AudioMixerGroup* parent) {
-    if (parent == nullptr) parent = &master();
+    if (parent == nullptr)
+        parent = &master();
     if (&parent->mixer() != this) {
         core::LogError("AudioMixer \"" + mixerName + "\": parent \"" + parent->name() +
-                       "\" of group \"" + name + "\" belongs to mixer \"" +
-                       parent->mixer().name() + "\"; use SetOutput to route between mixers");
+                       "\" of group \"" + name + "\" belongs to mixer \"" + parent->mixer().name() +
+                       "\"; use SetOutput to route between mixers");
         return nullptr;
     }
-    groups.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, std::move(name), parent)));
+    groups.push_back(
+        std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, std::move(name), parent)));
     return groups.back().get();
 }
 
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) const {
     for (const auto& g : groups) {
-        if (g->name() == name) return g.get();
+        if (g->name() == name)
+            return g.get();
     }
     return nullptr;
 }
@@ -58,8 +62,8 @@ bool AudioMixer::ExposeParameter(std::string name, AudioMixerGroup& group,
         fault = "a group of mixer \"" + group.mixer().name() + "\"";
     }
     if (!fault.empty()) {
-        core::LogWarning("AudioMixer \"" + mixerName + "\": cannot expose \"" + name + "\": " +
-                         fault);
+        core::LogWarning("AudioMixer \"" + mixerName + "\": cannot expose \"" + name +
+                         "\": " + fault);
         return false;
     }
     parameters.push_back({std::move(name), &group, property});
@@ -68,7 +72,8 @@ bool AudioMixer::ExposeParameter(std::string name, AudioMixerGroup& group,
 
 const AudioMixer::Parameter* AudioMixer::FindParameter(std::string_view name) const {
     for (const Parameter& p : parameters) {
-        if (p.name == name) return &p;
+        if (p.name == name)
+            return &p;
     }
     return nullptr;
 }
@@ -115,14 +120,17 @@ bool AudioMixer::ClearFloat(std::string_view name) {
 }
 
 AudioMixerSnapshot& AudioMixer::AddSnapshot(std::string name) {
-    if (AudioMixerSnapshot* existing = FindSnapshot(name)) return *existing;
-    snapshots.push_back(std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(*this, std::move(name))));
+    if (AudioMixerSnapshot* existing = FindSnapshot(name))
+        return *existing;
+    snapshots.push_back(
+        std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(*this, std::move(name))));
     return *snapshots.back();
 }
 
 AudioMixerSnapshot* AudioMixer::FindSnapshot(std::string_view name) const {
     for (const auto& s : snapshots) {
-        if (s->name() == name) return s.get();
+        if (s->name() == name)
+            return s.get();
     }
     return nullptr;
 }
@@ -139,7 +147,8 @@ void AudioMixer::StartTransition(const AudioMixerSnapshot& snapshot, float secon
         const bool named = std::any_of(next.begin(), next.end(), [&](const Blend& n) {
             return n.group == b.group && n.property == b.property;
         });
-        if (!named) next.push_back({b.group, b.property, b.group->ValueOf(b.property).base, b.to});
+        if (!named)
+            next.push_back({b.group, b.property, b.group->ValueOf(b.property).base, b.to});
     }
     blends = std::move(next);
     blendElapsed = 0.0f;
@@ -151,17 +160,21 @@ void AudioMixer::StartTransition(const AudioMixerSnapshot& snapshot, float secon
 }
 
 bool AudioMixer::Advance(float seconds) {
-    if (blends.empty()) return false;
+    if (blends.empty())
+        return false;
     blendElapsed += seconds;
     const float t = blendDuration > 0.0f ? std::min(blendElapsed / blendDuration, 1.0f) : 1.0f;
     for (const Blend& b : blends) {
         // At the end the target is set exactly, not as from + (to - from) * 1.
         b.group->ValueOf(b.property).base = t >= 1.0f ? b.to : b.from + (b.to - b.from) * t;
     }
-    if (t >= 1.0f) blends.clear();
+    if (t >= 1.0f)
+        blends.clear();
     return true;
 }
 
-void AudioMixer::Changed() { owner.OnMixerChanged(); }
+void AudioMixer::Changed() {
+    owner.OnMixerChanged();
+}
 
 }  // namespace engine::audio

@@ -19,7 +19,7 @@ class AudioSystem;
 /// A tree of AudioMixerGroups with exposed parameters and snapshots. Made by
 /// AudioSystem::CreateMixer and alive as long as the system. Main thread only.
 class AudioMixer {
-public:
+  public:
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -62,7 +62,7 @@ public:
     /// The audio system that owns the mixer.
     AudioSystem& system() const { return owner; }
 
-private:
+  private:
     friend class AudioSystem;
     friend class AudioMixerGroup;
     friend class AudioMixerSnapshot;

@@ -48,7 +48,9 @@ void AudioMixerGroup::SetVolume(float decibels) {
     SetBase(AudioMixerProperty::VOLUME, decibels, "volume");
 }
 
-void AudioMixerGroup::SetPitch(float pitch) { SetBase(AudioMixerProperty::PITCH, pitch, "pitch"); }
+void AudioMixerGroup::SetPitch(float pitch) {
+    SetBase(AudioMixerProperty::PITCH, pitch, "pitch");
+}
 
 float AudioMixerGroup::EffectiveGain() const {
     float gain = 1.0f;
@@ -68,7 +70,8 @@ float AudioMixerGroup::EffectivePitch() const {
 float AudioMixerGroup::DecibelsToGain(float decibels) {
     // -80 dB is the mixer's "off" (the menu mutes with it), so it must be exact silence
     // rather than the 0.0001 the formula gives.
-    if (decibels <= MIN_VOLUME_DB) return 0.0f;
+    if (decibels <= MIN_VOLUME_DB)
+        return 0.0f;
     return std::pow(10.0f, decibels / 20.0f);
 }
 

@@ -21,7 +21,7 @@ const char* AudioMixerPropertyName(AudioMixerProperty property);
 
 /// A group of an AudioMixer, owned by it (and so by the AudioSystem). Main thread only.
 class AudioMixerGroup {
-public:
+  public:
     static constexpr float MIN_VOLUME_DB = -80.0f;
     static constexpr float MAX_VOLUME_DB = 20.0f;
     static constexpr float MIN_PITCH = 0.01f;
@@ -61,7 +61,7 @@ public:
     /// The property's value clamped to its range.
     static float ClampValue(AudioMixerProperty property, float value);
 
-private:
+  private:
     friend class AudioMixer;
     friend class AudioMixerSnapshot;
 

@@ -15,8 +15,8 @@ bool AudioMixerSnapshot::Set(AudioMixerGroup& group, AudioMixerProperty property
         return false;
     }
     if (!std::isfinite(value)) {
-        core::LogWarning("AudioMixerSnapshot \"" + snapshotName + "\": " +
-                         AudioMixerPropertyName(property) + " of \"" + group.name() +
+        core::LogWarning("AudioMixerSnapshot \"" + snapshotName +
+                         "\": " + AudioMixerPropertyName(property) + " of \"" + group.name() +
                          "\" is not a number; not set");
         return false;
     }
@@ -34,7 +34,8 @@ bool AudioMixerSnapshot::Set(AudioMixerGroup& group, AudioMixerProperty property
 std::optional<float> AudioMixerSnapshot::Get(const AudioMixerGroup& group,
                                              AudioMixerProperty property) const {
     for (const Entry& e : entries) {
-        if (e.group == &group && e.property == property) return e.value;
+        if (e.group == &group && e.property == property)
+            return e.value;
     }
     return std::nullopt;
 }

@@ -15,7 +15,7 @@ class AudioMixer;
 /// Properties the snapshot does not name keep their values when it is blended to; exposed
 /// parameters that are set keep winning over it. Main thread only.
 class AudioMixerSnapshot {
-public:
+  public:
     AudioMixerSnapshot(const AudioMixerSnapshot&) = delete;
     AudioMixerSnapshot& operator=(const AudioMixerSnapshot&) = delete;
 
@@ -33,7 +33,7 @@ public:
     /// A later transition starts from wherever this one got to.
     void TransitionTo(float seconds);
 
-private:
+  private:
     friend class AudioMixer;
 
     struct Entry {

@@ -9,22 +9,27 @@
 namespace engine::audio {
 
 AudioSource::AudioSource(AudioSystem* system) : owner(system) {
-    if (owner != nullptr) owner->Register(*this);
+    if (owner != nullptr)
+        owner->Register(*this);
 }
 
 AudioSource::~AudioSource() {
-    if (owner != nullptr) owner->Unregister(*this);
+    if (owner != nullptr)
+        owner->Unregister(*this);
 }
 
 void AudioSource::SetClip(AudioClipRef newClip) {
-    if (newClip == currentClip) return;
-    if (owner != nullptr) owner->StopVoices(*this, false);
+    if (newClip == currentClip)
+        return;
+    if (owner != nullptr)
+        owner->StopVoices(*this, false);
     currentClip = std::move(newClip);
 }
 
 void AudioSource::SetLoop(bool loop) {
     looping = loop;
-    if (owner != nullptr) owner->SetLooping(*this, loop);
+    if (owner != nullptr)
+        owner->SetLooping(*this, loop);
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -36,17 +41,19 @@ void AudioSource::SetVolume(float volume) {
     // Callers set volumes from speeds every physics step, and those overshoot 1 by design;
     // that is clamping, not bad input, so it is silent.
     sourceVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (owner != nullptr) owner->ApplySource(*this);
+    if (owner != nullptr)
+        owner->ApplySource(*this);
 }
 
 void AudioSource::SetPitch(float pitch) {
     if (!std::isfinite(pitch)) {
-        core::LogWarning("AudioSource: pitch " + std::to_string(pitch) +
-                         " is not a number; kept " + std::to_string(sourcePitch));
+        core::LogWarning("AudioSource: pitch " + std::to_string(pitch) + " is not a number; kept " +
+                         std::to_string(sourcePitch));
         return;
     }
     sourcePitch = std::clamp(pitch, AudioMixerGroup::MIN_PITCH, AudioMixerGroup::MAX_PITCH);
-    if (owner != nullptr) owner->ApplySource(*this);
+    if (owner != nullptr)
+        owner->ApplySource(*this);
 }
 
 void AudioSource::SetOutputGroup(AudioMixerGroup* newGroup) {
@@ -56,7 +63,8 @@ void AudioSource::SetOutputGroup(AudioMixerGroup* newGroup) {
         return;
     }
     group = newGroup;
-    if (owner != nullptr) owner->ApplySource(*this);
+    if (owner != nullptr)
+        owner->ApplySource(*this);
 }
 
 void AudioSource::Play() {
@@ -64,7 +72,8 @@ void AudioSource::Play() {
         core::LogWarning("AudioSource: Play without a clip");
         return;
     }
-    if (owner != nullptr) owner->StartVoice(*this, currentClip, false, 1.0f);
+    if (owner != nullptr)
+        owner->StartVoice(*this, currentClip, false, 1.0f);
 }
 
 void AudioSource::Play(AudioClipRef newClip, bool loop) {
@@ -82,13 +91,17 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
         core::LogWarning("AudioSource: one-shot volume scale is not a number; played at 1");
         volumeScale = 1.0f;
     }
-    if (owner != nullptr) owner->StartVoice(*this, oneShot, true, std::clamp(volumeScale, 0.0f, 10.0f));
+    if (owner != nullptr)
+        owner->StartVoice(*this, oneShot, true, std::clamp(volumeScale, 0.0f, 10.0f));
 }
 
 void AudioSource::Stop() {
-    if (owner != nullptr) owner->StopVoices(*this, true);
+    if (owner != nullptr)
+        owner->StopVoices(*this, true);
 }
 
-bool AudioSource::isPlaying() const { return owner != nullptr && owner->IsPlaying(*this); }
+bool AudioSource::isPlaying() const {
+    return owner != nullptr && owner->IsPlaying(*this);
+}
 
 }  // namespace engine::audio

@@ -14,7 +14,7 @@ class AudioMixerGroup;
 /// without a system (or on a silent one) every call only records its settings. Main
 /// thread only; not copyable, and it must not move while alive (the system knows its address).
 class AudioSource {
-public:
+  public:
     /// A source of system (by default the live one; nullptr for a source that stays silent).
     explicit AudioSource(AudioSystem* system = AudioSystem::Current());
     /// Stops every sound of the source.
@@ -56,7 +56,7 @@ public:
     /// The system the source plays on; nullptr if none or once that system is gone.
     AudioSystem* system() const { return owner; }
 
-private:
+  private:
     friend class AudioSystem;
 
     AudioSystem* owner;

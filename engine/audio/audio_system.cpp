@@ -75,8 +75,7 @@ AudioSystem::AudioSystem(const AudioSettings& settings) : impl(std::make_unique<
     }
     if (impl->device == nullptr) {
         std::string unused;
-        impl->device =
-            internal::AlDevice::OpenLoopback(TIMEKEEPING_RATE, impl->maxVoices, unused);
+        impl->device = internal::AlDevice::OpenLoopback(TIMEKEEPING_RATE, impl->maxVoices, unused);
         if (output != AudioOutput::NONE) {
             core::LogWarning(std::string("Audio: cannot open the ") + AudioOutputName(output) +
                              " output (" + error + "); sound is off");
@@ -103,12 +102,17 @@ AudioSystem::~AudioSystem() {
     impl->voices.reset();
     impl->buffers.reset();
     impl->device.reset();
-    if (current == this) current = nullptr;
+    if (current == this)
+        current = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return current; }
+AudioSystem* AudioSystem::Current() {
+    return current;
+}
 
-AudioOutput AudioSystem::output() const { return impl->output; }
+AudioOutput AudioSystem::output() const {
+    return impl->output;
+}
 
 int AudioSystem::sampleRate() const {
     return impl->device != nullptr ? impl->device->sampleRate() : 0;
@@ -127,32 +131,35 @@ int AudioSystem::allocatedVoiceCount() const {
 }
 
 AudioMixer& AudioSystem::CreateMixer(std::string name) {
-    if (AudioMixer* existing = FindMixer(name)) return *existing;
+    if (AudioMixer* existing = FindMixer(name))
+        return *existing;
     impl->mixers.push_back(std::unique_ptr<AudioMixer>(new AudioMixer(*this, std::move(name))));
     return *impl->mixers.back();
 }
 
 AudioMixer* AudioSystem::FindMixer(std::string_view name) const {
     for (const auto& m : impl->mixers) {
-        if (m->name() == name) return m.get();
+        if (m->name() == name)
+            return m.get();
     }
     return nullptr;
 }
 
 void AudioSystem::Update(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) {
-        core::LogWarning("Audio: Update got " + std::to_string(seconds) +
-                         " seconds; counted as 0");
+        core::LogWarning("Audio: Update got " + std::to_string(seconds) + " seconds; counted as 0");
         seconds = 0.0f;
     }
     bool moved = false;
     for (const auto& m : impl->mixers) moved |= m->Advance(seconds);
-    if (moved) OnMixerChanged();
-    if (impl->device == nullptr) return;
+    if (moved)
+        OnMixerChanged();
+    if (impl->device == nullptr)
+        return;
 
     if (impl->device->isLoopback()) {
-        impl->pendingFrames += static_cast<double>(std::min(seconds, MAX_UPDATE_SECONDS)) *
-                               impl->device->sampleRate();
+        impl->pendingFrames +=
+            static_cast<double>(std::min(seconds, MAX_UPDATE_SECONDS)) * impl->device->sampleRate();
         const auto frames = static_cast<int>(impl->pendingFrames);
         impl->pendingFrames -= frames;
         MixAhead(frames, false);
@@ -166,7 +173,8 @@ void AudioSystem::Update(float seconds) {
 }
 
 std::span<const float> AudioSystem::Render(int frames) {
-    if (impl->output != AudioOutput::LOOPBACK) return {};
+    if (impl->output != AudioOutput::LOOPBACK)
+        return {};
     const int limit = static_cast<int>(MAX_RENDER_SECONDS * static_cast<float>(sampleRate()));
     MixAhead(std::clamp(frames, 0, limit), true);
     return impl->rendered;
@@ -175,8 +183,8 @@ std::span<const float> AudioSystem::Render(int frames) {
 void AudioSystem::MixAhead(int frames, bool keep) {
     // Kept output grows to hold everything; dropped output reuses one chunk.
     const int channels = renderChannels();
-    impl->rendered.resize(static_cast<std::size_t>(keep ? frames : std::min(frames, RENDER_CHUNK_FRAMES)) *
-                          channels);
+    impl->rendered.resize(
+        static_cast<std::size_t>(keep ? frames : std::min(frames, RENDER_CHUNK_FRAMES)) * channels);
     for (int done = 0; done < frames;) {
         const int n = std::min(RENDER_CHUNK_FRAMES, frames - done);
         float* out = impl->rendered.data() + (keep ? static_cast<std::size_t>(done) * channels : 0);
@@ -186,10 +194,13 @@ void AudioSystem::MixAhead(int frames, bool keep) {
 }
 
 void AudioSystem::OnMixerChanged() {
-    if (impl->voices != nullptr) impl->voices->ApplyAll();
+    if (impl->voices != nullptr)
+        impl->voices->ApplyAll();
 }
 
-void AudioSystem::Register(AudioSource& source) { impl->sources.push_back(&source); }
+void AudioSystem::Register(AudioSource& source) {
+    impl->sources.push_back(&source);
+}
 
 void AudioSystem::Unregister(AudioSource& source) {
     StopVoices(source, true);
@@ -198,14 +209,17 @@ void AudioSystem::Unregister(AudioSource& source) {
 
 void AudioSystem::StartVoice(AudioSource& source, const AudioClipRef& clip, bool oneShot,
                              float volumeScale) {
-    if (impl->voices == nullptr) return;
+    if (impl->voices == nullptr)
+        return;
     const ALuint buffer = impl->buffers->BufferFor(clip);
-    if (buffer == 0) return;
+    if (buffer == 0)
+        return;
     impl->voices->Start(source, clip, buffer, oneShot, volumeScale);
 }
 
 void AudioSystem::StopVoices(const AudioSource& source, bool oneShotsToo) {
-    if (impl->voices != nullptr) impl->voices->Stop(source, oneShotsToo);
+    if (impl->voices != nullptr)
+        impl->voices->Stop(source, oneShotsToo);
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
@@ -213,11 +227,13 @@ bool AudioSystem::IsPlaying(const AudioSource& source) const {
 }
 
 void AudioSystem::ApplySource(const AudioSource& source) {
-    if (impl->voices != nullptr) impl->voices->Apply(source);
+    if (impl->voices != nullptr)
+        impl->voices->Apply(source);
 }
 
 void AudioSystem::SetLooping(const AudioSource& source, bool loop) {
-    if (impl->voices != nullptr) impl->voices->SetLooping(source, loop);
+    if (impl->voices != nullptr)
+        impl->voices->SetLooping(source, loop);
 }
 
 }  // namespace engine::audio

@@ -21,7 +21,7 @@ class AudioSource;
 /// thread only; one at a time (a second one while another lives logs an error and stays
 /// silent without keeping time).
 class AudioSystem {
-public:
+  public:
     /// Opens the output the settings ask for.
     explicit AudioSystem(const AudioSettings& settings = {});
     /// Stops every sound; sources still alive fall silent and forget their group.
@@ -61,7 +61,7 @@ public:
     /// output.
     std::span<const float> Render(int frames);
 
-private:
+  private:
     friend class AudioSource;
     friend class AudioMixer;
     struct Impl;
@@ -69,8 +69,7 @@ private:
     void OnMixerChanged();
     void Register(AudioSource& source);
     void Unregister(AudioSource& source);
-    void StartVoice(AudioSource& source, const AudioClipRef& clip, bool oneShot,
-                    float volumeScale);
+    void StartVoice(AudioSource& source, const AudioClipRef& clip, bool oneShot, float volumeScale);
     void StopVoices(const AudioSource& source, bool oneShotsToo);
     bool IsPlaying(const AudioSource& source) const;
     void ApplySource(const AudioSource& source);

@@ -21,7 +21,9 @@ constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
 constexpr float TINK_PEAK[] = {0.2f, 0.4f, 0.65f, 0.9f};
 constexpr float FLICK_PEAK[] = {0.35f, 0.5f, 0.7f, 0.9f};
 
-int Samples(float seconds) { return static_cast<int>(seconds * static_cast<float>(RATE)); }
+int Samples(float seconds) {
+    return static_cast<int>(seconds * static_cast<float>(RATE));
+}
 
 int CheckedLevel(int level, const char* what) {
     const int clamped = std::clamp(level, ProceduralSounds::MIN_LEVEL, ProceduralSounds::MAX_LEVEL);
@@ -87,7 +89,8 @@ AudioClipRef ProceduralSounds::Flick(int level) {
 }
 
 AudioClipRef ProceduralSounds::SpinRattle(float ticksPerSecond) {
-    const float rate = std::isfinite(ticksPerSecond) ? std::clamp(ticksPerSecond, 2.0f, 200.0f) : 24.0f;
+    const float rate =
+        std::isfinite(ticksPerSecond) ? std::clamp(ticksPerSecond, 2.0f, 200.0f) : 24.0f;
     // A whole number of strikes fills the loop, so the rhythm runs on across the seam.
     const int ticks = std::max(2, static_cast<int>(std::lround(rate)));
     const float period = static_cast<float>(RATE) / rate;
@@ -101,7 +104,8 @@ AudioClipRef ProceduralSounds::SpinRattle(float ticksPerSecond) {
     }
     std::vector<float> rumble = internal::Noise(size);
     Biquad::LowPass(RATE, 400.0f, 0.7f).Apply(rumble, true);
-    for (int n = 0; n < size; ++n) s[static_cast<std::size_t>(n)] += 0.4f * rumble[static_cast<std::size_t>(n)];
+    for (int n = 0; n < size; ++n)
+        s[static_cast<std::size_t>(n)] += 0.4f * rumble[static_cast<std::size_t>(n)];
     internal::Normalize(s, 0.5f);
     return Make("rattle." + std::to_string(static_cast<int>(std::lround(rate))), std::move(s));
 }
@@ -117,7 +121,8 @@ AudioClipRef ProceduralSounds::AirWhir() {
     std::vector<float> s(static_cast<std::size_t>(size));
     for (int n = 0; n < size; ++n) {
         const float flutter =
-            0.65f + 0.35f * std::sin(TWO_PI * FLUTTER_CYCLES * static_cast<float>(n) / static_cast<float>(size));
+            0.65f + 0.35f * std::sin(TWO_PI * FLUTTER_CYCLES * static_cast<float>(n) /
+                                     static_cast<float>(size));
         const auto i = static_cast<std::size_t>(n);
         s[i] = flutter * (low[i] + 0.3f * high[i]);
     }
@@ -192,7 +197,8 @@ AudioClipRef ProceduralSounds::Plop() {
         phase += TWO_PI * frequency / RATE;
         const float envelope = std::min(t / 0.002f, 1.0f) * std::exp(-t / 0.035f);
         float v = envelope * std::sin(phase);
-        if (n < static_cast<int>(dull.size())) v += 0.5f * std::exp(-t / 0.005f) * dull[static_cast<std::size_t>(n)];
+        if (n < static_cast<int>(dull.size()))
+            v += 0.5f * std::exp(-t / 0.005f) * dull[static_cast<std::size_t>(n)];
         s[static_cast<std::size_t>(n)] = v;
     }
     internal::AddMetalStrike(s, RATE, 0, 0.12f, 0.05f, 0.0f, false);
@@ -214,7 +220,8 @@ AudioClipRef ProceduralSounds::ReverbTail() {
     }
     // A shimmer of long inharmonic modes gives the tail a pitchless ring.
     for (int i = 0; i < 12; ++i) {
-        const internal::Mode mode{core::Random::Range(300.0f, 5000.0f), core::Random::Range(0.02f, 0.06f),
+        const internal::Mode mode{core::Random::Range(300.0f, 5000.0f),
+                                  core::Random::Range(0.02f, 0.06f),
                                   core::Random::Range(0.3f, 0.8f)};
         internal::AddMode(s, RATE, Samples(core::Random::Range(0.0f, 0.05f)), mode, false);
     }

@@ -14,7 +14,7 @@ namespace engine::audio {
 
 /// Generators of placeholder clips (mono float, SAMPLE_RATE). The loops are seamless.
 class ProceduralSounds {
-public:
+  public:
     static constexpr int SAMPLE_RATE = 48000;
     /// Strengths of Tink and Flick.
     static constexpr int MIN_LEVEL = 1;

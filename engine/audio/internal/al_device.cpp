@@ -1,6 +1,5 @@
 #include "engine/audio/internal/al_device.h"
 
-
 namespace engine::audio::internal {
 
 std::unique_ptr<AlDevice> AlDevice::OpenOutput(const std::string& name, int maxVoices,
@@ -12,7 +11,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenOutput(const std::string& name, int maxV
         return nullptr;
     }
     const ALCint attributes[] = {ALC_MONO_SOURCES, maxVoices, 0};
-    if (!d->CreateContext(attributes, error)) return nullptr;
+    if (!d->CreateContext(attributes, error))
+        return nullptr;
     return d;
 }
 
@@ -26,8 +26,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenLoopback(int sampleRate, int maxVoices,
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto isFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (openLoopback == nullptr || isFormatSupported == nullptr || render == nullptr) {
         error = "OpenAL's loopback functions are missing";
         return nullptr;
@@ -57,7 +57,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenLoopback(int sampleRate, int maxVoices,
                                  ALC_MONO_SOURCES,
                                  maxVoices,
                                  0};
-    if (!d->CreateContext(attributes, error)) return nullptr;
+    if (!d->CreateContext(attributes, error))
+        return nullptr;
     d->renderSamples = render;
     return d;
 }
@@ -65,7 +66,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenLoopback(int sampleRate, int maxVoices,
 bool AlDevice::CreateContext(const ALCint* attributes, std::string& error) {
     context = alcCreateContext(device, attributes);
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-        error = "cannot create an OpenAL context (error " + std::to_string(alcGetError(device)) + ")";
+        error =
+            "cannot create an OpenAL context (error " + std::to_string(alcGetError(device)) + ")";
         return false;
     }
     ALCint frequency = 0;
@@ -82,18 +84,22 @@ bool AlDevice::CreateContext(const ALCint* attributes, std::string& error) {
 
 AlDevice::~AlDevice() {
     if (context != nullptr) {
-        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+        if (alcGetCurrentContext() == context)
+            alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
     }
-    if (device != nullptr) alcCloseDevice(device);
+    if (device != nullptr)
+        alcCloseDevice(device);
 }
 
 void AlDevice::Render(float* out, int frames) {
-    if (renderSamples != nullptr && frames > 0) renderSamples(device, out, frames);
+    if (renderSamples != nullptr && frames > 0)
+        renderSamples(device, out, frames);
 }
 
 bool AlDevice::IsConnected() const {
-    if (!canReportDisconnect) return true;
+    if (!canReportDisconnect)
+        return true;
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
     return connected == ALC_TRUE;

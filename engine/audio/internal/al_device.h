@@ -12,7 +12,7 @@
 namespace engine::audio::internal {
 
 class AlDevice {
-public:
+  public:
     /// Opens an output device by name (empty: the default). nullptr with error set on failure.
     static std::unique_ptr<AlDevice> OpenOutput(const std::string& name, int maxVoices,
                                                 std::string& error);
@@ -35,7 +35,7 @@ public:
     /// False once the device reports that it was unplugged.
     bool IsConnected() const;
 
-private:
+  private:
     AlDevice() = default;
     bool CreateContext(const ALCint* attributes, std::string& error);
 

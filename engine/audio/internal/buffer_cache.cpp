@@ -15,7 +15,8 @@ BufferCache::~BufferCache() {
 }
 
 ALuint BufferCache::BufferFor(const AudioClipRef& clip) {
-    if (auto it = entries.find(clip->id()); it != entries.end()) return it->second.buffer;
+    if (auto it = entries.find(clip->id()); it != entries.end())
+        return it->second.buffer;
 
     alGetError();
     ALuint buffer = 0;

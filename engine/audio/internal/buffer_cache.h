@@ -13,7 +13,7 @@
 namespace engine::audio::internal {
 
 class BufferCache {
-public:
+  public:
     /// floatBuffers: whether float clips may be handed to OpenAL as floats.
     explicit BufferCache(bool floatBuffers) : useFloat(floatBuffers) {}
     /// Deletes every buffer; no source may still hold one.
@@ -28,7 +28,7 @@ public:
     void Purge();
     int size() const { return static_cast<int>(entries.size()); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<const AudioClip> clip;
         ALuint buffer;

@@ -27,8 +27,10 @@ constexpr float STRIKE_CLICK_SECONDS = 0.0015f;
 
 void AddMode(std::vector<float>& buffer, int rate, int start, const Mode& mode, bool wrap) {
     const int size = static_cast<int>(buffer.size());
-    if (size == 0 || mode.amplitude == 0.0f || mode.decay <= 0.0f) return;
-    if (mode.frequency >= 0.5f * static_cast<float>(rate)) return;  // would alias
+    if (size == 0 || mode.amplitude == 0.0f || mode.decay <= 0.0f)
+        return;
+    if (mode.frequency >= 0.5f * static_cast<float>(rate))
+        return;  // would alias
     const float ringSamples = mode.decay * static_cast<float>(rate);
     int length = static_cast<int>(std::ceil(-std::log(MODE_FLOOR) * ringSamples));
     length = std::min(length, wrap ? size : size - start);
@@ -48,14 +50,15 @@ void AddMode(std::vector<float>& buffer, int rate, int start, const Mode& mode, 
         sine = nextSine;
         level *= fall;
         if (++index == size) {
-            if (!wrap) break;
+            if (!wrap)
+                break;
             index = 0;
         }
     }
 }
 
-void AddMetalStrike(std::vector<float>& buffer, int rate, int start, float amplitude,
-                    float decay, float brightness, bool wrap) {
+void AddMetalStrike(std::vector<float>& buffer, int rate, int start, float amplitude, float decay,
+                    float brightness, bool wrap) {
     for (const Mode& m : METAL_MODES) {
         // The high modes take more of a harder, brighter strike.
         const float tilt = m.frequency > 10000.0f ? 0.4f + 0.6f * brightness : 1.0f;
@@ -69,7 +72,8 @@ void AddMetalStrike(std::vector<float>& buffer, int rate, int start, float ampli
     for (int n = 0; n < click; ++n) {
         int index = start + n;
         if (index >= size) {
-            if (!wrap) break;
+            if (!wrap)
+                break;
             index %= size;
         }
         const float envelope = std::exp(-4.0f * static_cast<float>(n) / static_cast<float>(click));
@@ -128,7 +132,8 @@ void Biquad::Apply(std::vector<float>& buffer, bool periodic) {
 void Normalize(std::vector<float>& buffer, float peak) {
     float largest = 0.0f;
     for (float v : buffer) largest = std::max(largest, std::fabs(v));
-    if (largest <= 0.0f) return;
+    if (largest <= 0.0f)
+        return;
     const float scale = peak / largest;
     for (float& v : buffer) v *= scale;
 }
@@ -141,11 +146,13 @@ void FadeEdges(std::vector<float>& buffer, int rate, float inSeconds, float outS
         buffer[static_cast<std::size_t>(n)] *= static_cast<float>(n) / static_cast<float>(in);
     }
     for (int n = 0; n < out; ++n) {
-        buffer[static_cast<std::size_t>(size - 1 - n)] *= static_cast<float>(n) / static_cast<float>(out);
+        buffer[static_cast<std::size_t>(size - 1 - n)] *=
+            static_cast<float>(n) / static_cast<float>(out);
     }
 }
 
-void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low, bool periodic) {
+void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low,
+                bool periodic) {
     const int size = static_cast<int>(buffer.size());
     const int grain = std::max(1, static_cast<int>(grainSeconds * static_cast<float>(rate)));
     const int count = std::max(1, (size + grain - 1) / grain);
@@ -155,7 +162,8 @@ void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float 
     const float ease = 1.0f - std::exp(-3.0f / static_cast<float>(grain));
     float level = targets.front();
     if (periodic) {
-        for (int n = 0; n < size; ++n) level += (targets[static_cast<std::size_t>(n / grain)] - level) * ease;
+        for (int n = 0; n < size; ++n)
+            level += (targets[static_cast<std::size_t>(n / grain)] - level) * ease;
     }
     for (int n = 0; n < size; ++n) {
         level += (targets[static_cast<std::size_t>(n / grain)] - level) * ease;

@@ -21,15 +21,15 @@ void AddMode(std::vector<float>& buffer, int rate, int start, const Mode& mode, 
 /// A short strike of a small metal disc at sample start: its ringing modes near 9 and
 /// 16 kHz (detuned a little at random, brighter as brightness goes from 0 to 1) plus a
 /// click of noise. decay scales every mode's ring.
-void AddMetalStrike(std::vector<float>& buffer, int rate, int start, float amplitude,
-                    float decay, float brightness, bool wrap);
+void AddMetalStrike(std::vector<float>& buffer, int rate, int start, float amplitude, float decay,
+                    float brightness, bool wrap);
 
 /// count samples of white noise in [-1, 1].
 std::vector<float> Noise(int count);
 
 /// A two-pole filter (the usual audio-cookbook forms).
 class Biquad {
-public:
+  public:
     static Biquad LowPass(int rate, float frequency, float q);
     static Biquad HighPass(int rate, float frequency, float q);
     /// Band pass with 0 dB at its centre.
@@ -40,7 +40,7 @@ public:
     /// (the filter runs over it twice and keeps the second pass), so the loop stays seamless.
     void Apply(std::vector<float>& buffer, bool periodic);
 
-private:
+  private:
     Biquad(float b0, float b1, float b2, float a0, float a1, float a2);
     float b0, b1, b2, a1, a2;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;

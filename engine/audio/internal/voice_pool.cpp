@@ -36,7 +36,8 @@ bool VoicePool::Sounding(const Voice& voice) {
 
 VoicePool::Voice* VoicePool::Acquire() {
     for (Voice& v : voices) {
-        if (v.owner == nullptr) return &v;
+        if (v.owner == nullptr)
+            return &v;
     }
     if (static_cast<int>(voices.size()) < capacity) {
         alGetError();
@@ -61,15 +62,18 @@ VoicePool::Voice* VoicePool::Acquire() {
     }
     Reclaim();
     for (Voice& v : voices) {
-        if (v.owner == nullptr) return &v;
+        if (v.owner == nullptr)
+            return &v;
     }
     // Every voice still sounds: the oldest one-shot gives way. Loops and main clips are
     // kept, because cutting them is heard as a bug, while an old one-shot is mostly tail.
     Voice* oldest = nullptr;
     for (Voice& v : voices) {
-        if (v.oneShot && (oldest == nullptr || v.serial < oldest->serial)) oldest = &v;
+        if (v.oneShot && (oldest == nullptr || v.serial < oldest->serial))
+            oldest = &v;
     }
-    if (oldest != nullptr) Release(*oldest);
+    if (oldest != nullptr)
+        Release(*oldest);
     return oldest;
 }
 
@@ -83,7 +87,8 @@ void VoicePool::Release(Voice& voice) {
 
 bool VoicePool::Start(const AudioSource& owner, const AudioClipRef& clip, ALuint buffer,
                       bool oneShot, float volumeScale) {
-    if (!oneShot) Stop(owner, false);
+    if (!oneShot)
+        Stop(owner, false);
     Voice* v = Acquire();
     if (v == nullptr) {
         if (!warnedBusy) {
@@ -109,7 +114,8 @@ bool VoicePool::Start(const AudioSource& owner, const AudioClipRef& clip, ALuint
 
 void VoicePool::Stop(const AudioSource& owner, bool oneShotsToo) {
     for (Voice& v : voices) {
-        if (v.owner == &owner && (oneShotsToo || !v.oneShot)) Release(v);
+        if (v.owner == &owner && (oneShotsToo || !v.oneShot))
+            Release(v);
     }
 }
 
@@ -137,25 +143,28 @@ void VoicePool::ApplyTo(const Voice& voice) const {
 
 void VoicePool::Apply(const AudioSource& owner) {
     for (const Voice& v : voices) {
-        if (v.owner == &owner) ApplyTo(v);
+        if (v.owner == &owner)
+            ApplyTo(v);
     }
 }
 
 void VoicePool::ApplyAll() {
     for (const Voice& v : voices) {
-        if (v.owner != nullptr) ApplyTo(v);
+        if (v.owner != nullptr)
+            ApplyTo(v);
     }
 }
 
 void VoicePool::Reclaim() {
     for (Voice& v : voices) {
-        if (v.owner != nullptr && !Sounding(v)) Release(v);
+        if (v.owner != nullptr && !Sounding(v))
+            Release(v);
     }
 }
 
 int VoicePool::activeCount() const {
-    return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.owner != nullptr; }));
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(),
+                                          [](const Voice& v) { return v.owner != nullptr; }));
 }
 
 }  // namespace engine::audio::internal

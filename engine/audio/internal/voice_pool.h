@@ -17,7 +17,7 @@ class AudioSource;
 namespace engine::audio::internal {
 
 class VoicePool {
-public:
+  public:
     explicit VoicePool(int maxVoices);
     /// Stops and deletes every source; the context must still be current.
     ~VoicePool();
@@ -45,7 +45,7 @@ public:
     int allocatedCount() const { return static_cast<int>(voices.size()); }
     int maxCount() const { return capacity; }
 
-private:
+  private:
     struct Voice {
         ALuint source = 0;
         const AudioSource* owner = nullptr;  // nullptr: free

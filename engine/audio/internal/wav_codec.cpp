@@ -28,7 +28,9 @@ void WriteU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
 }
 
-void WriteTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void WriteTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 struct Format {
     std::uint16_t tag = 0;
@@ -87,7 +89,8 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, WavData& out, std::string& e
                 dataTruncated = true;
             }
         }
-        if (size > available) break;
+        if (size > available)
+            break;
         pos += 8 + size + (size & 1);
     }
 
@@ -103,7 +106,8 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, WavData& out, std::string& e
         error = std::to_string(fmt.channels) + " channels (1 or 2 are read)";
         return false;
     }
-    if (fmt.sampleRate < AudioClip::MIN_SAMPLE_RATE || fmt.sampleRate > AudioClip::MAX_SAMPLE_RATE) {
+    if (fmt.sampleRate < AudioClip::MIN_SAMPLE_RATE ||
+        fmt.sampleRate > AudioClip::MAX_SAMPLE_RATE) {
         error = "sample rate " + std::to_string(fmt.sampleRate) + " Hz";
         return false;
     }
@@ -152,10 +156,12 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, WavData& out, std::string& e
         if (ieee) {
             const std::uint32_t bits = ReadU32(p);
             std::memcpy(&v, &bits, sizeof v);
-            if (!std::isfinite(v)) v = 0.0f;
+            if (!std::isfinite(v))
+                v = 0.0f;
         } else if (fmt.bits == 24) {
             std::int32_t s = static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-            if (s & 0x800000) s -= 0x1000000;
+            if (s & 0x800000)
+                s -= 0x1000000;
             v = static_cast<float>(s) / 8388608.0f;
         } else {
             v = static_cast<float>(static_cast<std::int32_t>(ReadU32(p))) / 2147483648.0f;
