@@ -4,6 +4,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/core/time.h"
+#include "game/flip/tuning.h"
 
 namespace game::flip {
 
@@ -37,8 +38,12 @@ void CameraTracker::Update() {
                                               std::max(lerpSpeed, kMinSmoothTime), dt));
 }
 
-CameraTracker* AddCameraTracker(engine::scene::Object& object, float lerpSpeed) {
-    return object.AddComponent<CameraTracker>(lerpSpeed);
+void CameraTracker::ApplyTuning(const Tuning& tuning) {
+    tuning.Apply("cameraTracker.lerpSpeed", lerpSpeed);
+}
+
+CameraTracker* AddCameraTracker(engine::scene::Object& object, const Tuning& tuning) {
+    return object.AddComponent<CameraTracker>(tuning);
 }
 
 }  // namespace game::flip

@@ -10,6 +10,8 @@
 
 namespace game::flip {
 
+class Tuning;
+
 /// The camera's tracked point, on its own invisible object.
 class CameraTracker : public engine::scene::Component {
   public:
@@ -21,6 +23,9 @@ class CameraTracker : public engine::scene::Component {
 
     CameraTracker() = default;
     explicit CameraTracker(float lerpSpeed) : lerpSpeed(lerpSpeed) {}
+    /// Takes "cameraTracker.lerpSpeed" from the camera rig's tuning when it has a good value.
+    explicit CameraTracker(const Tuning& tuning) { ApplyTuning(tuning); }
+    void ApplyTuning(const Tuning& tuning);
 
     /// The coin body followed (set whenever the coin body is replaced).
     engine::scene::Ref<engine::scene::Object> target;
@@ -43,7 +48,7 @@ class CameraTracker : public engine::scene::Component {
     void OnDestroy() override;
 };
 
-/// Adds the tracker to object and returns it.
-CameraTracker* AddCameraTracker(engine::scene::Object& object, float lerpSpeed = 12.0f);
+/// Adds the tracker to object with the camera rig's tuning and returns it.
+CameraTracker* AddCameraTracker(engine::scene::Object& object, const Tuning& tuning);
 
 }  // namespace game::flip

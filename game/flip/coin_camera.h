@@ -14,6 +14,8 @@
 
 namespace game::flip {
 
+class Tuning;
+
 /// What the camera is doing. The first name keeps its historical spelling: other code and
 /// saved tweaks refer to it.
 enum class CameraState {
@@ -30,36 +32,22 @@ enum class CameraState {
 /// The state's name ("DESCENT"), for log lines and test output.
 const char* CameraStateName(CameraState state);
 
-/// Tunables of the camera that the scene sets; the defaults are a fresh component's.
-struct CoinCameraTuning {
-    float defaultHeight = 0.67f;
-    float defaultDist = 10.0f;
-    float airDistance = 10.0f;
-    float distanceDamping = 1.0f;
-    float heightDamping = 1.0f;
-    float menuHeight = 10.0f;
-    float swipeDownCamSpeed = 0.0f;
-    float swipeSidewaysCamSpeed = 0.0f;
-    float maxCamHoldDist = 1.2f;
-    float minAccelView = 0.0f;
-    float maxAccelView = 1.0f;
-    float minAccelViewTarget = 0.0f;
-    float maxAccelViewTarget = 0.0f;
-    float smoothSpeed = 5.0f;
-    float recZoom = 0.0f;
-};
-
 /// The camera rig's camera: a component on the camera object, run in LateUpdate.
 class CoinCamera : public engine::scene::Component {
   public:
     /// The single camera; set in Awake, cleared in OnDestroy.
     static inline CoinCamera* instance = nullptr;
 
-    CoinCamera() = default;
-    explicit CoinCamera(const CoinCameraTuning& tuning) { ApplyTuning(tuning); }
+    /// The tuning file the scene reads for the camera rig (under assets/tuning/). Keys are
+    /// the field names; the trackers' keys start with "cameraTracker." and
+    /// "introCameraTracker.".
+    static constexpr const char* TUNING_FILE = "coin_camera.txt";
 
-    /// Copies the scene's tunables into the fields.
-    void ApplyTuning(const CoinCameraTuning& tuning);
+    CoinCamera() = default;
+    /// Takes the scene's values before waking: AddComponent<CoinCamera>(tuning).
+    explicit CoinCamera(const Tuning& tuning) { ApplyTuning(tuning); }
+    /// Overwrites the tunables that tuning has a good value for; the rest keep theirs.
+    void ApplyTuning(const Tuning& tuning);
 
     // State and tunables, in the order the rig documents them.
     CameraState camState = CameraState::BEGIN;
@@ -177,6 +165,6 @@ class CoinCamera : public engine::scene::Component {
 };
 
 /// Adds the camera to object with the scene's tunables and returns it.
-CoinCamera* AddCoinCamera(engine::scene::Object& object, const CoinCameraTuning& tuning = {});
+CoinCamera* AddCoinCamera(engine::scene::Object& object, const Tuning& tuning);
 
 }  // namespace game::flip

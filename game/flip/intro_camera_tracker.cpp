@@ -2,6 +2,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/core/time.h"
+#include "game/flip/tuning.h"
 
 namespace game::flip {
 
@@ -22,8 +23,12 @@ void IntroCameraTracker::Update() {
                                         followed->transform().position() + moveVec, lerpSpeed, dt));
 }
 
-IntroCameraTracker* AddIntroCameraTracker(engine::scene::Object& object, float lerpSpeed) {
-    return object.AddComponent<IntroCameraTracker>(lerpSpeed);
+void IntroCameraTracker::ApplyTuning(const Tuning& tuning) {
+    tuning.Apply("introCameraTracker.lerpSpeed", lerpSpeed);
+}
+
+IntroCameraTracker* AddIntroCameraTracker(engine::scene::Object& object, const Tuning& tuning) {
+    return object.AddComponent<IntroCameraTracker>(tuning);
 }
 
 }  // namespace game::flip

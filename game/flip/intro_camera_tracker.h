@@ -9,11 +9,16 @@
 
 namespace game::flip {
 
+class Tuning;
+
 /// The intro's tracked point, on its own object.
 class IntroCameraTracker : public engine::scene::Component {
   public:
     IntroCameraTracker() = default;
     explicit IntroCameraTracker(float lerpSpeed) : lerpSpeed(lerpSpeed) {}
+    /// Takes "introCameraTracker.lerpSpeed" from the camera rig's tuning when it has a good value.
+    explicit IntroCameraTracker(const Tuning& tuning) { ApplyTuning(tuning); }
+    void ApplyTuning(const Tuning& tuning);
 
     /// The object followed; nothing moves while it is unset.
     engine::scene::Ref<engine::scene::Object> target;
@@ -29,7 +34,7 @@ class IntroCameraTracker : public engine::scene::Component {
     void Update() override;
 };
 
-/// Adds the intro tracker to object and returns it.
-IntroCameraTracker* AddIntroCameraTracker(engine::scene::Object& object, float lerpSpeed = 12.0f);
+/// Adds the intro tracker to object with the camera rig's tuning and returns it.
+IntroCameraTracker* AddIntroCameraTracker(engine::scene::Object& object, const Tuning& tuning);
 
 }  // namespace game::flip
