@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     auto contentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     core::LogInfo("render-demo: content generated in " + std::to_string(contentSeconds) + " s");
 
-    auto flatShadow = render::BlobShadow::MakeMaterial(0.55f, 0.7f);
+    auto flatShadow = render::BlobShadow::MakeMaterial(0.75f, 0.55f);
     auto edgeShadow = render::BlobShadow::MakeMaterial(0.65f, 0.85f);
     const float r = coinSettings.radius;
     const float t = coinSettings.thickness;
@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     frame.environment.sky = room;
     frame.environment.reflection = room;
     frame.light.direction = {0.35f, -0.8f, 0.5f};
-    frame.light.intensity = 2.2f;
+    frame.light.intensity = 1.6f;
+    frame.environment.exposure = 0.6f;
     frame.blur.enabled = options.blur;
     frame.items = {
         {floor.mesh.get(), floor.material.get(), glm::mat4(1.0f)},

@@ -13,9 +13,14 @@ namespace engine::render {
 
 namespace {
 
+// Uploads bind on a unit no program samples from, so a texture first met in the middle of
+// binding a material's samplers cannot replace one bound a moment before.
+constexpr GLenum UPLOAD_UNIT = GL_TEXTURE0 + 15;
+
 GLuint MakeSolid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    glActiveTexture(UPLOAD_UNIT);
     glBindTexture(GL_TEXTURE_2D, texture);
     std::uint8_t pixel[4] = {r, g, b, a};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -137,6 +142,7 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     if (gl.texture == 0) {
         glGenTextures(1, &gl.texture);
     }
+    glActiveTexture(UPLOAD_UNIT);
     glBindTexture(GL_TEXTURE_2D, gl.texture);
     GLenum internal = GL_RGBA8;
     GLenum type = GL_UNSIGNED_BYTE;
@@ -193,6 +199,7 @@ void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
     // The source keeps a full mip chain so the convolution can read wide lobes cheaply.
     GLuint source = 0;
     glGenTextures(1, &source);
+    glActiveTexture(UPLOAD_UNIT);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
     for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
         const auto& texels = cubemap.Face(face);

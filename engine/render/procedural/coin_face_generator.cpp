@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/procedural/noise.h"
 #include "engine/render/procedural/text_stamper.h"
 
 namespace engine::render {
@@ -56,37 +57,75 @@ float Smooth(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// A bust in profile facing the viewer's left, in unit-disc coordinates.
+// Signed distance to a closed polygon (negative inside), after Inigo Quilez's formulation.
+float Polygon(glm::vec2 p, const glm::vec2* v, int count) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    float sign = 1.0f;
+    for (int i = 0, j = count - 1; i < count; j = i, ++i) {
+        glm::vec2 e = v[j] - v[i];
+        glm::vec2 w = p - v[i];
+        glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        bool c1 = p.y >= v[i].y;
+        bool c2 = p.y < v[j].y;
+        bool c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
+    }
+    return sign * std::sqrt(d);
+}
+
+// The outline of a classical bust in profile facing the viewer's left, unit-disc units.
+constexpr glm::vec2 BUST[] = {
+    {0.02f, 0.56f},    {-0.12f, 0.53f},  {-0.21f, 0.46f},  {-0.26f, 0.36f},  {-0.275f, 0.27f},
+    {-0.262f, 0.225f}, {-0.29f, 0.16f},  {-0.335f, 0.07f}, {-0.325f, 0.045f}, {-0.295f, 0.035f},
+    {-0.292f, 0.005f}, {-0.308f, -0.025f}, {-0.288f, -0.055f}, {-0.302f, -0.085f}, {-0.272f, -0.125f},
+    {-0.282f, -0.18f}, {-0.25f, -0.235f}, {-0.17f, -0.265f}, {-0.135f, -0.33f}, {-0.145f, -0.45f},
+    {-0.21f, -0.56f},  {0.05f, -0.60f},  {0.29f, -0.56f},   {0.23f, -0.43f},   {0.205f, -0.31f},
+    {0.30f, -0.19f},   {0.37f, -0.03f},  {0.36f, 0.17f},    {0.29f, 0.37f},    {0.17f, 0.50f}};
+
+// Where the skin ends and the hair begins: the face, ear and neck lie inside this.
+constexpr glm::vec2 SKIN[] = {{-0.23f, 0.47f}, {-0.40f, 0.20f}, {-0.42f, -0.25f}, {-0.32f, -0.32f},
+                              {-0.20f, -0.65f}, {0.24f, -0.65f}, {0.20f, -0.33f},  {0.15f, -0.18f},
+                              {0.165f, 0.02f},  {0.10f, 0.16f},  {-0.02f, 0.30f},  {-0.13f, 0.42f}};
+
 float Portrait(glm::vec2 p) {
-    float d = Ellipse(p - glm::vec2(0.05f, 0.17f), {0.27f, 0.30f});                          // cranium
-    d = SmoothMin(d, Ellipse(p - glm::vec2(-0.12f, 0.04f), {0.15f, 0.22f}), 0.06f);         // face
-    d = SmoothMin(d, Capsule(p, {-0.235f, 0.135f}, {-0.318f, 0.03f}, 0.026f), 0.035f);      // nose
-    d = SmoothMin(d, Circle(p - glm::vec2(-0.238f, -0.055f), 0.04f), 0.03f);                // lips
-    d = SmoothMin(d, Circle(p - glm::vec2(-0.185f, -0.15f), 0.06f), 0.045f);                // chin
-    d = SmoothMin(d, Box(Rotate(p - glm::vec2(0.03f, -0.33f), -0.18f), {0.12f, 0.2f}), 0.06f);  // neck
-    d = SmoothMin(d, Circle(p - glm::vec2(0.27f, 0.02f), 0.105f), 0.05f);                   // hair knot
-    // The truncation of the bust: a gentle curve across the neck.
-    float cut = (-0.50f + 0.25f * p.x * p.x) - p.y;
-    d = std::max(d, cut);
+    float d = Polygon(p, BUST, int(std::size(BUST)));
+    // The bust's lower edge is cut in a gentle curve, as struck portraits are.
+    d = std::max(d, (-0.50f + 0.35f * p.x * p.x) - p.y);
     float inside = -d;
-    if (inside <= -0.01f) {
+    if (inside <= 0.0f) {
         return 0.0f;
     }
-    float h = 0.55f * Smooth(0.0f, 0.045f, inside) + 0.45f * Smooth(0.0f, 0.22f, inside);
-    // Hair: grooves sweeping round the back of the head, behind a line from brow to nape.
-    float hairSide = (p.x + 0.02f) + 0.55f * (p.y - 0.30f) * -1.0f + 0.12f;
-    if (hairSide > 0.0f && p.y > -0.12f) {
-        glm::vec2 q = p - glm::vec2(0.12f, 0.05f);
-        float angle = std::atan2(q.y, q.x);
-        float waves = 0.5f + 0.5f * std::sin(angle * 34.0f + glm::length(q) * 18.0f);
-        h -= 0.16f * waves * Smooth(0.0f, 0.06f, hairSide) * Smooth(0.0f, 0.03f, inside);
+    // A raised plateau with a rounded shoulder, domed toward the middle of each mass.
+    float h = 0.45f * Smooth(0.0f, 0.025f, inside) + 0.55f * Smooth(0.0f, 0.20f, inside);
+    float skin = -Polygon(p, SKIN, int(std::size(SKIN)));
+    if (skin < 0.0f) {
+        // Hair: locks sweeping back from the brow in curls, with the grooves between them.
+        glm::vec2 q = p - glm::vec2(-0.45f, 0.75f);
+        float flow = glm::length(q) * 64.0f + 2.5f * Noise::Fractal(p.x * 9.0f, p.y * 9.0f, 2, 91u);
+        float locks = 0.5f + 0.5f * std::sin(flow);
+        float curl = Noise::Fractal(p.x * 16.0f, p.y * 16.0f, 2, 57u);
+        float edge = Smooth(0.0f, 0.03f, -skin);
+        h += 0.10f * edge;
+        h -= 0.22f * edge * Smooth(0.35f, 0.9f, locks * (0.6f + 0.6f * curl)) * Smooth(0.0f, 0.02f, inside);
+        // A band tying the hair, across the back of the head.
+        float band = std::abs(glm::dot(p - glm::vec2(0.16f, 0.30f), glm::normalize(glm::vec2(0.8f, -0.6f))));
+        h += 0.12f * (1.0f - Smooth(0.012f, 0.022f, band)) * edge;
+    } else {
+        // The hairline falls a little below the hair, as skin does.
+        h -= 0.06f * (1.0f - Smooth(0.0f, 0.03f, skin));
     }
-    // Ear: a raised ring; eye: a small hollow; the line of the jaw.
-    float ear = std::abs(Circle(p - glm::vec2(0.06f, 0.02f), 0.05f));
-    h += 0.10f * (1.0f - Smooth(0.0f, 0.015f, ear)) * Smooth(0.0f, 0.05f, inside);
-    h -= 0.18f * (1.0f - Smooth(0.0f, 0.028f, Ellipse(p - glm::vec2(-0.165f, 0.125f), {0.03f, 0.014f}) + 0.014f));
-    float jaw = std::abs(Capsule(p, {-0.15f, -0.13f}, {0.02f, -0.06f}, 0.0f));
-    h -= 0.08f * (1.0f - Smooth(0.0f, 0.012f, jaw)) * Smooth(0.0f, 0.05f, inside);
+    // Ear: a raised ring with a hollow inside it.
+    float ear = Ellipse(p - glm::vec2(0.085f, 0.02f), {0.045f, 0.07f});
+    h += 0.12f * (1.0f - Smooth(0.0f, 0.012f, std::abs(ear))) - 0.08f * (1.0f - Smooth(-0.03f, 0.0f, ear));
+    // Eye and brow, nostril, the line of the lips, the jaw.
+    h -= 0.16f * (1.0f - Smooth(0.0f, 0.01f, Ellipse(p - glm::vec2(-0.235f, 0.195f), {0.028f, 0.011f})));
+    h += 0.07f * (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.265f, 0.235f}, {-0.2f, 0.245f}, 0.006f)));
+    h -= 0.10f * (1.0f - Smooth(0.0f, 0.008f, Circle(p - glm::vec2(-0.29f, 0.06f), 0.012f)));
+    h -= 0.10f * (1.0f - Smooth(0.0f, 0.006f, Capsule(p, {-0.30f, -0.055f}, {-0.25f, -0.05f}, 0.002f)));
+    h -= 0.06f * (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.20f, -0.22f}, {0.03f, -0.10f}, 0.002f)));
+    // The neck sits a little lower than the head, under the jaw.
+    h *= 1.0f - 0.12f * Smooth(-0.22f, -0.32f, p.y) * Smooth(0.0f, 0.1f, skin);
     return std::clamp(h, 0.0f, 1.0f);
 }
 
@@ -207,7 +246,7 @@ FloatImage CoinFaceGenerator::Heads(int size, const CoinFaceDesign& design) {
     FloatImage h = FloatImage::Filled(size, size, 1, 0.0f);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            h.At(x, y) = Portrait(UnitOf(x, y, size) * 1.08f + glm::vec2(0.0f, 0.02f));
+            h.At(x, y) = Portrait(UnitOf(x, y, size) * 0.98f + glm::vec2(0.02f, 0.0f));
         }
     }
     AddBorder(h, design, false);

@@ -25,7 +25,7 @@ float Rect(glm::vec2 p, glm::vec2 lo, glm::vec2 hi, float soft) {
 
 // The sky seen through the windows: bright near the horizon, bluer above.
 glm::vec3 WindowSky(float height01) {
-    return glm::mix(glm::vec3(5.5f, 5.4f, 5.0f), glm::vec3(2.2f, 3.0f, 4.4f), std::clamp(height01, 0.0f, 1.0f));
+    return glm::mix(glm::vec3(3.4f, 3.3f, 3.0f), glm::vec3(1.5f, 2.0f, 2.9f), std::clamp(height01, 0.0f, 1.0f));
 }
 
 // The room: x in [-6, 6], y in [-1.2, 3.8] (the table top at 0), z in [-6, 6].
@@ -44,18 +44,21 @@ glm::vec3 RoomRadiance(glm::vec3 d) {
         }
     }
     glm::vec3 p = d * t;
-    const glm::vec3 wall(0.42f, 0.37f, 0.31f);
+    const glm::vec3 wall(0.60f, 0.55f, 0.48f);
     if (axis == 1 && d.y < 0.0f) {
-        // Floor: dark boards, lit by the windows.
+        // The table top and the floor beyond it: warm wood as bright as the lit floor plane,
+        // so an upright coin mirrors the wood in front of it.
         float boards = 0.85f + 0.15f * Noise::Value(p.x * 0.3f, std::floor(p.z * 2.5f), 5u);
-        return glm::vec3(0.16f, 0.09f, 0.045f) * boards;
+        float distance = glm::length(glm::vec2(p.x, p.z));
+        return glm::mix(glm::vec3(0.62f, 0.38f, 0.20f), glm::vec3(0.22f, 0.13f, 0.07f), Smooth(2.0f, 7.0f, distance)) *
+               boards;
     }
     if (axis == 1) {
         // Ceiling with two light panels.
         glm::vec3 c = glm::vec3(0.55f, 0.54f, 0.52f) * (0.6f + 0.4f * (1.0f - glm::length(glm::vec2(p.x, p.z)) / 8.5f));
         float panels = Rect({p.x, p.z}, {-1.6f, 1.6f}, {1.6f, 3.2f}, 0.05f) +
                        Rect({p.x, p.z}, {-1.6f, -3.2f}, {1.6f, -1.6f}, 0.05f);
-        return c + glm::vec3(14.0f, 13.5f, 12.5f) * panels;
+        return c + glm::vec3(9.0f, 8.8f, 8.2f) * panels;
     }
     // Walls: darker toward the floor, a skirting board, lit from above.
     float shade = 0.55f + 0.45f * Smooth(-1.2f, 3.8f, p.y);
@@ -86,12 +89,16 @@ glm::vec3 RoomRadiance(glm::vec3 d) {
         float lamp = Rect({p.z, p.y}, {-2.2f, 1.6f}, {-1.2f, 2.4f}, 0.06f);
         return glm::mix(c, glm::vec3(0.06f, 0.035f, 0.02f), cabinet) + glm::vec3(6.0f, 4.8f, 3.2f) * lamp;
     }
-    // The wall behind a viewer looking toward +z: a door and a picture.
-    float door = Rect({p.x, p.y}, {-4.0f, -1.2f}, {-2.6f, 2.2f}, 0.02f);
-    float picture = Rect({p.x, p.y}, {0.5f, 0.8f}, {3.5f, 2.6f}, 0.02f);
+    // The wall behind a viewer looking toward +z: a door, a picture and a tall window.
+    float door = Rect({p.x, p.y}, {-4.6f, -1.2f}, {-3.4f, 2.2f}, 0.02f);
+    float picture = Rect({p.x, p.y}, {-2.8f, 0.9f}, {-1.0f, 2.4f}, 0.02f);
     glm::vec3 art = glm::mix(glm::vec3(0.15f, 0.25f, 0.45f), glm::vec3(0.85f, 0.6f, 0.3f), Smooth(1.0f, 2.4f, p.y));
     c = glm::mix(c, glm::vec3(0.25f, 0.16f, 0.09f), door);
-    return glm::mix(c, art, picture);
+    c = glm::mix(c, art, picture);
+    float window = Rect({p.x, p.y}, {-0.4f, -0.2f}, {3.6f, 3.3f}, 0.02f);
+    float bar = std::max(1.0f - Smooth(0.04f, 0.07f, std::abs(p.x - 1.6f)), 1.0f - Smooth(0.04f, 0.07f, std::abs(p.y - 1.5f)));
+    glm::vec3 glass = glm::mix(WindowSky((p.y + 0.2f) / 3.5f) * 0.8f, glm::vec3(0.55f, 0.53f, 0.5f), bar);
+    return glm::mix(c, glass, window);
 }
 
 }  // namespace

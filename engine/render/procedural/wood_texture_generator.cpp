@@ -36,7 +36,7 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
     out.roughness = Image::Filled(n, n, 4, 255);
     out.normal = Image::Filled(n, n, 4, 255);
     std::vector<float> height(std::size_t(n) * n, 0.0f);
-    const float seam = 0.006f;  // joint width as a fraction of a plank's width
+    const float seam = 0.003f;  // joint width as a fraction of a plank's width
 
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
@@ -54,22 +54,28 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
             // Growth rings of a plain-sawn board: distance from a log axis below the surface,
             // wandering slowly along the board, gives the familiar arches.
             float centre = 0.3f + 0.4f * Noise::Hash(boardId, 1, s.seed);
-            float depth = 0.15f + 0.5f * Noise::Hash(boardId, 2, s.seed);
-            float wander = (Noise::Fractal(along * 2.0f, float(boardId) * 3.1f, 3, s.seed + 11u) - 0.5f) * 0.5f;
+            float depth = 0.35f + 0.6f * Noise::Hash(boardId, 2, s.seed);
+            // Noise runs along the board, not the tile, so the tile's wrap falls inside a board
+            // without a seam.
+            float wander = (Noise::Fractal(alongBoard * 2.0f, float(boardId) * 3.1f, 3, s.seed + 11u) - 0.5f) * 0.5f;
             float dx = (across - centre - wander) * 1.6f;
             float radius = std::sqrt(dx * dx + depth * depth);
-            float warp = (Noise::Fractal(along * 6.0f, across * 3.0f + float(boardId), 3, s.seed + 23u) - 0.5f) * 0.35f;
-            float ring = radius * s.ringFrequency + warp;
-            ring -= std::floor(ring);
-            float late = Smooth(0.55f, 0.85f, ring) * (1.0f - Smooth(0.90f, 1.0f, ring));
+            float warp = (Noise::Fractal(alongBoard * 6.0f, across * 3.0f + float(boardId), 3, s.seed + 23u) - 0.5f) * 0.35f;
+            // Rings grow unevenly: spacing follows a power of the radius, and each ring's late
+            // wood band has its own width.
+            float ringValue = std::pow(radius, 0.8f) * s.ringFrequency + warp * 1.5f;
+            float ring = ringValue - std::floor(ringValue);
+            float lateStart = 0.58f + 0.3f * Noise::Hash(std::int32_t(std::floor(ringValue)), boardId, s.seed + 3u);
+            float late = Smooth(lateStart, lateStart + 0.12f, ring) * (1.0f - Smooth(0.93f, 1.0f, ring));
             // Fibres: fine streaks along the grain.
-            float fibre = Noise::Fractal(along * 90.0f, across * 700.0f / float(s.planks), 2, s.seed + 37u);
-            float pores = Noise::Value(along * 400.0f, across * 1500.0f / float(s.planks), s.seed + 41u);
+            float fibre = Noise::Fractal(alongBoard * 40.0f, across * 900.0f / float(s.planks), 3, s.seed + 37u);
+            float pores = Noise::Value(alongBoard * 300.0f, across * 1500.0f / float(s.planks), s.seed + 41u);
+            float streaks = Noise::Fractal(alongBoard * 3.0f, across * 25.0f, 3, s.seed + 43u);
             float tint = 0.88f + 0.24f * Noise::Hash(boardId, 3, s.seed);
             float hueShift = (Noise::Hash(boardId, 4, s.seed) - 0.5f) * 0.08f;
 
-            glm::vec3 color = glm::mix(s.earlyWood, s.lateWood, late * 0.85f);
-            color *= tint * (0.90f + 0.16f * fibre) * (pores < 0.12f ? 0.85f : 1.0f);
+            glm::vec3 color = glm::mix(s.earlyWood, s.lateWood, late * 0.55f + 0.25f * Smooth(0.3f, 0.8f, streaks));
+            color *= tint * (0.86f + 0.22f * fibre) * (pores < 0.1f ? 0.88f : 1.0f);
             color.r += hueShift;
             color.b -= hueShift * 0.5f;
 
@@ -78,7 +84,7 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
             float endJoint = std::min(alongBoard, 1.0f - alongBoard) * float(n) / float(s.boardsPerPlank) /
                              (seam * float(n) / float(s.planks));
             float joint = 1.0f - Smooth(0.6f, 1.4f, std::min(sideJoint, endJoint));
-            color = glm::mix(color, glm::vec3(0.10f, 0.06f, 0.035f), joint);
+            color = glm::mix(color, color * 0.35f, joint);
 
             std::uint8_t* a = out.albedo.At(x, y);
             a[0] = Byte(color.r);

@@ -16,10 +16,10 @@ struct WoodSettings {
     int planks = 2;
     int boardsPerPlank = 1;
     /// Growth rings across a board.
-    float ringFrequency = 9.0f;
+    float ringFrequency = 14.0f;
     /// Display colours (sRGB 0..1) of the pale early wood and the darker late wood.
-    glm::vec3 earlyWood{0.70f, 0.49f, 0.30f};
-    glm::vec3 lateWood{0.47f, 0.29f, 0.15f};
+    glm::vec3 earlyWood{0.62f, 0.41f, 0.24f};
+    glm::vec3 lateWood{0.40f, 0.23f, 0.11f};
     /// Varnish: roughness of the surface between joints.
     float roughness = 0.42f;
     std::uint32_t seed = 7;
