@@ -222,10 +222,19 @@ class Coin : public engine::scene::Component {
     void StartSlide();
     void SetShading(float d, float a);
     void BlendTo(engine::audio::AudioMixerSnapshot* snapshot);
+    void SetStatus(CoinStatus next);
     void SetColliderEnabled(bool enabled);
+    void SetPosition(glm::vec3 position);
+    void SetRotation(glm::quat rotation);
     void SetPose(glm::vec3 position, glm::quat rotation);
+    void PlayOnce(engine::audio::AudioSource& source, const engine::audio::AudioClipRef& clip);
+    void PlayLoop(engine::audio::AudioSource& source, const engine::audio::AudioClipRef& clip);
+    void StopSpinSource();
     void SoundLog(const char* what) const;
 
+    // A loop was started on spinSource and not stopped since. The spin source only ever
+    // plays loops, so this is "spinSource is playing", also without an audio device.
+    bool spinLoopPlaying = false;
     engine::routine::RoutineHandle inspectRoutine;
     engine::routine::RoutineHandle fadeOutRoutine;
 };

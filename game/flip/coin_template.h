@@ -3,10 +3,8 @@
 // cylinder's, a cylinder collider of the coin along local +z (the heads normal) with the
 // coin's physics material, the Coin component with its three audio sources routed into the
 // coin mixer, and a child that holds the blob shadow. The physical values come from the
-// coin tuning file (assets/tuning/coin.txt), whose comments say how each was found.
-
-#include <string>
-#include <string_view>
+// coin tuning file (assets/tuning/coin.txt), whose comments say how each was found; the
+// floor's surface was tuned together with the coin and is read from the same file.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,6 +18,7 @@ class Object;
 namespace game::flip {
 
 class Coin;
+class Tuning;
 
 /// The physical and sound tuning of a coin body. The defaults are the reference coin's
 /// (a 24.26 mm, 1.75 mm coin at 1 unit = 2 cm) with the values the tuning file holds.
@@ -46,11 +45,11 @@ struct CoinBodyTuning {
     /// Write the coin's sound log lines.
     bool isVerbose = false;
 
-    /// The tuning read from "key = value" lines (comments after '#'); unknown keys and bad
-    /// values are logged and keep their defaults.
-    static CoinBodyTuning Parse(std::string_view text);
-    /// The tuning of a file; the defaults (with an error line) when it cannot be read.
-    static CoinBodyTuning Load(const std::string& path);
+    /// Overwrites the fields that tuning has a good value for (keys "coin.*": "coin.mass",
+    /// "coin.dynamicFriction", ...); bad values are logged by the loader and skipped.
+    void Apply(const Tuning& tuning);
+    /// The defaults with the coin tuning file applied (a missing file is logged).
+    static CoinBodyTuning Load();
 };
 
 /// The floor's surface as tuned with the coin (the environment's floors start from it).
@@ -59,15 +58,16 @@ struct FloorTuning {
     float rollingFriction = 0.0f;
     float spinningFriction = 0.0f;
 
-    /// The floor values of the same "key = value" text (keys "floor.*").
-    static FloorTuning Parse(std::string_view text);
-    static FloorTuning Load(const std::string& path);
+    /// Overwrites the fields that tuning has a good value for (keys "floor.*").
+    void Apply(const Tuning& tuning);
+    /// The defaults with the coin tuning file applied.
+    static FloorTuning Load();
 };
 
 /// Name of the coin body template registered by RegisterCoinTemplate.
 inline constexpr const char* coinTemplateName = "Coin";
-/// Where the coin tuning lives, relative to the assets folder.
-inline constexpr const char* coinTuningFile = "tuning/coin.txt";
+/// The coin tuning file in the tuning folder.
+inline constexpr const char* coinTuningFile = "coin.txt";
 
 /// Creates a coin body at position and rotation: uniform scale `scale` of the reference coin
 /// (the collider and inertia scale with it; the mass is tuning.mass). Returns the object (its Coin
