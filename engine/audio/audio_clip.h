@@ -22,6 +22,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 /// data that cannot be played.
 class AudioClip {
   public:
+    /// The sample rates a clip may have, in Hz.
     static constexpr int MIN_SAMPLE_RATE = 8000;
     static constexpr int MAX_SAMPLE_RATE = 192000;
 
@@ -46,6 +47,7 @@ class AudioClip {
 
     /// The name given at creation, for log lines.
     const std::string& name() const { return clipName; }
+    /// Frames per second, in Hz.
     int sampleRate() const { return rate; }
     /// 1 (mono) or 2 (stereo).
     int channels() const { return channelCount; }
@@ -53,6 +55,7 @@ class AudioClip {
     int frameCount() const { return frames; }
     /// Length in seconds at pitch 1.
     float length() const { return static_cast<float>(frames) / static_cast<float>(rate); }
+    /// How the samples are stored.
     AudioSampleFormat format() const { return sampleFormat; }
     /// The sample of a channel at a frame as a float in [-1, 1]; 0 outside the clip.
     float Sample(int frame, int channel = 0) const;

@@ -24,6 +24,7 @@ class AudioMixer {
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
+    /// The name given at creation.
     const std::string& name() const { return mixerName; }
     /// The top group ("Master"); every other group of the mixer sits below it.
     AudioMixerGroup& master() { return *groups.front(); }

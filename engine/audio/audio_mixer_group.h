@@ -22,6 +22,7 @@ const char* AudioMixerPropertyName(AudioMixerProperty property);
 /// A group of an AudioMixer, owned by it (and so by the AudioSystem). Main thread only.
 class AudioMixerGroup {
   public:
+    /// The ranges of the two properties; values outside are clamped.
     static constexpr float MIN_VOLUME_DB = -80.0f;
     static constexpr float MAX_VOLUME_DB = 20.0f;
     static constexpr float MIN_PITCH = 0.01f;

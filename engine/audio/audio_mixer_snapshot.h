@@ -19,7 +19,9 @@ class AudioMixerSnapshot {
     AudioMixerSnapshot(const AudioMixerSnapshot&) = delete;
     AudioMixerSnapshot& operator=(const AudioMixerSnapshot&) = delete;
 
+    /// The name given at creation.
     const std::string& name() const { return snapshotName; }
+    /// The mixer that owns the snapshot and whose groups it sets.
     AudioMixer& mixer() const { return owner; }
 
     /// Sets the value this snapshot gives a property of group (clamped to its range). Refused

@@ -24,19 +24,24 @@ class AudioSource {
 
     /// The clip Play starts. Changing it stops a clip started by Play (one-shots go on).
     void SetClip(AudioClipRef newClip);
+    /// The clip Play starts; nullptr until one is set.
     const AudioClipRef& clip() const { return currentClip; }
     /// Whether Play's clip repeats; takes effect at once on a playing clip too.
     void SetLoop(bool loop);
+    /// Whether Play's clip repeats. Default false.
     bool loop() const { return looping; }
     /// Volume in [0, 1] (clamped); applies to the clip and to one-shots, at once. A non-finite
     /// value is refused with a warning.
     void SetVolume(float volume);
+    /// The volume, 1 by default.
     float volume() const { return sourceVolume; }
     /// Playback-rate factor in [0.01, 10] (clamped); 1 is unchanged. Refuses non-finite values.
     void SetPitch(float pitch);
+    /// The pitch, 1 by default.
     float pitch() const { return sourcePitch; }
     /// The group the source's sound goes through (nullptr: straight to the output).
     void SetOutputGroup(AudioMixerGroup* group);
+    /// The group the source routes into; nullptr by default.
     AudioMixerGroup* outputGroup() const { return group; }
 
     /// Starts clip() from its beginning, replacing what Play started before (one-shots go

@@ -15,6 +15,7 @@ namespace engine::audio {
 /// Generators of placeholder clips (mono float, SAMPLE_RATE). The loops are seamless.
 class ProceduralSounds {
   public:
+    /// The rate of every generated clip, in Hz.
     static constexpr int SAMPLE_RATE = 48000;
     /// Strengths of Tink and Flick.
     static constexpr int MIN_LEVEL = 1;

@@ -29,7 +29,9 @@ void WriteU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void WriteTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    // push_back rather than insert: GCC 12 misreads a ranged insert after reserve as an
+    // overflow (-Wstringop-overflow) in optimised builds.
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 struct Format {
