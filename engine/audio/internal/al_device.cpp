@@ -73,8 +73,8 @@ bool AlDevice::CreateContext(const ALCint* attributes, std::string& error) {
     ALCint frequency = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
     rate = frequency;
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    deviceName = spec != nullptr ? spec : "";
+    const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    deviceName = specifier != nullptr ? specifier : "";
     floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     canReportDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     // Every sound here is non-positional: no distance attenuation, no panning.

@@ -31,7 +31,7 @@ void PutTag(Bytes& b, const char* tag) {
 }
 
 // Assembles a WAV file from its fields, so each case states only what it breaks.
-struct WavSpec {
+struct WavFields {
     int formatTag = 1;
     int channels = 1;
     int rate = 22050;
@@ -97,7 +97,7 @@ Bytes FloatBytes(std::initializer_list<float> values) {
 
 struct DecodeCase {
     std::string name;
-    WavSpec spec;
+    WavFields fields;
     int channels;
     std::vector<float> samples;  // interleaved, as Sample() reads them
 };
@@ -110,7 +110,7 @@ class WavDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(WavDecodeTest, ReadsTheSamples) {
     const DecodeCase& c = GetParam();
-    const AudioClipRef clip = AudioClip::FromWavBytes(c.name, c.spec.Build());
+    const AudioClipRef clip = AudioClip::FromWavBytes(c.name, c.fields.Build());
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->sampleRate(), 22050);
     ASSERT_EQ(clip->channels(), c.channels);
@@ -169,22 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Empty", {}, "not a RIFF WAVE file"},
         BrokenCase{
             "NotWave", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF WAVE"},
-        BrokenCase{"NoFormat", WavSpec{.data = {0, 0}, .withFormat = false}.Build(),
+        BrokenCase{"NoFormat", WavFields{.data = {0, 0}, .withFormat = false}.Build(),
                    "no fmt chunk"},
-        BrokenCase{"NoData", WavSpec{.withData = false}.Build(), "no data chunk"},
-        BrokenCase{"ThreeChannels", WavSpec{.channels = 3, .data = Bytes(6)}.Build(), "3 channels"},
-        BrokenCase{"Adpcm", WavSpec{.formatTag = 2, .bits = 4, .data = Bytes(4)}.Build(),
+        BrokenCase{"NoData", WavFields{.withData = false}.Build(), "no data chunk"},
+        BrokenCase{"ThreeChannels", WavFields{.channels = 3, .data = Bytes(6)}.Build(),
+                   "3 channels"},
+        BrokenCase{"Adpcm", WavFields{.formatTag = 2, .bits = 4, .data = Bytes(4)}.Build(),
                    "format 2"},
-        BrokenCase{"RateZero", WavSpec{.rate = 0, .data = Bytes(2)}.Build(), "sample rate 0"},
-        BrokenCase{"BadBlockAlign", WavSpec{.blockAlign = 3, .data = Bytes(6)}.Build(),
+        BrokenCase{"RateZero", WavFields{.rate = 0, .data = Bytes(2)}.Build(), "sample rate 0"},
+        BrokenCase{"BadBlockAlign", WavFields{.blockAlign = 3, .data = Bytes(6)}.Build(),
                    "block align 3"},
-        BrokenCase{"NoSamples", WavSpec{}.Build(), "no samples"}),
+        BrokenCase{"NoSamples", WavFields{}.Build(), "no samples"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 TEST(WavTruncatedTest, PlaysTheSamplesPresentWithAWarning) {
     core::LogCapture log;
-    const WavSpec spec{.data = {0x00, 0x40, 0x00, 0xC0, 0x00}, .declaredDataSize = 100};
-    const AudioClipRef clip = AudioClip::FromWavBytes("short.wav", spec.Build());
+    const WavFields fields{.data = {0x00, 0x40, 0x00, 0xC0, 0x00}, .declaredDataSize = 100};
+    const AudioClipRef clip = AudioClip::FromWavBytes("short.wav", fields.Build());
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->frameCount(), 2);
     EXPECT_TRUE(log.Contains("shorter than its header says")) << log.Text();
