@@ -14,6 +14,7 @@
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/intro_camera_tracker.h"
 #include "game/flip/swipe_manager.h"
 #include "game/flip/tuning.h"
 
@@ -378,6 +379,20 @@ void CoinCamera::TestAdjustBlurIterations(const std::string& text) {
 
 CoinCamera* AddCoinCamera(engine::scene::Object& object, const Tuning& tuning) {
     return object.AddComponent<CoinCamera>(tuning);
+}
+
+CoinCamera* CreateCameraRig(const Tuning& tuning) {
+    engine::scene::Object* cameraObject = engine::scene::CreateObject("Main Camera");
+    engine::scene::Object* trackerObject = engine::scene::CreateObject("CameraTracker");
+    engine::scene::Object* introObject = engine::scene::CreateObject("IntroCameraTracker");
+    if (!cameraObject || !trackerObject || !introObject)
+        return nullptr;
+    AddCameraTracker(*trackerObject, tuning);
+    AddIntroCameraTracker(*introObject, tuning);
+    CoinCamera* camera = AddCoinCamera(*cameraObject, tuning);
+    camera->target = trackerObject;
+    camera->introTarget = introObject;
+    return camera;
 }
 
 }  // namespace game::flip

@@ -167,4 +167,10 @@ class CoinCamera : public engine::scene::Component {
 /// Adds the camera to object with the scene's tunables and returns it.
 CoinCamera* AddCoinCamera(engine::scene::Object& object, const Tuning& tuning);
 
+/// Creates the whole rig in the current world: objects "Main Camera" (CoinCamera),
+/// "CameraTracker" and "IntroCameraTracker", wired to each other, each with its tuning.
+/// The coin's hand-over still sets CoinCamera::coin and CameraTracker::target. Returns the
+/// camera (nullptr with a log line when there is no world).
+CoinCamera* CreateCameraRig(const Tuning& tuning);
+
 }  // namespace game::flip
