@@ -1,0 +1,303 @@
+#include "engine/physics/internal/plane_contact_algorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <new>
+#include <vector>
+
+namespace engine::physics::detail {
+
+namespace {
+
+// Points fixed on the lower rim, evenly spaced.
+constexpr int kRimSamples = 4;
+// A coin counts as flat (no separate lowest point needed) when its rim's highest point is
+// less than this share of its half-thickness above the lowest.
+constexpr btScalar kFlatRimDrop = 0.25f;
+// A new point replaces an old one closer than this share of the shape's thickness (measured
+// on the shape): the same spot seen again, not a neighbour such as the other rim's point
+// across a coin standing on its edge.
+constexpr btScalar kSameSpotPerThickness = 0.25f;
+// A new point takes over the landing speed of an old point within this share of the width.
+constexpr btScalar kInheritPerWidth = 0.3f;
+
+struct Plane {
+    btVector3 normal;
+    btScalar offset;
+    btScalar Distance(const btVector3& p) const { return normal.dot(p) - offset; }
+};
+
+// Candidate surface points of the shape (world space) with their distances to the plane.
+struct Candidate {
+    btVector3 point;
+    btScalar distance;
+};
+
+// At most four points go into a manifold. Offering more lets Bullet keep an arbitrary four:
+// with a wide speculative distance a flat coin could keep two points of its upper rim and
+// two of its lower one, and land tilted. So the four are chosen here: the deepest point,
+// then the points that span the widest area seen along the normal; of two points one
+// above the other only the lower one counts.
+std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVector3& normal,
+                                  btScalar sameSpot) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    auto planar = [&](const btVector3& p) { return p - normal * normal.dot(p); };
+    std::vector<Candidate> lowest;
+    for (const Candidate& c : candidates) {
+        const bool covered = std::any_of(lowest.begin(), lowest.end(), [&](const Candidate& l) {
+            return (planar(l.point) - planar(c.point)).length2() < sameSpot * sameSpot;
+        });
+        if (!covered) {
+            lowest.push_back(c);
+        }
+    }
+    if (lowest.size() <= 4) {
+        return lowest;
+    }
+    std::vector<Candidate> chosen{lowest.front()};
+    lowest.erase(lowest.begin());
+    auto takeBest = [&](auto score) {
+        auto best = lowest.end();
+        btScalar bestScore = 0.0f;
+        for (auto it = lowest.begin(); it != lowest.end(); ++it) {
+            const btScalar value = score(planar(it->point));
+            if (value > bestScore) {
+                bestScore = value;
+                best = it;
+            }
+        }
+        if (best != lowest.end()) {
+            chosen.push_back(*best);
+            lowest.erase(best);
+        }
+    };
+    const btVector3 p0 = planar(chosen[0].point);
+    takeBest([&](const btVector3& p) { return (p - p0).length2(); });
+    if (chosen.size() < 2) {
+        return chosen;
+    }
+    const btVector3 edge = planar(chosen[1].point) - p0;
+    // Signed side of the line p0-p1, seen along the normal.
+    auto side = [&](const btVector3& p) { return normal.dot(edge.cross(p - p0)); };
+    takeBest([&](const btVector3& p) { return std::abs(side(p)); });
+    if (chosen.size() < 3) {
+        return chosen;
+    }
+    const btScalar thirdSide = side(planar(chosen[2].point)) > 0.0f ? 1.0f : -1.0f;
+    takeBest([&](const btVector3& p) { return -side(p) * thirdSide; });
+    return chosen;
+}
+
+class PointSink {
+  public:
+    PointSink(btPersistentManifold& manifold, const btCollisionObjectWrapper& shape,
+              const btCollisionObjectWrapper& plane, const Plane& surface, btScalar sameSpot,
+              btScalar inheritRadius)
+        : manifold(manifold),
+          shape(shape),
+          plane(plane),
+          surface(surface),
+          sameSpot2(sameSpot * sameSpot),
+          inheritRadius2(inheritRadius * inheritRadius),
+          threshold(manifold.getContactBreakingThreshold()) {}
+
+    // Collects the shape's surface point p when it is within the contact distance.
+    void Offer(const btVector3& p) {
+        const btScalar distance = surface.Distance(p);
+        if (distance < threshold) {
+            candidates.push_back({p, distance});
+        }
+    }
+
+    // Puts the chosen candidates into the manifold.
+    void Commit() {
+        for (const Candidate& candidate :
+             ChooseFour(std::move(candidates), surface.normal, std::sqrt(sameSpot2))) {
+            Add(candidate);
+        }
+    }
+
+  private:
+    void Add(const Candidate& candidate) {
+        const btVector3 onPlane = candidate.point - surface.normal * candidate.distance;
+        btManifoldPoint point(shape.getWorldTransform().invXform(candidate.point),
+                              plane.getWorldTransform().invXform(onPlane), surface.normal,
+                              candidate.distance);
+        point.m_positionWorldOnA = candidate.point;
+        point.m_positionWorldOnB = onPlane;
+        const btCollisionObject* a = shape.getCollisionObject();
+        const btCollisionObject* b = plane.getCollisionObject();
+        point.m_combinedFriction = gCalculateCombinedFrictionCallback(a, b);
+        point.m_combinedRestitution = gCalculateCombinedRestitutionCallback(a, b);
+        point.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
+        point.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
+
+        int same = -1;
+        btScalar nearest = sameSpot2;
+        for (int i = 0; i < manifold.getNumContacts(); ++i) {
+            const btScalar d2 =
+                (manifold.getContactPoint(i).m_localPointA - point.m_localPointA).length2();
+            if (d2 < nearest) {
+                nearest = d2;
+                same = i;
+            }
+        }
+        if (same >= 0) {
+            // Keeps the old point's impulses (and landing speed), so the solver starts warm.
+            manifold.replaceContactPoint(point, same);
+        } else {
+            // A new spot near one that has just landed (the coin turned a little) bounces
+            // with it: it takes over the landing speed of the nearest old point.
+            int nearestOld = -1;
+            btScalar nearestDistance2 = inheritRadius2;
+            for (int i = 0; i < manifold.getNumContacts(); ++i) {
+                const btScalar d2 =
+                    (manifold.getContactPoint(i).m_localPointA - point.m_localPointA).length2();
+                if (d2 < nearestDistance2) {
+                    nearestDistance2 = d2;
+                    nearestOld = i;
+                }
+            }
+            if (nearestOld >= 0) {
+                point.m_prevRHS = manifold.getContactPoint(nearestOld).m_prevRHS;
+            }
+            manifold.addManifoldPoint(point);
+        }
+    }
+
+    btPersistentManifold& manifold;
+    const btCollisionObjectWrapper& shape;
+    const btCollisionObjectWrapper& plane;
+    Plane surface;
+    btScalar sameSpot2;
+    btScalar inheritRadius2;
+    btScalar threshold;
+    std::vector<Candidate> candidates;
+};
+
+void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
+                   const Plane& surface, PointSink& sink) {
+    const int upAxis = cylinder.getUpAxis();
+    const btVector3 extents = cylinder.getHalfExtentsWithMargin();
+    const btScalar halfHeight = extents[upAxis];
+    const btScalar radius = extents[(upAxis + 1) % 3];
+    btVector3 axis = transform.getBasis().getColumn(upAxis);
+    // The rim nearer the plane first.
+    if (axis.dot(surface.normal) > 0.0f) {
+        axis = -axis;
+    }
+    const btVector3 lowerCentre = transform.getOrigin() + axis * halfHeight;
+    const btVector3 upperCentre = transform.getOrigin() - axis * halfHeight;
+    // Downhill in the rim's plane (towards the plane).
+    btVector3 downhill = axis * surface.normal.dot(axis) - surface.normal;
+    downhill -= axis * axis.dot(downhill);
+    const btScalar slope = downhill.length();
+    if (slope * 2.0f * radius >= kFlatRimDrop * halfHeight) {
+        // Tilted: the lowest point of each rim. With the lower rim's, the upper rim's gives
+        // the line a coin on its edge rests on.
+        downhill /= slope;
+        sink.Offer(lowerCentre + radius * downhill);
+        sink.Offer(upperCentre + radius * downhill);
+    }
+    // Points fixed on the coin, a quarter turn apart, on which a flat coin rests: being fixed
+    // they stay the same spots from step to step (warm impulses, landing speeds), however the
+    // coin wobbles.
+    btVector3 u = transform.getBasis().getColumn((upAxis + 1) % 3);
+    u -= axis * axis.dot(u);
+    u.normalize();
+    const btVector3 v = axis.cross(u);
+    for (int k = 0; k < kRimSamples; ++k) {
+        const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
+        sink.Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
+    }
+}
+
+void OfferHull(const btConvexHullShape& hull, const btTransform& transform, const Plane& surface,
+               PointSink& sink) {
+    // The hull's points were shrunk by its margin: its surface lies one margin further out,
+    // which towards the plane is one margin along -normal.
+    const btVector3 outward = -surface.normal * hull.getMargin();
+    for (int i = 0; i < hull.getNumPoints(); ++i) {
+        sink.Offer(transform * hull.getScaledPoint(i) + outward);
+    }
+}
+
+}  // namespace
+
+PlaneContactAlgorithm::PlaneContactAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                             bool swapped)
+    : btCollisionAlgorithm(info), swapped(swapped) {}
+
+PlaneContactAlgorithm::~PlaneContactAlgorithm() {
+    if (manifold != nullptr) {
+        m_dispatcher->releaseManifold(manifold);
+    }
+}
+
+void PlaneContactAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
+    if (manifold != nullptr) {
+        manifoldArray.push_back(manifold);
+    }
+}
+
+void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                             const btCollisionObjectWrapper* body1,
+                                             const btDispatcherInfo& dispatchInfo,
+                                             btManifoldResult* resultOut) {
+    (void)dispatchInfo;
+    const btCollisionObjectWrapper* shapeWrap = swapped ? body1 : body0;
+    const btCollisionObjectWrapper* planeWrap = swapped ? body0 : body1;
+    if (manifold == nullptr) {
+        // Body 0 is always the shape, body 1 the plane: normals point from the plane.
+        manifold = m_dispatcher->getNewManifold(shapeWrap->getCollisionObject(),
+                                                planeWrap->getCollisionObject());
+    }
+    resultOut->setPersistentManifold(manifold);
+
+    const auto* planeShape = static_cast<const btStaticPlaneShape*>(planeWrap->getCollisionShape());
+    const btTransform& planeTransform = planeWrap->getWorldTransform();
+    Plane surface;
+    surface.normal = planeTransform.getBasis() * planeShape->getPlaneNormal();
+    surface.offset =
+        planeShape->getPlaneConstant() + surface.normal.dot(planeTransform.getOrigin());
+
+    const btCollisionShape* shape = shapeWrap->getCollisionShape();
+    btVector3 aabbMin;
+    btVector3 aabbMax;
+    shape->getAabb(btTransform::getIdentity(), aabbMin, aabbMax);
+    const btVector3 extent = aabbMax - aabbMin;
+    const btScalar thickness = extent[extent.minAxis()];
+    const btScalar width = extent[extent.maxAxis()];
+    PointSink sink(*manifold, *shapeWrap, *planeWrap, surface, kSameSpotPerThickness * thickness,
+                   kInheritPerWidth * width);
+    if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
+        OfferCylinder(*static_cast<const btCylinderShape*>(shape), shapeWrap->getWorldTransform(),
+                      surface, sink);
+    } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+        OfferHull(*static_cast<const btConvexHullShape*>(shape), shapeWrap->getWorldTransform(),
+                  surface, sink);
+    }
+    sink.Commit();
+    if (manifold->getNumContacts() > 0) {
+        manifold->refreshContactPoints(shapeWrap->getCollisionObject()->getWorldTransform(),
+                                       planeWrap->getCollisionObject()->getWorldTransform());
+    }
+}
+
+btCollisionAlgorithm* PlaneContactAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper*,
+    const btCollisionObjectWrapper*) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(PlaneContactAlgorithm));
+    return new (memory) PlaneContactAlgorithm(info, m_swapped);
+}
+
+}  // namespace engine::physics::detail

@@ -1,0 +1,48 @@
+#pragma once
+// Contact points between a coin-like convex shape (cylinder or convex hull) and a static
+// plane, found exactly and all in the same step (private to the physics module).
+//
+// Bullet's own convex-plane algorithm finds one point per step for a cylinder (it perturbs
+// only polyhedral shapes), so a coin landing flat is held by a single rim point: it pivots
+// about it and its far side dips into the floor before the manifold has collected more
+// points. Bullet also merges every new point that lies within the contact distance of an
+// old one, and that distance grows with the speed (speculative contacts): a fast flat coin
+// would be held by one point again. Here the candidates are the cylinder's rim points (the
+// lowest point of each rim and, for a nearly flat coin, three more a quarter turn apart) or
+// the hull's vertices, and points only merge with an old point of the same spot.
+
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btPersistentManifold;
+
+namespace engine::physics::detail {
+
+class PlaneContactAlgorithm : public btCollisionAlgorithm {
+  public:
+    PlaneContactAlgorithm(const btCollisionAlgorithmConstructionInfo& info, bool swapped);
+    ~PlaneContactAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0,
+                          const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& dispatchInfo,
+                          btManifoldResult* resultOut) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& manifoldArray) override;
+
+    /// Registered with the dispatcher for (shape, plane); swapped for (plane, shape).
+    struct CreateFunc : public btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(
+            btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+            const btCollisionObjectWrapper* body1) override;
+    };
+
+  private:
+    btPersistentManifold* manifold = nullptr;
+    bool swapped = false;
+};
+
+}  // namespace engine::physics::detail
