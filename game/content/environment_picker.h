@@ -26,6 +26,8 @@ struct Floor {
     std::string name;
     std::string floorMatLQAsset;
     std::string floorMatHQAsset;
+    /// Template of the floor's coin-sound object.
+    std::string coinAudio;
     engine::physics::PhysicsMaterial physicsMaterial;
     float hapticsSharpness = 0.2f;
 };
@@ -44,6 +46,10 @@ class EnvironmentPicker : public engine::scene::Component {
     bool isNext = true;
     /// The environment chooser is open.
     bool envMenuOpen = false;
+    /// The floor's collider under the coin, which takes each floor's physics material.
+    engine::scene::Ref<engine::scene::Object> floorCollider;
+    /// The coin-sound object of the current floor.
+    engine::scene::Ref<engine::scene::Object> curCoinAudio;
     /// The floor applied last, -1 before one.
     int appliedFloor = -1;
     int appliedEnvironment = -1;

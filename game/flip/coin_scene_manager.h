@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "game/flip/camera_tracker.h"
+#include "game/ui/menus/flip_result.h"
 
 namespace game::flip {
 
@@ -55,6 +57,8 @@ class CoinSceneManager : public engine::scene::Component {
     bool isFlipReady = false;
     /// The camera's tracked point, raised while the environment chooser is open.
     engine::scene::Ref<CameraTracker> cameraTracker;
+    /// The flip result label.
+    engine::scene::Ref<ui::menus::FlipResult> result;
     /// The environment chooser panel and its enlarged back area.
     engine::scene::Ref<engine::scene::Object> envMenu;
     engine::scene::Ref<engine::scene::Object> envBackExtendedHitbox;
@@ -197,12 +201,14 @@ class CoinSceneManager : public engine::scene::Component {
 
     /// The Coin component of the current coin body, nullptr when there is none.
     Coin* CurrentCoin() const;
-    /// Times MinimizeAndroid sent the app to the background (there is no task to move
-    /// on the desktop and headless; the window, when one exists, is minimised instead).
+    /// Times MinimizeAndroid asked to send the app to the background.
     int minimizeCount = 0;
-    /// Test point for the user interface's ray cast: while set, it reports that the
-    /// interface is under the touch. The interface module replaces this.
-    static inline bool pointerOverUI = false;
+    /// How this platform sends the app to the background (the desktop app minimises its
+    /// window); headless there is nothing to send.
+    static inline std::function<void()> sendToBackground;
+    /// The user interface's ray cast at a screen point: true when an interface element is
+    /// there. The interface installs it; while none is installed nothing is hit.
+    static inline std::function<bool(glm::vec2)> uiRaycast;
 
   protected:
     void Awake() override;

@@ -4,6 +4,7 @@
 // are kept in order so that they can be read back. Nothing is sent while the flip scene's
 // debug mode is on, and a failing service never reaches the caller.
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,14 @@ class AnalyticsManager : public engine::scene::Component {
     bool playerActive = true;
     float engagementCounter = 0.0f;
     float engagementLimit = 200.0f;
+
+    /// Developer labels of the current and the previous screen.
+    std::string screenText;
+    std::string lastScreenText;
+    /// The device model sent with several events.
+    std::string deviceModel = "desktop";
+    /// The user properties as last set (name to decimal text).
+    std::map<std::string, std::string> userProperties;
 
     /// The events sent to the service, oldest first.
     std::vector<AnalyticsEvent> events;

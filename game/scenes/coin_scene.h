@@ -1,0 +1,29 @@
+#pragma once
+// The flip scene "CoinScene": the controller, the coin body, the floor, the camera rig, the
+// gestures, haptics, the coin's sounds, the menus and the services around them. Each
+// component takes its tuning from its file under assets/tuning/.
+
+#include <string>
+#include <vector>
+
+#include "game/content/coin_info.h"
+
+namespace game::scenes {
+
+/// The scene's name, as SceneManager::LoadScene takes it.
+inline constexpr const char* coinSceneName = "CoinScene";
+/// The controller's tuning file.
+inline constexpr const char* coinSceneTuningFile = "coin_scene.txt";
+
+/// The starter catalogue: the coins named by the tuning key "catalogue" (comma-separated
+/// unique ids, the first at index 0), each a body of the reference coin until the authored
+/// catalogue replaces it.
+std::vector<game::content::CoinInfo> StarterCatalogue();
+
+/// Registers the scene's builder (and the templates it uses) with the current world.
+void RegisterCoinScene();
+
+/// Builds the scene's objects in the current world now (what loading the scene runs).
+void BuildCoinScene();
+
+}  // namespace game::scenes
