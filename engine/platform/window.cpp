@@ -42,8 +42,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     result->headless = settings.headless;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -85,7 +86,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     }
     result->context = SDL_GL_CreateContext(result->window);
     if (result->context == nullptr) {
-        core::LogError("Window: no OpenGL 3.3 core context: " + SdlError());
+        core::LogError(std::string("Window: no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                       " context: " + SdlError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(result->window, static_cast<SDL_GLContext>(result->context));

@@ -27,12 +27,15 @@ struct WindowSettings {
     bool vsync = true;
     /// No display: SDL's offscreen driver (EGL) with a hidden window of the given size.
     bool headless = false;
+    /// An OpenGL ES 3.0 context instead of desktop GL 3.3 core (the phone and web targets'
+    /// API; here it checks that shaders stay within it).
+    bool gles = false;
 };
 
 /// An open window with a current GL context; closed when destroyed. Main thread only.
 class Window {
 public:
-    /// Opens a window and makes its GL 3.3 core context current; nullptr (with a log line)
+    /// Opens a window and makes its GL 3.3 core (or GLES 3.0) context current; nullptr (with a log line)
     /// when no video driver or context can be had.
     static std::unique_ptr<Window> Create(const WindowSettings& settings);
     /// The portrait size that fits a desktop of usable size desktop (9:16, 90% of its height).

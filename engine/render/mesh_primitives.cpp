@@ -83,8 +83,10 @@ std::shared_ptr<Mesh> MeshPrimitives::Sphere(float radius, int rings, int segmen
         for (int s = 0; s < segments; ++s) {
             std::uint32_t a = std::uint32_t(r) * row + std::uint32_t(s);
             std::uint32_t b = a + row;
-            // Going down a ring and around with increasing phi: (a, a+1, b) winds outward.
-            indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            // Going down a ring and around with increasing phi: (a, a+1, b) winds outward. At
+            // the poles one of the two triangles has no area and is left out.
+            if (r > 0) indices.insert(indices.end(), {a, a + 1, b});
+            if (r + 1 < rings) indices.insert(indices.end(), {a + 1, b + 1, b});
         }
     }
     auto mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));

@@ -36,20 +36,10 @@ float Capsule(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
     return glm::length(pa - ba * h) - radius;
 }
 
-float Box(glm::vec2 p, glm::vec2 half) {
-    glm::vec2 d = glm::abs(p) - half;
-    return glm::length(glm::max(d, glm::vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f);
-}
-
 glm::vec2 Rotate(glm::vec2 p, float angle) {
     float c = std::cos(angle);
     float s = std::sin(angle);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
-}
-
-float SmoothMin(float a, float b, float k) {
-    float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
-    return b + (a - b) * h - k * h * (1.0f - h);
 }
 
 float Smooth(float edge0, float edge1, float x) {

@@ -99,9 +99,15 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
         rim.push_back({r - rounding + rounding * std::cos(a), halfT - rounding + rounding * std::sin(a)});
     }
 
+    // A groove deeper than the last step of the rounding would fold the surface over.
+    const float beforeEdge = rim[rim.size() - 2].x;
+    const float reedDepth = std::min(s.reedDepth * r, 0.8f * (r - beforeEdge));
+
     std::vector<Ring> rings;
+    // The outermost field ring lies exactly on the rim's first, which the strips rely on.
+    auto fieldRho = [&](int k) { return k == s.rings ? rInner : rInner * float(k) / float(s.rings); };
     for (int k = 1; k <= s.rings; ++k) {
-        rings.push_back({rInner * float(k) / float(s.rings), zField, {0.0f, 1.0f}, +1, false});
+        rings.push_back({fieldRho(k), zField, {0.0f, 1.0f}, +1, false});
     }
     auto addRim = [&](bool front) {
         std::vector<glm::vec2> profile = rim;
@@ -137,7 +143,7 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
     addRim(true);
     addRim(false);
     for (int k = s.rings; k >= 1; --k) {
-        rings.push_back({rInner * float(k) / float(s.rings), -zField, {0.0f, -1.0f}, -1, false});
+        rings.push_back({fieldRho(k), -zField, {0.0f, -1.0f}, -1, false});
     }
 
     const int n = s.segments;
@@ -173,7 +179,7 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
                 // Grooves: the radius dips by reedDepth·r between crests; the normal follows
                 // the slope around the circumference.
                 float phase = float(s.reeds) * theta;
-                float depth = s.reedDepth * r;
+                float depth = reedDepth;
                 rho = r - depth * 0.5f * (1.0f - std::cos(phase));
                 float slope = -depth * 0.5f * float(s.reeds) * std::sin(phase) / rho;
                 glm::vec3 radial(c, sn, 0.0f);

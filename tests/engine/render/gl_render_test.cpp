@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/png_file.h"
+#include "engine/render/procedural/coin_look.h"
+#include "engine/render/procedural/environment_generator.h"
+#include "engine/render/procedural/floor_look.h"
+#include "engine/render/procedural/metal_palette.h"
+#include "engine/render/render_texture.h"
+
+namespace engine::render {
+namespace {
+
+constexpr glm::ivec2 VIEWPORT{270, 480};
+
+// One headless window and renderer for the whole suite: making a context costs more than
+// the frames the tests draw.
+class GlRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::WindowSettings settings;
+        settings.headless = true;
+        settings.width = VIEWPORT.x;
+        settings.height = VIEWPORT.y;
+        window = platform::Window::Create(settings);
+        if (window) renderer = GlRenderer::Create();
+        if (!renderer) return;
+        CoinMeshSettings coin;
+        coin.rings = 24;
+        coin.segments = 96;
+        coinLook = std::make_unique<CoinLook>(CoinLook::Make(coin, MetalPalette::BaseColor("cupronickel"), 128));
+        WoodSettings wood;
+        wood.size = 128;
+        floorLook = std::make_unique<FloorLook>(FloorLook::MakeWood(400.0f, 10.0f, wood));
+        room = EnvironmentGenerator::Room(32);
+    }
+    static void TearDownTestSuite() {
+        coinLook.reset();
+        floorLook.reset();
+        room.reset();
+        renderer.reset();
+        window.reset();
+    }
+    void SetUp() override {
+        if (!renderer) GTEST_SKIP() << "no GL context can be created here";
+        window->MakeCurrent();
+    }
+
+    // The coin lying heads up at the origin, seen from 4 units away and a little above, so
+    // the far floor meets the sky in the top of the picture.
+    static RenderFrame CoinOnFloor() {
+        RenderFrame frame;
+        frame.viewportSize = VIEWPORT;
+        frame.environment.sky = room;
+        frame.environment.exposure = 0.6f;
+        frame.camera.position = {0.0f, 1.0f, -4.0f};
+        frame.camera.fieldOfView = 40.0f;
+        frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+        glm::mat4 coin = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.045f, 0.0f}), glm::radians(-90.0f),
+                                     glm::vec3(1, 0, 0));
+        frame.items = {{floorLook->mesh.get(), floorLook->material.get(), glm::mat4(1.0f)},
+                       {coinLook->mesh.get(), coinLook->material.get(), coin}};
+        return frame;
+    }
+
+    static glm::vec3 MeanColor(const Image& image, glm::vec2 screen, int radius) {
+        glm::vec3 sum(0.0f);
+        int count = 0;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                int x = int(screen.x) + dx;
+                int y = image.height - 1 - (int(screen.y) + dy);  // screen origin is bottom left
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                const std::uint8_t* p = image.At(x, y);
+                sum += glm::vec3(p[0], p[1], p[2]);
+                ++count;
+            }
+        }
+        return count ? sum / float(count) : sum;
+    }
+
+    static float Difference(glm::vec3 a, glm::vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+    // Sum of squared differences between neighbouring pixels: how much fine detail there is.
+    static double Detail(const Image& image) {
+        double sum = 0.0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 1; x < image.width; ++x) {
+                double d = double(image.At(x, y)[1]) - double(image.At(x - 1, y)[1]);
+                sum += d * d;
+            }
+        return sum;
+    }
+
+    static std::unique_ptr<platform::Window> window;
+    static std::unique_ptr<GlRenderer> renderer;
+    static std::unique_ptr<CoinLook> coinLook;
+    static std::unique_ptr<FloorLook> floorLook;
+    static std::shared_ptr<Cubemap> room;
+};
+
+std::unique_ptr<platform::Window> GlRenderTest::window;
+std::unique_ptr<GlRenderer> GlRenderTest::renderer;
+std::unique_ptr<CoinLook> GlRenderTest::coinLook;
+std::unique_ptr<FloorLook> GlRenderTest::floorLook;
+std::shared_ptr<Cubemap> GlRenderTest::room;
+
+TEST_F(GlRenderTest, CoinStandsOutFromFloorAndSky) {
+    RenderFrame frame = CoinOnFloor();
+    renderer->Render(frame);
+    auto image = renderer->ReadPixels();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, VIEWPORT.x);
+    ASSERT_EQ(image->height, VIEWPORT.y);
+    EXPECT_EQ(renderer->Stats().drawCalls, 3);  // floor, coin, sky
+
+    const glm::vec2 size(VIEWPORT);
+    glm::vec2 coin(frame.camera.WorldToScreenPoint({0.0f, 0.05f, 0.0f}, size));
+    glm::vec2 floor(frame.camera.WorldToScreenPoint({0.0f, 0.0f, -1.2f}, size));
+    glm::vec2 sky(size.x * 0.5f, size.y - 6.0f);
+    glm::vec3 coinColor = MeanColor(*image, coin, 8);
+    glm::vec3 floorColor = MeanColor(*image, floor, 8);
+    glm::vec3 skyColor = MeanColor(*image, sky, 4);
+    EXPECT_GT(Difference(coinColor, floorColor), 60.0f) << "coin " << coinColor.r << "," << coinColor.g << ","
+                                                       << coinColor.b << " floor " << floorColor.r << ","
+                                                       << floorColor.g << "," << floorColor.b;
+    EXPECT_GT(Difference(coinColor, skyColor), 30.0f) << "sky " << skyColor.r << "," << skyColor.g << "," << skyColor.b;
+    // Wood is redder than it is blue; cupronickel is nearly grey.
+    EXPECT_GT(floorColor.r - floorColor.b, 30.0f);
+    EXPECT_LT(std::abs(coinColor.r - coinColor.b), floorColor.r - floorColor.b);
+}
+
+TEST_F(GlRenderTest, BlobShadowDarkensTheFloor) {
+    RenderFrame frame = CoinOnFloor();
+    frame.items.erase(frame.items.begin() + 1);
+    renderer->Render(frame);
+    auto before = renderer->ReadPixels();
+    auto shadow = BlobShadow::MakeMaterial(0.8f, 0.5f);
+    frame.items.push_back({BlobShadow::SharedQuad().get(), shadow.get(), BlobShadow::Transform({0, 0, 0}, {0.7f, 0.7f}, 0)});
+    renderer->Render(frame);
+    auto after = renderer->ReadPixels();
+    glm::vec2 centre(frame.camera.WorldToScreenPoint({0, 0, 0}, glm::vec2(VIEWPORT)));
+    glm::vec3 lit = MeanColor(*before, centre, 3);
+    glm::vec3 shaded = MeanColor(*after, centre, 3);
+    EXPECT_LT(shaded.g, lit.g * 0.4f);
+}
+
+TEST_F(GlRenderTest, BlurWithoutIterationsCopiesAndWithThemSoftens) {
+    RenderFrame frame = CoinOnFloor();
+    renderer->Render(frame);
+    auto sharp = renderer->ReadPixels();
+    frame.blur = {true, 1, 3.0f, 0};
+    renderer->Render(frame);
+    auto copied = renderer->ReadPixels();
+    EXPECT_EQ(copied->pixels, sharp->pixels);
+    EXPECT_EQ(renderer->Stats().blurPasses, 1);
+
+    frame.blur = {true, 1, 3.0f, 2};
+    renderer->Render(frame);
+    auto blurred = renderer->ReadPixels();
+    EXPECT_EQ(renderer->Stats().blurPasses, 1 + 2 * 2 + 1);  // reduce, two pairs, copy back
+    EXPECT_LT(Detail(*blurred), Detail(*sharp) * 0.5);
+}
+
+TEST_F(GlRenderTest, RenderTextureFeedsAMaterial) {
+    RenderTexture target(64, 32);
+    RenderFrame offscreen;
+    offscreen.target = &target;
+    offscreen.drawSky = false;
+    offscreen.clearColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    renderer->Render(offscreen);
+    auto inside = renderer->ReadPixels();
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->width, 64);
+    EXPECT_EQ(inside->height, 32);
+
+    // A quad showing the target's colour fills the middle of the next frame.
+    Material screen("Unlit");
+    screen.SetTexture("_MainTex", target.Color());
+    screen.cull = CullMode::NONE;
+    auto quad = MeshPrimitives::Quad();
+    RenderFrame frame;
+    frame.viewportSize = VIEWPORT;
+    frame.drawSky = false;
+    frame.camera.position = {0, 3, 0};
+    frame.camera.LookAt({0, 0, 0}, {0, 0, 1});
+    frame.items = {{quad.get(), &screen, glm::mat4(1.0f)}};
+    renderer->Render(frame);
+    auto image = renderer->ReadPixels();
+    const std::uint8_t* middle = image->At(VIEWPORT.x / 2, VIEWPORT.y / 2);
+    EXPECT_GT(middle[0], 150);
+    EXPECT_LT(middle[1], 60);
+}
+
+TEST_F(GlRenderTest, ScreenshotIsAPngOfTheFrame) {
+    renderer->Render(CoinOnFloor());
+    std::string path = (std::filesystem::temp_directory_path() / "tossmere_render_capture.png").string();
+    for (ScreenshotFormat format : {ScreenshotFormat::RGB8, ScreenshotFormat::RGB565}) {
+        ASSERT_TRUE(renderer->CaptureScreenshot(path, format));
+        auto loaded = PngFile::Load(path);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->width, VIEWPORT.x);
+        EXPECT_EQ(loaded->height, VIEWPORT.y);
+        if (format == ScreenshotFormat::RGB565) {
+            // Every red value is one of the 32 levels widened back to 8 bits.
+            for (std::size_t i = 0; i < loaded->pixels.size(); i += 4) {
+                int level = (loaded->pixels[i] * 31 + 127) / 255;
+                ASSERT_EQ(loaded->pixels[i], (level * 255 + 15) / 31);
+            }
+        }
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(GlRenderTest, BadItemsAreSkippedNotDrawn) {
+    RenderFrame frame = CoinOnFloor();
+    Mesh empty;
+    Material unknown("NoSuchShader");
+    auto quad = MeshPrimitives::Quad();
+    frame.items.push_back({nullptr, &unknown, glm::mat4(1.0f)});
+    frame.items.push_back({&empty, &unknown, glm::mat4(1.0f)});
+    frame.items.push_back({quad.get(), &unknown, glm::mat4(1.0f)});
+    core::LogCapture log;
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().itemsSkipped, 2);
+    EXPECT_EQ(renderer->Stats().drawCalls, 4);
+    EXPECT_TRUE(log.Contains("no shader \"NoSuchShader\"")) << log.Text();
+}
+
+// The shaders must stay within GLES 3.0: build them all on an ES context when there is one.
+TEST(GlesShaders, AllProgramsBuildOnAnEs3Context) {
+    platform::WindowSettings settings;
+    settings.headless = true;
+    settings.gles = true;
+    settings.width = 64;
+    settings.height = 64;
+    auto window = platform::Window::Create(settings);
+    if (!window) GTEST_SKIP() << "no GLES 3.0 context can be created here";
+    core::LogCapture log;
+    auto renderer = GlRenderer::Create();
+    ASSERT_TRUE(renderer) << log.Text();
+    RenderFrame frame;
+    frame.viewportSize = {64, 64};
+    frame.blur.enabled = true;
+    renderer->Render(frame);
+    EXPECT_FALSE(log.Contains("GL error")) << log.Text();
+    EXPECT_TRUE(renderer->ReadPixels());
+}
+
+}  // namespace
+}  // namespace engine::render
