@@ -1,0 +1,252 @@
+#include "game/graphics/graphics_detect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/time.h"
+#include "engine/routine/waits.h"
+#include "game/content/environment_picker.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/tuning.h"
+#include "game/services/analytics_manager.h"
+#include "game/state/game_data.h"
+#include "game/ui/menus/menu_controller.h"
+#include "game/ui/widgets/onboarding_manager.h"
+
+namespace game::graphics {
+
+using engine::core::Time;
+using game::flip::CoinSceneManager;
+using game::state::GameData;
+
+namespace {
+
+// Frame rates above this count as fast: the game never draws faster than it.
+constexpr float fpsCap = 30.0f;
+// Physics steps of the two physics qualities, outside and during fast forward.
+constexpr float highQualityStep = 0.002f;
+constexpr float highQualityWarpStep = 0.006f;
+constexpr float lowQualityStep = 0.02f;
+// The first flips lengthen the measuring window by this much.
+constexpr float firstFlipExtraSeconds = 0.5f;
+
+float Sample() {
+    const float dt = Time::unscaledDeltaTime();
+    return dt > 0.0f ? 1.0f / dt : fpsCap;
+}
+
+float Mean(const std::vector<float>& samples) {
+    if (samples.empty())
+        return 0.0f;
+    double sum = 0.0;
+    for (float s : samples) sum += s;
+    return static_cast<float>(sum / static_cast<double>(samples.size()));
+}
+
+}  // namespace
+
+void GraphicsDetect::Awake() { instance = this; }
+
+void GraphicsDetect::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void GraphicsDetect::Start() { goodFPS = initialGoodFPS; }
+
+void GraphicsDetect::ApplyTuning(const game::flip::Tuning& tuning) {
+    tuning.Apply("graphics.checkLength", checkLength);
+    tuning.Apply("graphics.initialGoodFPS", initialGoodFPS);
+    tuning.Apply("graphics.lowerFPS", lowerFPS);
+    tuning.Apply("graphics.fadeLength", fadeLength);
+    if (checkLength <= 0.0f) {
+        engine::core::LogWarning("tuning: graphics.checkLength must be positive; using 1");
+        checkLength = 1.0f;
+    }
+    if (fadeLength < 0.0f)
+        fadeLength = 0.0f;
+}
+
+void GraphicsDetect::InitializeGraphics() {
+    if (!supportsMotionVectors && graphicsLevels.size() > 1)
+        graphicsLevels.pop_back();
+    if (GameData::initialGraphicsDetected != 0) {
+        curGraphicsLevel = GameData::lastGraphicsLevel;
+        ApplyGraphicsSettings(false);
+        if (CoinSceneManager::instance)
+            CoinSceneManager::instance->GraphicsDetectFinished();
+        return;
+    }
+    if (GameData::termsAccepted != 0)
+        autoDetectTextShown = true;
+    curGraphicsLevel = static_cast<int>(graphicsLevels.size()) - 1;
+    ApplyGraphicsSettings(false);
+    StartRoutine(DetectionRoutine());
+}
+
+void GraphicsDetect::ApplyGraphicsSettings(bool custom) {
+    if (graphicsLevels.empty()) {
+        engine::core::LogError("GraphicsDetect: no graphics levels; settings unchanged");
+        return;
+    }
+    const int highest = static_cast<int>(graphicsLevels.size()) - 1;
+    if (curGraphicsLevel > highest) {
+        curGraphicsLevel = highest;
+        GameData::SaveGraphicsLevel(curGraphicsLevel);
+    }
+    if (curGraphicsLevel < 0)
+        curGraphicsLevel = 0;
+    const GraphicsLevel& level = graphicsLevels[static_cast<std::size_t>(curGraphicsLevel)];
+    SetFloorQuality(level.floorQuality);
+    SetPhysicsQuality(level.physicsQuality);
+    // The screen effects of the level (post-processing profile, motion blur) belong to the
+    // renderer's post-processing stack, which reads the level it is given.
+    (void)custom;
+}
+
+void GraphicsDetect::SetGraphicsLevel(int lvl) {
+    curGraphicsLevel = lvl;
+    GameData::lastGraphicsLevel = lvl;
+    ApplyGraphicsSettings(false);
+}
+
+void GraphicsDetect::SetLowerGraphicsLevel() {
+    curGraphicsLevel = std::max(GameData::lastGraphicsLevel - 1, 0);
+    ApplyGraphicsSettings(false);
+    GameData::SaveGraphicsLevel(curGraphicsLevel);
+    GameData::SaveGraphicsSettings();
+}
+
+void GraphicsDetect::SetFloorQuality(int q) {
+    if (q == GameData::floorQuality)
+        return;
+    GameData::floorQuality = q;
+    GameData::SaveGraphicsSettings();
+    if (game::content::EnvironmentPicker::instance)
+        game::content::EnvironmentPicker::instance->ChangeFloor();
+}
+
+void GraphicsDetect::SetPhysicsQuality(int level) {
+    const float step = level != 0 ? highQualityStep : lowQualityStep;
+    const float warpStep = level != 0 ? highQualityWarpStep : lowQualityStep;
+    Time::SetFixedDeltaTime(step);
+    if (CoinSceneManager::instance) {
+        CoinSceneManager::instance->normalTimeStep = step;
+        CoinSceneManager::instance->warpingTimeStep = warpStep;
+    }
+    GameData::physicsQuality = level;
+}
+
+engine::routine::Routine GraphicsDetect::DetectionRoutine() {
+    GameData::initialGraphicsDetected = 0;
+    while (GameData::initialGraphicsDetected == 0) {
+        if (resetTimer <= checkLength) {
+            resetTimer += Time::unscaledDeltaTime();
+            fpsSamples.push_back(Sample());
+        } else {
+            JudgeWindow();
+        }
+        co_await engine::routine::EndOfFrame{};
+    }
+}
+
+void GraphicsDetect::JudgeWindow() {
+    std::vector<float> samples = fpsSamples;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    // Fewer than four samples leave no quartiles to trim by; the plain mean stands.
+    if (n >= 4) {
+        const float q1 = samples[static_cast<std::size_t>(std::ceil(n * 0.25))];
+        const float q3 = samples[static_cast<std::size_t>(std::ceil(n * 0.75))];
+        const float d = 2.0f * (q3 - q1);
+        std::erase_if(samples, [&](float s) { return s < q1 - d || s > q3 + d; });
+    }
+    avgFPS = std::min(Mean(samples), fpsCap);
+
+    if (avgFPS > goodFPS) {
+        if (initPass)
+            initPass = false;
+        else
+            StoreLevel();
+    } else {
+        initPass = false;
+        curGraphicsLevel = std::max(curGraphicsLevel - 1, 0);
+        if (initLower)
+            initLower = false;
+        else
+            StoreLevel();
+        ApplyGraphicsSettings(false);
+    }
+    fpsSamples.clear();
+    resetTimer = 0.0f;
+}
+
+void GraphicsDetect::StoreLevel() {
+    GameData::SaveGraphicsLevel(curGraphicsLevel);
+    GameData::SaveGraphicsSettings();
+    if (GameData::initialGraphicsDetected != 0)
+        return;
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->GraphicsDetectComplete(avgFPS);
+    GameData::GraphicsAutoDetected();
+    if (CoinSceneManager::instance)
+        CoinSceneManager::instance->GraphicsDetectFinished();
+}
+
+void GraphicsDetect::DetectFlipFrameRate() {
+    detectingFlip = true;
+    const bool firstFlips = GameData::saveData && GameData::saveData->totalFlips <= 1;
+    StartRoutine(MeasureFlip(firstFlips));
+}
+
+engine::routine::Routine GraphicsDetect::MeasureFlip(bool firstFlip) {
+    if (firstFlip)
+        checkLength += firstFlipExtraSeconds;
+    float measured = 0.0f;
+    while (detectingFlip && (!firstFlip || measured < checkLength)) {
+        co_await engine::routine::EndOfFrame{};
+        measured += Time::unscaledDeltaTime();
+        fpsSamples.push_back(engine::core::Mathf::Clamp(Sample(), 0.0f, fpsCap));
+    }
+    avgFPS = Mean(fpsSamples);
+    if (avgFPS >= lowerFPS)
+        co_return;
+    if (firstFlip)
+        SetLowerGraphicsLevel();
+    else if (game::ui::menus::MenuController::instance)
+        game::ui::menus::MenuController::instance->OpenLowFrameRatePrompt(avgFPS);
+}
+
+void GraphicsDetect::EndGraphicsDetect() {
+    if (game::ui::widgets::OnboardingManager::instance)
+        game::ui::widgets::OnboardingManager::instance->NotifyAction(
+            game::ui::widgets::OnboardAction::BEGIN);
+    autoDetectTextShown = false;
+    StartRoutine(FadeRoutine());
+}
+
+engine::routine::Routine GraphicsDetect::FadeRoutine() {
+    co_await engine::routine::Seconds{fadeLength * 0.5f};
+    MidFade();
+    co_await engine::routine::Seconds{fadeLength * 0.5f};
+    FadeInFinished();
+}
+
+void GraphicsDetect::MidFade() {
+    if (CoinSceneManager::instance)
+        CoinSceneManager::instance->StartBackgroundLoading();
+}
+
+void GraphicsDetect::FadeInFinished() {
+    engine::core::LogInfo("fade in finished time: " +
+                          std::to_string(Time::realtimeSinceStartup()));
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->FadeInFinished();
+    if (CoinSceneManager::instance)
+        CoinSceneManager::instance->isFlipReady = true;
+}
+
+}  // namespace game::graphics

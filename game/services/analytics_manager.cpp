@@ -1,0 +1,222 @@
+#include "game/services/analytics_manager.h"
+
+#include <charconv>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/graphics/graphics_detect.h"
+#include "game/state/game_data.h"
+
+namespace game::services {
+
+using engine::core::Time;
+using game::state::GameData;
+
+namespace {
+
+// Copies of the play and idle totals go into the save record this often (seconds).
+constexpr float saveCopySeconds = 4.0f;
+
+std::string Number(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+int GraphicsLevel() {
+    return game::graphics::GraphicsDetect::instance
+               ? game::graphics::GraphicsDetect::instance->curGraphicsLevel
+               : GameData::lastGraphicsLevel;
+}
+
+int TotalFlips() { return GameData::saveData ? GameData::saveData->totalFlips : 0; }
+
+}  // namespace
+
+std::string AnalyticsEvent::Get(const std::string& parameter) const {
+    for (const auto& [name, value] : parameters) {
+        if (name == parameter)
+            return value;
+    }
+    return {};
+}
+
+const char* FlipTypeName(FlipType type) {
+    switch (type) {
+        case FlipType::SWIPE: return "SWIPE";
+        case FlipType::TAP: return "TAP";
+        case FlipType::ACCELEROMETER: return "ACCELEROMETER";
+    }
+    return "UNKNOWN";
+}
+
+const char* ScreenTypeName(ScreenType type) {
+    switch (type) {
+        case ScreenType::FLIP: return "FLIP";
+        case ScreenType::COIN: return "COIN";
+        case ScreenType::ENV: return "ENV";
+        case ScreenType::SETTINGS: return "SETTINGS";
+    }
+    return "UNKNOWN";
+}
+
+void AnalyticsManager::Awake() { instance = this; }
+
+void AnalyticsManager::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void AnalyticsManager::Start() {
+    curScreen = "FLIP";
+    screenTimer = 0.0f;
+    if (GameData::saveData) {
+        totalPlayTime = GameData::saveData->totalPlaytime;
+        totalIdleTime = GameData::saveData->totalIdleTime;
+    }
+}
+
+void AnalyticsManager::Update() {
+    const float dt = Time::deltaTime();
+    screenTimer += dt;
+    engagementCounter += dt;
+    if (engagementCounter > engagementLimit)
+        playerActive = false;
+    if (playerActive)
+        totalPlayTime += dt;
+    else
+        totalIdleTime += dt;
+    updateTimer += dt;
+    if (updateTimer >= saveCopySeconds) {
+        updateTimer -= saveCopySeconds;
+        if (GameData::saveData) {
+            GameData::saveData->totalPlaytime = totalPlayTime;
+            GameData::saveData->totalIdleTime = totalIdleTime;
+        }
+    }
+}
+
+int AnalyticsManager::Count(const std::string& name) const {
+    int count = 0;
+    for (const auto& e : events) count += e.name == name ? 1 : 0;
+    return count;
+}
+
+const AnalyticsEvent* AnalyticsManager::Last(const std::string& name) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->name == name)
+            return &*it;
+    }
+    return nullptr;
+}
+
+void AnalyticsManager::LogEvent(AnalyticsEvent event) {
+    const auto* controller = game::flip::CoinSceneManager::instance;
+    if (!controller || controller->debugMode)
+        return;
+    try {
+        events.push_back(std::move(event));
+    } catch (const std::exception& e) {
+        engine::core::LogError(std::string("analytics: could not log an event: ") + e.what());
+    }
+}
+
+void AnalyticsManager::SetUserProperties() {
+    userProperties["totalFlips"] = std::to_string(TotalFlips());
+    userProperties["totalPlayTime"] = Number(totalPlayTime);
+    userProperties["totalIdleTime"] = Number(totalIdleTime);
+}
+
+void AnalyticsManager::TouchedScreen() {
+    engagementCounter = 0.0f;
+    playerActive = true;
+}
+
+void AnalyticsManager::FlipBegan(FlipType flipType, float strength, float angle) {
+    lastFlipType = flipType;
+    lastStrength = strength;
+    lastAngle = angle;
+}
+
+void AnalyticsManager::FlipEnded(FlipResultType result) {
+    SetUserProperties();
+    const auto* controller = game::flip::CoinSceneManager::instance;
+    const float frameRate = game::graphics::GraphicsDetect::instance
+                                ? game::graphics::GraphicsDetect::instance->avgFPS
+                                : 0.0f;
+    LogEvent({"FlipEnded",
+              {{"result", result == FlipResultType::HEADS ? "HEADS" : "TAILS"},
+               {"coinID", curCoinID},
+               {"envName", curEnvName},
+               {"floorName", curFloorName},
+               {"flipType", FlipTypeName(lastFlipType)},
+               {"strength", Number(lastStrength)},
+               {"angle", Number(lastAngle)},
+               {"windBlew", controller && controller->hasWindBlew ? "True" : "False"},
+               {"FrameRate", Number(frameRate)},
+               {"GraphicsLevel", std::to_string(GraphicsLevel())},
+               {"DeviceModel", deviceModel}}});
+}
+
+void AnalyticsManager::ExitScreen(ScreenType nextScreen, const std::string& menuState) {
+    SetUserProperties();
+    const bool menu = nextScreen == ScreenType::SETTINGS;
+    const std::string entered = menu ? menuState : std::string(ScreenTypeName(nextScreen));
+    LogEvent({"screen_view", {{"screen_name", entered}, {"screen_class", menu ? "Menu" : "Main"}}});
+    screenText = entered + (menu ? "- Menu" : "- Main");
+    LogEvent({"ScreenExited", {{"screenName", curScreen}, {"screenTime", Number(screenTimer)}}});
+    lastScreen = curScreen;
+    lastScreenText = lastScreen;
+    screenTimer = 0.0f;
+    curScreen = entered;
+}
+
+void AnalyticsManager::IntroComplete() {
+    LogEvent({"IntroComplete", {{"numFlips", std::to_string(TotalFlips())}}});
+}
+
+void AnalyticsManager::TutorialStep(const std::string& step) {
+    LogEvent({"TutorialStepComplete", {{"tutorialStep", step}}});
+}
+
+void AnalyticsManager::GraphicsDetectComplete(float frameRate) {
+    LogEvent({"GraphicsDetectComplete",
+              {{"GraphicsLevel", std::to_string(GraphicsLevel())},
+               {"FrameRate", Number(frameRate)},
+               {"DeviceModel", deviceModel}}});
+}
+
+void AnalyticsManager::LowFrameRateDetected(float frameRate) {
+    LogEvent({"LowFrameRateDetected",
+              {{"GraphicsLevel", std::to_string(GraphicsLevel())},
+               {"FrameRate", Number(frameRate)},
+               {"DeviceModel", deviceModel}}});
+}
+
+void AnalyticsManager::FadeInFinished() {
+    if (acceptedPrivacyPolicy)
+        return;
+    LogEvent({"FadeInFinished",
+              {{"TimeSinceLaunch", Number(Time::realtimeSinceStartup())},
+               {"DeviceModel", deviceModel},
+               {"GraphicsLevel", std::to_string(GraphicsLevel())}}});
+}
+
+void AnalyticsManager::PrivacyPolicyAccepted() {
+    acceptedPrivacyPolicy = true;
+    LogEvent({"PrivacyPolicyAccepted", {{"TimeSinceLaunch", Number(Time::realtimeSinceStartup())}}});
+}
+
+void AnalyticsManager::PrivacyPolicyClicked() { LogEvent({"PrivacyPolicyClicked", {}}); }
+
+void AnalyticsManager::FellThroughFloor() {
+    LogEvent({"FellThroughFloor", {{"DeviceModel", deviceModel}}});
+}
+
+void AnalyticsManager::StartingCoinNotFound(const std::string& coinID) {
+    LogEvent({"StartingCoinNotFound", {{"coinID", coinID}}});
+}
+
+}  // namespace game::services

@@ -1,0 +1,308 @@
+#include "game/ui/menus/menu_controller.h"
+
+#include "engine/scene/object.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/haptics_manager.h"
+#include "game/graphics/graphics_detect.h"
+#include "game/services/analytics_manager.h"
+#include "game/state/game_data.h"
+#include "game/ui/menus/coin_list_panel.h"
+
+namespace game::ui::menus {
+
+using game::flip::CoinCamera;
+using game::flip::CoinSceneManager;
+using game::flip::GameState;
+using game::flip::HapticsManager;
+using game::services::ScreenType;
+using game::state::GameData;
+
+namespace {
+
+void CameraLevelUp() {
+    if (CoinCamera::instance)
+        CoinCamera::instance->MoveUpMenuLevel(1);
+}
+
+void CameraLevelDown() {
+    if (CoinCamera::instance)
+        CoinCamera::instance->MoveDownMenuLevel(1);
+}
+
+void CameraLevel(int level) {
+    if (CoinCamera::instance)
+        CoinCamera::instance->MoveToMenuLevel(level);
+}
+
+// A menu page covers the coin; closing it shows the coin again.
+void ShowCoin(bool shown) {
+    if (!CoinSceneManager::instance)
+        return;
+    if (engine::scene::Object* coin = CoinSceneManager::instance->flipObject.Get())
+        coin->SetActive(shown);
+}
+
+}  // namespace
+
+void MenuController::Awake() { instance = this; }
+
+void MenuController::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void MenuController::Start() {
+    UpdateDefaultSide(false);
+    if (TempHistory* history = tempHistory.Get())
+        history->isEnabled = GameData::showRecentFlipHistory != 0;
+    fastForwardHintShown = GameData::fastForwardPressed == 0;
+    coinButtonHintShown = GameData::coinButtonPressed == 0;
+    accelerometerHintShown = GameData::accelerometerPressed == 0;
+}
+
+void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
+
+void MenuController::SetGameState(int state) const {
+    if (CoinSceneManager::instance)
+        CoinSceneManager::instance->curState = static_cast<GameState>(state);
+}
+
+void MenuController::ReportScreen(int screenType, MenuState state) const {
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->ExitScreen(static_cast<ScreenType>(screenType),
+                                                               MenuStateName(state));
+}
+
+void MenuController::OpenMainMenu() {
+    PlayMenuAudio("menuOpen");
+    if (CoinCamera::instance)
+        CoinCamera::instance->StartBlur();
+    menuState = MenuState::MAIN;
+    SetGameState(static_cast<int>(GameState::MENU));
+    coinMenuOpen = false;
+    ShowCoin(false);
+    CameraLevelUp();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
+}
+
+void MenuController::CloseMainMenu() {
+    PlayMenuAudio("menuClose");
+    if (CoinCamera::instance)
+        CoinCamera::instance->EndBlur();
+    SetGameState(static_cast<int>(GameState::COIN));
+    coinMenuOpen = true;
+    ShowCoin(true);
+    CameraLevelDown();
+    GameData::SaveGraphicsLevel(GameData::lastGraphicsLevel);
+    ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
+}
+
+void MenuController::MenuXButtonPressed() {
+    switch (menuState) {
+        case MenuState::MAIN:
+            CloseMainMenu();
+            break;
+        case MenuState::OPTIONS:
+        case MenuState::ABOUT:
+        case MenuState::LANGUAGE:
+            PlayMenuAudio("menuClose");
+            menuState = MenuState::MAIN;
+            CameraLevelDown();
+            ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
+            break;
+        case MenuState::DEBUG:
+        case MenuState::USERDEBUG:
+            menuState = MenuState::MAIN;
+            break;
+        case MenuState::FEEDBACK:
+            PlayMenuAudio("menuClose");
+            menuState = lastMenuState == MenuState::HALVANE ? MenuState::HALVANE : MenuState::MAIN;
+            CameraLevel(menuState == MenuState::HALVANE ? -7 : 1);
+            ReportScreen(static_cast<int>(ScreenType::SETTINGS), menuState);
+            break;
+        case MenuState::STATS:
+            PlayMenuAudio("menuClose");
+            coinMenuOpen = true;
+            if (CoinCamera::instance)
+                CoinCamera::instance->EndBlur();
+            ShowCoin(true);
+            SetGameState(static_cast<int>(GameState::COIN));
+            CameraLevelDown();
+            ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
+            break;
+        case MenuState::COINSELECT:
+            CloseCoinList();
+            break;
+        case MenuState::HALVANE:
+            menuState = MenuState::MAIN;
+            CameraLevel(1);
+            break;
+    }
+}
+
+void MenuController::OpenCoinList(bool silent) {
+    if (CoinSceneManager::instance)
+        CoinSceneManager::instance->ResetBackgroundLoadQueue();
+    if (!silent)
+        PlayMenuAudio("menuOpen");
+    if (CoinCamera::instance)
+        CoinCamera::instance->StartBlur();
+    coinMenuOpen = false;
+    if (CoinListPanel::instance)
+        CoinListPanel::instance->Open();
+    CameraLevelUp();
+    ShowCoin(false);
+    menuState = MenuState::COINSELECT;
+    SetGameState(static_cast<int>(GameState::MENU));
+    if (GameData::coinButtonPressed == 0) {
+        GameData::CoinButtonPressed();
+        coinButtonHintShown = false;
+    }
+}
+
+void MenuController::CloseCoinList() {
+    PlayMenuAudio("menuClose");
+    if (CoinCamera::instance)
+        CoinCamera::instance->EndBlur();
+    coinMenuOpen = true;
+    if (CoinListPanel::instance)
+        CoinListPanel::instance->Close();
+    CameraLevelDown();
+    ShowCoin(true);
+    menuState = MenuState::MAIN;
+    SetGameState(static_cast<int>(GameState::COIN));
+    ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
+}
+
+void MenuController::OpenInspect() {
+    coinMenuOpen = true;
+    bool heads = false;
+    if (CoinSceneManager::instance) {
+        if (const game::flip::Coin* coin = CoinSceneManager::instance->CurrentCoin())
+            heads = coin->IsHeadsUp();
+    }
+    UpdateDefaultSide(heads);
+    PlayMenuAudio("inspectIn");
+    if (HapticsManager::instance)
+        HapticsManager::instance->OpenInspect();
+    HideTempHistory();
+    CameraLevel(0);
+}
+
+void MenuController::CloseInspect() {
+    coinMenuOpen = false;
+    PlayMenuAudio("inspectOut");
+    if (HapticsManager::instance)
+        HapticsManager::instance->CloseInspect();
+    ShowTempHistory(false);
+}
+
+void MenuController::OpenEnv() {
+    if (HapticsManager::instance)
+        HapticsManager::instance->MenuIn();
+    PlayMenuAudio("openEnv");
+    HideTempHistory();
+}
+
+void MenuController::ButtonTap() {
+    PlayMenuAudio("buttonTap");
+    if (HapticsManager::instance)
+        HapticsManager::instance->ButtonTap();
+}
+
+void MenuController::ShowTempHistory(bool fromFlip) {
+    if (TempHistory* history = tempHistory.Get())
+        history->Show(fromFlip);
+}
+
+void MenuController::HideTempHistory() {
+    if (TempHistory* history = tempHistory.Get())
+        history->Hide();
+}
+
+void MenuController::UpdateDefaultSide(bool heads) { defaultSideHeads = heads; }
+
+void MenuController::SelectCoin(int id) {
+    if (CoinListPanel::instance)
+        CoinListPanel::instance->SelectCoin(id);
+}
+
+void MenuController::AccelHelpOpened() {
+    if (GameData::accelerometerPressed != 0)
+        return;
+    GameData::AccelerometerButtonPressed();
+    accelerometerHintShown = false;
+}
+
+void MenuController::FastForwardHelpOpened() {
+    if (GameData::fastForwardPressed != 0)
+        return;
+    GameData::FastForwardButtonPressed();
+    fastForwardHintShown = false;
+}
+
+void MenuController::OpenPrivacyPolicyWindow() {
+    if (widgets::SimplePopup* popup = simplePopup.Get()) {
+        popup->InitializePrivacyPolicy();
+        popup->Open();
+    }
+}
+
+void MenuController::AcceptPrivacyPolicy() {
+    GameData::AcceptTerms();
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->PrivacyPolicyAccepted();
+    if (GameData::initialGraphicsDetected == 0 && game::graphics::GraphicsDetect::instance)
+        game::graphics::GraphicsDetect::instance->autoDetectTextShown = true;
+}
+
+void MenuController::OpenUpdateWindow() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    popup->InitializeTwoButton(
+        "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
+        "menu.update", [] { if (instance) instance->DontUpdate(); },
+        [] { if (instance) instance->UpdateNow(); });
+    popup->Open();
+}
+
+void MenuController::UpdateNow() {
+    // Opening the store page needs the platform's browser hand-off; the answer is stored.
+    GameData::UpdatePrompted();
+}
+
+void MenuController::DontUpdate() { GameData::UpdatePrompted(); }
+
+void MenuController::RatePrompt() {
+    GameData::AppRatePrompted();
+    // The platform's in-app review flow; a failed request shows nothing.
+    ++reviewFlowsRequested;
+}
+
+void MenuController::OpenLowFrameRatePrompt(float frameRate) {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (popup && GameData::lastGraphicsLevel != 0 && !lowerFrameRateDeclinedThisSession &&
+        GameData::lowerFrameRateDeclinedCount <= 0) {
+        popup->InitializeTwoButton(
+            "menu.low_frame_rate_detected", "menu.lower_graphics", "menu.no_polite", "menu.ok",
+            [] { if (instance) instance->LowerFrameRateDeclined(); },
+            [] {
+                if (game::graphics::GraphicsDetect::instance)
+                    game::graphics::GraphicsDetect::instance->SetLowerGraphicsLevel();
+            });
+        popup->SetImportant();
+        popup->Open();
+    }
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->LowFrameRateDetected(frameRate);
+}
+
+void MenuController::LowerFrameRateDeclined() {
+    lowerFrameRateDeclinedThisSession = true;
+    GameData::LowerFrameRateDeclined();
+}
+
+}  // namespace game::ui::menus

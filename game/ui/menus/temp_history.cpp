@@ -1,0 +1,22 @@
+#include "game/ui/menus/temp_history.h"
+
+namespace game::ui::menus {
+
+void TempHistory::Awake() { instance = this; }
+
+void TempHistory::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void TempHistory::AddResult(bool heads) {
+    results.push_front(heads);
+    while (static_cast<int>(results.size()) > maxResults) results.pop_back();
+}
+
+void TempHistory::Show(bool fromFlip) {
+    lastShowFromFlip = fromFlip;
+    isShown = isEnabled;
+}
+
+}  // namespace game::ui::menus
