@@ -56,7 +56,8 @@ render::CoinMeshSettings ReferenceCoin() {
     render::CoinMeshSettings coin;
     coin.radius = 1.213f * 0.5f;
     coin.thickness = 0.0875f;
-    coin.reeds = 120;
+    coin.reeds = 96;
+    coin.rings = 40;
     return coin;
 }
 

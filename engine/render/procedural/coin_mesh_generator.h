@@ -24,7 +24,7 @@ struct CoinMeshSettings {
     /// Radius of the rounding where face meets edge, as a fraction of the thickness.
     float edgeRounding = 0.18f;
     /// Rings of the relief grid on each face and vertices around.
-    int rings = 48;
+    int rings = 24;
     int segments = 192;
     /// Grooves around the edge (0: plain edge) and their depth as a fraction of the radius.
     int reeds = 0;
