@@ -1,10 +1,12 @@
 #include "game/ui/menus/menu_controller.h"
 
+#include "engine/input/input.h"
 #include "engine/scene/object.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/haptics_manager.h"
+#include "game/flip/swipe_manager.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
@@ -46,7 +48,24 @@ void ShowCoin(bool shown) {
 
 }  // namespace
 
-void MenuController::Awake() { instance = this; }
+void MenuController::Awake() {
+    instance = this;
+    lastResolution = engine::input::Input::screenSize();
+    ResolutionChanged();
+}
+
+void MenuController::Update() {
+    const glm::ivec2 size = engine::input::Input::screenSize();
+    if (size != lastResolution) {
+        lastResolution = size;
+        ResolutionChanged();
+    }
+}
+
+void MenuController::ResolutionChanged() {
+    if (game::flip::SwipeManager::instance)
+        game::flip::SwipeManager::instance->GetUnit();
+}
 
 void MenuController::OnDestroy() {
     if (instance == this)
@@ -54,6 +73,8 @@ void MenuController::OnDestroy() {
 }
 
 void MenuController::Start() {
+    // The swipe analysis may have woken after this controller.
+    ResolutionChanged();
     UpdateDefaultSide(false);
     if (TempHistory* history = tempHistory.Get())
         history->isEnabled = GameData::showRecentFlipHistory != 0;

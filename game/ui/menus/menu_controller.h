@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/curve.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -92,12 +94,18 @@ class MenuController : public engine::scene::Component {
     /// The offer to lower graphics was declined in this run.
     bool lowerFrameRateDeclinedThisSession = false;
 
+    /// The screen size seen last frame (pixels).
+    glm::ivec2 lastResolution{0, 0};
+
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    // The screen changed size: the swipe analysis measures in a new unit.
+    void ResolutionChanged();
     void SetGameState(int state) const;
     void ReportScreen(int screenType, MenuState state) const;
 };
