@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     auto contentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     core::LogInfo("render-demo: content generated in " + std::to_string(contentSeconds) + " s");
 
-    auto flatShadow = render::BlobShadow::MakeMaterial(0.75f, 0.55f);
-    auto edgeShadow = render::BlobShadow::MakeMaterial(0.65f, 0.85f);
+    auto flatShadow = render::BlobShadow::MakeMaterial(0.85f, 0.4f);
+    auto edgeShadow = render::BlobShadow::MakeMaterial(0.85f, 0.7f);
     const float r = coinSettings.radius;
     const float t = coinSettings.thickness;
     const glm::vec3 flatAt(-0.70f, t * 0.5f, -0.35f);
@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
         {coin.mesh.get(), coin.material.get(), flat},
         {coin.mesh.get(), coin.material.get(), edge},
         {render::BlobShadow::SharedQuad().get(), flatShadow.get(),
-         render::BlobShadow::Transform({flatAt.x, 0.0f, flatAt.z}, {r * 1.12f, r * 1.12f}, 0.0f)},
+         render::BlobShadow::Transform({flatAt.x, 0.0f, flatAt.z}, {r * 1.06f, r * 1.06f}, 0.0f)},
         {render::BlobShadow::SharedQuad().get(), edgeShadow.get(),
-         render::BlobShadow::Transform({edgeAt.x, 0.0f, edgeAt.z}, {r * 1.05f, t * 2.5f}, edgeYaw)},
+         render::BlobShadow::Transform({edgeAt.x, 0.0f, edgeAt.z}, {r * 0.95f, t * 4.0f}, edgeYaw)},
     };
 
     const glm::vec3 target(0.0f, 0.3f, 0.2f);
