@@ -22,7 +22,8 @@ namespace {
 render::Image Gray(const render::FloatImage& height) {
     render::Image image = render::Image::Filled(height.width, height.height, 1, 0);
     for (std::size_t i = 0; i < height.data.size(); ++i) {
-        image.pixels[i] = std::uint8_t(std::lround(std::clamp(height.data[i], 0.0f, 1.0f) * 255.0f));
+        image.pixels[i] =
+            std::uint8_t(std::lround(std::clamp(height.data[i], 0.0f, 1.0f) * 255.0f));
     }
     return image;
 }
@@ -45,7 +46,8 @@ bool DumpContent(const std::string& out, int faceSize, int woodSize) {
     save("coin_tails_height.png", Gray(tails));
     save("coin_heads_normal.png", render::CoinFaceGenerator::NormalMap(heads, strength));
     save("coin_tails_normal.png", render::CoinFaceGenerator::NormalMap(tails, strength));
-    save("coin_heads_occlusion.png", render::CoinFaceGenerator::OcclusionMap(heads, 1.0f - coin.rimWidth));
+    save("coin_heads_occlusion.png",
+         render::CoinFaceGenerator::OcclusionMap(heads, 1.0f - coin.rimWidth));
 
     render::WoodSettings woodSettings;
     woodSettings.size = woodSize;
@@ -63,7 +65,8 @@ bool DumpContent(const std::string& out, int faceSize, int woodSize) {
             for (int c = 0; c < 3; ++c) {
                 // Reinhard and display gamma, just for looking at the file.
                 float v = texels[i][c] / (1.0f + texels[i][c]);
-                image.pixels[i * 3 + c] = std::uint8_t(std::lround(std::pow(v, 1.0f / 2.2f) * 255.0f));
+                image.pixels[i * 3 + c] =
+                    std::uint8_t(std::lround(std::pow(v, 1.0f / 2.2f) * 255.0f));
             }
         }
         save(std::string("room_") + faceNames[face] + ".png", image);

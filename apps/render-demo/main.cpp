@@ -39,12 +39,13 @@ struct Options {
 
 bool ParseSize(std::string_view text, glm::ivec2& size) {
     auto x = text.find('x');
-    if (x == std::string_view::npos) return false;
+    if (x == std::string_view::npos)
+        return false;
     glm::ivec2 parsed;
     auto a = std::from_chars(text.data(), text.data() + x, parsed.x);
     auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), parsed.y);
-    if (a.ec != std::errc() || b.ec != std::errc() || parsed.x < 16 || parsed.y < 16 || parsed.x > 8192 ||
-        parsed.y > 8192) {
+    if (a.ec != std::errc() || b.ec != std::errc() || parsed.x < 16 || parsed.y < 16 ||
+        parsed.x > 8192 || parsed.y > 8192) {
         return false;
     }
     size = parsed;
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
             options.screenshot = argv[++i];
         } else if (arg == "--size" && i + 1 < argc) {
             if (!ParseSize(argv[++i], options.size)) {
-                core::LogError(std::string("render-demo: bad --size ") + argv[i] + ", using 1080x1920");
+                core::LogError(std::string("render-demo: bad --size ") + argv[i] +
+                               ", using 1080x1920");
             }
         } else if (arg == "--alloy" && i + 1 < argc) {
             options.alloy = argv[++i];
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--blur") {
             options.blur = true;
         } else {
-            std::fprintf(stderr, "usage: tossmere-render-demo [--screenshot FILE] [--size WxH] [--alloy NAME] [--blur]\n");
+            std::fprintf(stderr,
+                         "usage: tossmere-render-demo [--screenshot FILE] [--size WxH] [--alloy "
+                         "NAME] [--blur]\n");
             return 2;
         }
     }
@@ -94,16 +98,20 @@ int main(int argc, char** argv) {
         windowSettings.height = options.size.y;
     }
     auto window = platform::Window::Create(windowSettings);
-    if (!window) return 1;
+    if (!window)
+        return 1;
     auto renderer = render::GlRenderer::Create();
-    if (!renderer) return 1;
+    if (!renderer)
+        return 1;
 
     auto started = std::chrono::steady_clock::now();
     render::CoinMeshSettings coinSettings = ReferenceCoin();
-    render::CoinLook coin = render::CoinLook::Make(coinSettings, render::MetalPalette::BaseColor(options.alloy), 1024);
+    render::CoinLook coin =
+        render::CoinLook::Make(coinSettings, render::MetalPalette::BaseColor(options.alloy), 1024);
     render::FloorLook floor = render::FloorLook::MakeWood(400.0f, 10.0f);
     auto room = render::EnvironmentGenerator::Room(128);
-    auto contentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    auto contentSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     core::LogInfo("render-demo: content generated in " + std::to_string(contentSeconds) + " s");
 
     auto flatShadow = render::BlobShadow::MakeMaterial(0.85f, 0.4f);
@@ -118,7 +126,8 @@ int main(int argc, char** argv) {
     flat = glm::rotate(flat, glm::radians(180.0f + 15.0f), glm::vec3(0, 1, 0));
     flat = glm::rotate(flat, glm::radians(-90.0f), glm::vec3(1, 0, 0));
     // On its edge, tails toward the camera.
-    glm::mat4 edge = glm::rotate(glm::translate(glm::mat4(1.0f), edgeAt), glm::radians(edgeYaw), glm::vec3(0, 1, 0));
+    glm::mat4 edge = glm::rotate(glm::translate(glm::mat4(1.0f), edgeAt), glm::radians(edgeYaw),
+                                 glm::vec3(0, 1, 0));
 
     render::RenderFrame frame;
     frame.environment.sky = room;
@@ -141,7 +150,8 @@ int main(int argc, char** argv) {
     auto placeCamera = [&](float yawDegrees) {
         const float pitch = glm::radians(30.0f);
         const float yaw = glm::radians(yawDegrees);
-        glm::vec3 forward(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+        glm::vec3 forward(std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                          std::cos(yaw) * std::cos(pitch));
         frame.camera.position = target - forward * 10.0f;
         frame.camera.fieldOfView = 30.0f;
         frame.camera.nearClip = 0.5f;

@@ -46,9 +46,11 @@ Scene* GetScene() {
         settings.height = 1920;
         settings.vsync = false;
         s->window = platform::Window::Create(settings);
-        if (!s->window) return std::unique_ptr<Scene>();
+        if (!s->window)
+            return std::unique_ptr<Scene>();
         s->renderer = render::GlRenderer::Create();
-        if (!s->renderer) return std::unique_ptr<Scene>();
+        if (!s->renderer)
+            return std::unique_ptr<Scene>();
         render::CoinMeshSettings coin;
         coin.reeds = 48;
         s->coin = render::CoinLook::Make(coin, render::MetalPalette::BaseColor("cupronickel"), 512);
@@ -64,8 +66,8 @@ Scene* GetScene() {
         f.camera.position = {0.0f, 5.3f, -8.46f};
         f.camera.fieldOfView = 30.0f;
         f.camera.LookAt({0.0f, 0.3f, 0.2f});
-        glm::mat4 flat = glm::rotate(glm::translate(glm::mat4(1.0f), {-0.7f, 0.044f, -0.35f}), glm::radians(-90.0f),
-                                     glm::vec3(1, 0, 0));
+        glm::mat4 flat = glm::rotate(glm::translate(glm::mat4(1.0f), {-0.7f, 0.044f, -0.35f}),
+                                     glm::radians(-90.0f), glm::vec3(1, 0, 0));
         glm::mat4 edge = glm::translate(glm::mat4(1.0f), {0.75f, 0.61f, 0.75f});
         f.items = {{s->floor.mesh.get(), s->floor.material.get(), glm::mat4(1.0f)},
                    {s->coin.mesh.get(), s->coin.material.get(), flat},
@@ -125,7 +127,8 @@ void BM_FullFrame(benchmark::State& state) {
         scene->renderer->Render(scene->frame);
         scene->renderer->Finish();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FullFrameBlurred(benchmark::State& state) {
@@ -140,7 +143,8 @@ void BM_FullFrameBlurred(benchmark::State& state) {
         scene->renderer->Finish();
     }
     scene->frame.blur.enabled = false;
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ std::vector<DisplayMode> Display::Modes(int index) {
     return modes;
 }
 
-RefreshRate Display::ChooseBestRefreshRate(RefreshRate current, std::span<const DisplayMode> modes) {
+RefreshRate Display::ChooseBestRefreshRate(RefreshRate current,
+                                           std::span<const DisplayMode> modes) {
     RefreshRate best = current;
     for (const DisplayMode& mode : modes) {
         if (mode.refreshRate.Hz() > best.Hz()) {
@@ -70,7 +71,7 @@ int Display::TargetFrameRate(RefreshRate rate) {
         d = -d;
     }
     std::int64_t q = n >= 0 ? n / d : -((-n + d - 1) / d);  // floor
-    std::int64_t r2 = 2 * (n - q * d);                       // twice the remainder, in [0, 2d)
+    std::int64_t r2 = 2 * (n - q * d);                      // twice the remainder, in [0, 2d)
     if (r2 > d || (r2 == d && (q % 2 != 0))) {
         ++q;
     }

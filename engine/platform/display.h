@@ -25,14 +25,15 @@ struct DisplayMode {
 /// Queries of the display through SDL, plus the refresh-rate rules. Main thread only; SDL's
 /// video subsystem must be up (a Window exists).
 class Display {
-public:
+  public:
     /// The current mode of display index; a 1080x1920 60 Hz mode (and a log line) when unknown.
     static DisplayMode CurrentMode(int index = 0);
     /// Every mode of display index, in the order SDL reports them.
     static std::vector<DisplayMode> Modes(int index = 0);
     /// The highest refresh rate among current and modes; ties keep the earlier one, and
     /// current wins against equal rates.
-    static RefreshRate ChooseBestRefreshRate(RefreshRate current, std::span<const DisplayMode> modes);
+    static RefreshRate ChooseBestRefreshRate(RefreshRate current,
+                                             std::span<const DisplayMode> modes);
     /// The integer frame rate nearest to rate; an exact half goes to the even neighbour.
     static int TargetFrameRate(RefreshRate rate);
 };

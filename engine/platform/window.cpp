@@ -15,7 +15,9 @@ namespace {
 constexpr int HEADLESS_WIDTH = 1080;
 constexpr int HEADLESS_HEIGHT = 1920;
 
-std::string SdlError() { return SDL_GetError(); }
+std::string SdlError() {
+    return SDL_GetError();
+}
 
 }  // namespace
 
@@ -86,7 +88,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     }
     result->context = SDL_GL_CreateContext(result->window);
     if (result->context == nullptr) {
-        core::LogError(std::string("Window: no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+        core::LogError(std::string("Window: no ") +
+                       (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                        " context: " + SdlError());
         return nullptr;
     }
@@ -126,9 +129,13 @@ void Window::SetEventListener(std::function<void(const SDL_Event&)> newListener)
     listener = std::move(newListener);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+}
 
 glm::ivec2 Window::Size() const {
     glm::ivec2 size{0, 0};
@@ -182,14 +189,17 @@ bool Window::ApplyDisplayMode(const DisplayMode& mode, bool fullscreen) {
         core::LogWarning("Window: display mode refused: " + SdlError());
         return false;
     }
-    if (fullscreen && !headless && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    if (fullscreen && !headless &&
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         core::LogWarning("Window: full-screen window refused: " + SdlError());
         return false;
     }
     return true;
 }
 
-void Window::Minimize() { SDL_MinimizeWindow(window); }
+void Window::Minimize() {
+    SDL_MinimizeWindow(window);
+}
 
 std::string Window::ContextDescription() const {
     // Looked up through SDL so that the platform module needs no GL loader of its own.

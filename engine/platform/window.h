@@ -34,9 +34,9 @@ struct WindowSettings {
 
 /// An open window with a current GL context; closed when destroyed. Main thread only.
 class Window {
-public:
-    /// Opens a window and makes its GL 3.3 core (or GLES 3.0) context current; nullptr (with a log line)
-    /// when no video driver or context can be had.
+  public:
+    /// Opens a window and makes its GL 3.3 core (or GLES 3.0) context current; nullptr (with a log
+    /// line) when no video driver or context can be had.
     static std::unique_ptr<Window> Create(const WindowSettings& settings);
     /// The portrait size that fits a desktop of usable size desktop (9:16, 90% of its height).
     static glm::ivec2 FitPortrait(glm::ivec2 desktop);
@@ -74,7 +74,7 @@ public:
     /// The SDL window, for modules built on SDL (input, haptics).
     SDL_Window* Native() const { return window; }
 
-private:
+  private:
     Window() = default;
     SDL_Window* window = nullptr;
     void* context = nullptr;

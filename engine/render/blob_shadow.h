@@ -14,7 +14,7 @@
 namespace engine::render {
 
 class BlobShadow {
-public:
+  public:
     /// The unit quad to draw the shadow with (shared).
     static std::shared_ptr<Mesh> SharedQuad();
     /// A "BlobShadow" material: opacity in [0, 1] is the centre's darkness, softness in

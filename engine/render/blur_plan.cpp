@@ -32,8 +32,8 @@ BlurPlan BlurPlan::Make(const BlurSettings& settings, glm::ivec2 sourceSize) {
         downsample = std::clamp(downsample, 0, MAX_DOWNSAMPLE);
     }
     float size = std::isfinite(settings.blurSize) ? settings.blurSize : 0.0f;
-    plan.workSize = glm::max(glm::ivec2(sourceSize.x >> downsample, sourceSize.y >> downsample),
-                             glm::ivec2(1));
+    plan.workSize =
+        glm::max(glm::ivec2(sourceSize.x >> downsample, sourceSize.y >> downsample), glm::ivec2(1));
     if (iterations == 0) {
         plan.copyOnly = true;
         return plan;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/glm.hpp>
 
 namespace engine::render {
 

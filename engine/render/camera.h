@@ -10,7 +10,7 @@
 namespace engine::render {
 
 class Camera {
-public:
+  public:
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     /// Vertical field of view in degrees.

@@ -11,8 +11,8 @@
 
 namespace engine::render {
 
-std::shared_ptr<Cubemap> Cubemap::FromFunction(int size,
-                                               const std::function<glm::vec3(glm::vec3)>& radiance) {
+std::shared_ptr<Cubemap> Cubemap::FromFunction(
+    int size, const std::function<glm::vec3(glm::vec3)>& radiance) {
     auto cube = std::make_shared<Cubemap>();
     if (size <= 0 || size > 4096) {
         core::LogWarning("Cubemap: face size " + std::to_string(size) + " out of range, using 16");
@@ -43,12 +43,24 @@ glm::vec3 Cubemap::TexelDirection(int face, int x, int y, int size) {
     float v = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
     glm::vec3 d;
     switch (face) {
-        case 0: d = {1.0f, -v, -u}; break;
-        case 1: d = {-1.0f, -v, u}; break;
-        case 2: d = {u, 1.0f, v}; break;
-        case 3: d = {u, -1.0f, -v}; break;
-        case 4: d = {u, -v, 1.0f}; break;
-        default: d = {-u, -v, -1.0f}; break;
+        case 0:
+            d = {1.0f, -v, -u};
+            break;
+        case 1:
+            d = {-1.0f, -v, u};
+            break;
+        case 2:
+            d = {u, 1.0f, v};
+            break;
+        case 3:
+            d = {u, -1.0f, -v};
+            break;
+        case 4:
+            d = {u, -v, 1.0f};
+            break;
+        default:
+            d = {-u, -v, -1.0f};
+            break;
     }
     return glm::normalize(d);
 }
@@ -136,7 +148,8 @@ const std::array<glm::vec3, 9>& Cubemap::IrradianceSH() const {
     }
     // Convolution with the clamped cosine lobe, band by band.
     constexpr float pi = std::numbers::pi_v<float>;
-    const float band[9] = {pi, 2 * pi / 3, 2 * pi / 3, 2 * pi / 3, pi / 4, pi / 4, pi / 4, pi / 4, pi / 4};
+    const float band[9] = {pi,     2 * pi / 3, 2 * pi / 3, 2 * pi / 3, pi / 4,
+                           pi / 4, pi / 4,     pi / 4,     pi / 4};
     for (int i = 0; i < 9; ++i) {
         sh[i] = sum[i] * band[i];
     }

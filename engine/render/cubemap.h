@@ -14,14 +14,14 @@
 namespace engine::render {
 
 class Cubemap : public GpuResource {
-public:
+  public:
     /// Faces in GL order: +x, -x, +y, -y, +z, -z.
     static constexpr int FACE_COUNT = 6;
 
     /// A cube of size x size texels per face, filled by radiance(direction) (linear RGB, may
     /// exceed 1) evaluated at each texel's centre direction (unit length).
-    static std::shared_ptr<Cubemap> FromFunction(int size,
-                                                 const std::function<glm::vec3(glm::vec3)>& radiance);
+    static std::shared_ptr<Cubemap> FromFunction(
+        int size, const std::function<glm::vec3(glm::vec3)>& radiance);
     /// The unit direction through the centre of texel (x, y) of face (rows top first), in the
     /// same convention the GPU samples with.
     static glm::vec3 TexelDirection(int face, int x, int y, int size);
@@ -39,7 +39,7 @@ public:
     /// Evaluates the irradiance coefficients in direction normal (divide by pi for radiance).
     static glm::vec3 EvaluateSH(const std::array<glm::vec3, 9>& sh, glm::vec3 normal);
 
-private:
+  private:
     int size = 0;
     std::array<std::vector<glm::vec3>, FACE_COUNT> faces;
     mutable bool hasSH = false;

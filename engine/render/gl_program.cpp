@@ -32,12 +32,15 @@ GLuint CompileStage(GLenum stage, const std::string& text, const std::string& pr
 
 std::unique_ptr<GlProgram> GlProgram::Create(const ShaderSource& source, bool es) {
     std::string header = GlShaderLibrary::Header(es);
-    GLuint vertex = CompileStage(GL_VERTEX_SHADER, header + std::string(source.vertex), source.name);
+    GLuint vertex =
+        CompileStage(GL_VERTEX_SHADER, header + std::string(source.vertex), source.name);
     GLuint fragment =
         CompileStage(GL_FRAGMENT_SHADER, header + std::string(source.fragment), source.name);
     if (vertex == 0 || fragment == 0) {
-        if (vertex != 0) glDeleteShader(vertex);
-        if (fragment != 0) glDeleteShader(fragment);
+        if (vertex != 0)
+            glDeleteShader(vertex);
+        if (fragment != 0)
+            glDeleteShader(fragment);
         return nullptr;
     }
     std::unique_ptr<GlProgram> result(new GlProgram());

@@ -27,7 +27,7 @@ struct GlMaterialUniform {
 };
 
 class GlProgram {
-public:
+  public:
     /// Compiles and links source with the desktop or ES header; nullptr with a log line
     /// naming the program and the compiler's message on failure.
     static std::unique_ptr<GlProgram> Create(const ShaderSource& source, bool es);
@@ -38,7 +38,9 @@ public:
     GLuint Handle() const { return program; }
     const std::string& Name() const { return name; }
     /// Location of an engine uniform, -1 when the program does not use it.
-    GLint Location(const char* uniformName) const { return glGetUniformLocation(program, uniformName); }
+    GLint Location(const char* uniformName) const {
+        return glGetUniformLocation(program, uniformName);
+    }
     const std::vector<GlMaterialUniform>& MaterialUniforms() const { return materialUniforms; }
     /// Units of the samplers the engine binds ("uEnvMap", "uSource", "uSky"), -1 when absent.
     int EngineSamplerUnit(const std::string& uniformName) const;
@@ -54,7 +56,7 @@ public:
     GLint uEnvIntensity = -1;
     GLint uSH = -1;
 
-private:
+  private:
     GlProgram() = default;
     void Introspect();
     GLuint program = 0;

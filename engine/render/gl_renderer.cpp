@@ -42,10 +42,14 @@ struct GlTarget {
 };
 
 void Destroy(GlTarget& target) {
-    if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
-    if (target.colorTexture) glDeleteTextures(1, &target.colorTexture);
-    if (target.colorBuffer) glDeleteRenderbuffers(1, &target.colorBuffer);
-    if (target.depthBuffer) glDeleteRenderbuffers(1, &target.depthBuffer);
+    if (target.framebuffer)
+        glDeleteFramebuffers(1, &target.framebuffer);
+    if (target.colorTexture)
+        glDeleteTextures(1, &target.colorTexture);
+    if (target.colorBuffer)
+        glDeleteRenderbuffers(1, &target.colorBuffer);
+    if (target.depthBuffer)
+        glDeleteRenderbuffers(1, &target.depthBuffer);
     target = GlTarget{};
 }
 
@@ -59,27 +63,32 @@ GlTarget MakeTarget(glm::ivec2 size, GLenum colorFormat, int samples, bool depth
         glGenRenderbuffers(1, &target.colorBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, target.colorBuffer);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target.colorBuffer);
     } else {
         glGenTextures(1, &target.colorTexture);
         glBindTexture(GL_TEXTURE_2D, target.colorTexture);
         GLenum type = colorFormat == GL_RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(colorFormat), size.x, size.y, 0, GL_RGBA, type, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(colorFormat), size.x, size.y, 0, GL_RGBA, type,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colorTexture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               target.colorTexture, 0);
     }
     if (depth) {
         glGenRenderbuffers(1, &target.depthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer);
         if (samples > 1) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                             size.y);
         } else {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
         }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.depthBuffer);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         core::LogError("GlRenderer: an internal framebuffer is incomplete");
@@ -89,7 +98,7 @@ GlTarget MakeTarget(glm::ivec2 size, GLenum colorFormat, int samples, bool depth
 
 // Display-ready temporaries of the blur, handed out and returned within one frame.
 class TargetPool {
-public:
+  public:
     ~TargetPool() {
         for (Entry& entry : entries) Destroy(entry.target);
     }
@@ -105,19 +114,21 @@ public:
     }
     void Release(const GlTarget& target) {
         for (Entry& entry : entries) {
-            if (entry.target.framebuffer == target.framebuffer) entry.inUse = false;
+            if (entry.target.framebuffer == target.framebuffer)
+                entry.inUse = false;
         }
     }
     /// Drops temporaries of other sizes (after a resize) so they do not pile up.
     void Trim(glm::ivec2 keep) {
         std::erase_if(entries, [keep](Entry& entry) {
-            if (entry.inUse || entry.target.size == keep) return false;
+            if (entry.inUse || entry.target.size == keep)
+                return false;
             Destroy(entry.target);
             return true;
         });
     }
 
-private:
+  private:
     struct Entry {
         GlTarget target;
         bool inUse = false;
@@ -180,9 +191,10 @@ struct GlRenderer::Impl {
     void DrawItem(const RenderItem& item, DrawState& state);
     void ApplyState(const Material& material, DrawState& state);
     void DrawSky(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& projection);
-    void Fullscreen(const GlProgram& program, GLuint source, glm::ivec2 sourceSize, GLuint framebuffer,
-                    glm::ivec2 size);
-    void Blur(const BlurSettings& blur, const GlTarget& source, GLuint destination, glm::ivec2 size);
+    void Fullscreen(const GlProgram& program, GLuint source, glm::ivec2 sourceSize,
+                    GLuint framebuffer, glm::ivec2 size);
+    void Blur(const BlurSettings& blur, const GlTarget& source, GLuint destination,
+              glm::ivec2 size);
 };
 
 // [SECTION] creation
@@ -195,7 +207,8 @@ GlRenderer::~GlRenderer() {
         Destroy(impl->sceneMsaa);
         Destroy(impl->sceneResolved);
         Destroy(impl->display);
-        if (impl->fullscreenVao) glDeleteVertexArrays(1, &impl->fullscreenVao);
+        if (impl->fullscreenVao)
+            glDeleteVertexArrays(1, &impl->fullscreenVao);
     }
 }
 
@@ -217,7 +230,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererSettings& setting
     }
     impl.standard = impl.Program("Standard");
     glGenVertexArrays(1, &impl.fullscreenVao);
-    impl.cache = std::make_unique<GlResourceCache>(impl.Program("Hidden/Prefilter"), impl.fullscreenVao);
+    impl.cache =
+        std::make_unique<GlResourceCache>(impl.Program("Hidden/Prefilter"), impl.fullscreenVao);
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     impl.samples = std::clamp(settings.msaaSamples, 1, std::max(1, int(maxSamples)));
@@ -249,8 +263,10 @@ void GlRenderer::Impl::EnsureTargets(glm::ivec2 size) {
 }
 
 const GlCubemap& GlRenderer::Impl::EnvironmentCube(const Environment& env) {
-    if (env.reflection) return cache->Get(*env.reflection);
-    if (env.sky) return cache->Get(*env.sky);
+    if (env.reflection)
+        return cache->Get(*env.reflection);
+    if (env.sky)
+        return cache->Get(*env.sky);
     // No cubemap: the gradient sky's own colours light the scene, made into a small cube.
     glm::vec3 key[3] = {env.skyTopColor, env.skyHorizonColor, env.skyBottomColor};
     if (!gradientCube || !std::equal(key, key + 3, gradientKey)) {
@@ -274,7 +290,8 @@ void GlRenderer::Impl::ApplyState(const Material& material, DrawState& state) {
                 break;
             case BlendMode::ALPHA:
                 glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::ADDITIVE:
                 glEnable(GL_BLEND);
@@ -293,8 +310,10 @@ void GlRenderer::Impl::ApplyState(const Material& material, DrawState& state) {
     }
     if (material.cull != state.cull) {
         state.cull = material.cull;
-        if (material.cull == CullMode::NONE) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (material.cull == CullMode::NONE)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
     }
     if (material.depthOffset != state.depthOffset) {
         state.depthOffset = material.depthOffset;
@@ -312,7 +331,8 @@ void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
     GlProgram* program = Program(material.ShaderName());
     if (program == nullptr || material.ShaderName().starts_with("Hidden/")) {
         if (unknownShaders.insert(material.ShaderName()).second) {
-            core::LogWarning("GlRenderer: no shader \"" + material.ShaderName() + "\", drawing with Standard");
+            core::LogWarning("GlRenderer: no shader \"" + material.ShaderName() +
+                             "\", drawing with Standard");
         }
         program = standard;
     }
@@ -325,12 +345,18 @@ void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
         if (stamp != stats.frames) {
             stamp = stats.frames;
             glUniformMatrix4fv(program->uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            if (program->uCameraPos >= 0) glUniform3fv(program->uCameraPos, 1, glm::value_ptr(cameraPosition));
-            if (program->uLightDir >= 0) glUniform3fv(program->uLightDir, 1, glm::value_ptr(lightDirection));
-            if (program->uLightColor >= 0) glUniform3fv(program->uLightColor, 1, glm::value_ptr(lightColor));
-            if (program->uEnvMaxLod >= 0) glUniform1f(program->uEnvMaxLod, environment->maxLod);
-            if (program->uEnvIntensity >= 0) glUniform1f(program->uEnvIntensity, environmentIntensity);
-            if (program->uSH >= 0) glUniform3fv(program->uSH, 9, glm::value_ptr(environment->sh[0]));
+            if (program->uCameraPos >= 0)
+                glUniform3fv(program->uCameraPos, 1, glm::value_ptr(cameraPosition));
+            if (program->uLightDir >= 0)
+                glUniform3fv(program->uLightDir, 1, glm::value_ptr(lightDirection));
+            if (program->uLightColor >= 0)
+                glUniform3fv(program->uLightColor, 1, glm::value_ptr(lightColor));
+            if (program->uEnvMaxLod >= 0)
+                glUniform1f(program->uEnvMaxLod, environment->maxLod);
+            if (program->uEnvIntensity >= 0)
+                glUniform1f(program->uEnvIntensity, environmentIntensity);
+            if (program->uSH >= 0)
+                glUniform3fv(program->uSH, 9, glm::value_ptr(environment->sh[0]));
         }
         int unit = program->EngineSamplerUnit("uEnvMap");
         if (unit >= 0) {
@@ -344,7 +370,8 @@ void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
         for (const GlMaterialUniform& uniform : program->MaterialUniforms()) {
             switch (uniform.type) {
                 case GL_FLOAT:
-                    glUniform1f(uniform.location, material.GetFloat(uniform.propertyId, uniform.defaultFloat));
+                    glUniform1f(uniform.location,
+                                material.GetFloat(uniform.propertyId, uniform.defaultFloat));
                     break;
                 case GL_FLOAT_VEC4: {
                     glm::vec4 value = material.GetColor(uniform.propertyId, uniform.defaultVector);
@@ -359,7 +386,8 @@ void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
                 case GL_SAMPLER_2D: {
                     std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
                     GLuint handle = texture ? cache->Get(*texture)
-                                            : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
+                                            : (uniform.defaultTexture == 1 ? cache->FlatNormal()
+                                                                           : cache->White());
                     glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
                     glBindTexture(GL_TEXTURE_2D, handle);
                     break;
@@ -389,7 +417,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& frame, bool transparent) {
         if (item.mesh == nullptr || item.material == nullptr || item.mesh->IsEmpty()) {
             continue;
         }
-        bool isTransparent = item.material->renderQueue >= 2500 || item.material->blend != BlendMode::OPAQUE;
+        bool isTransparent =
+            item.material->renderQueue >= 2500 || item.material->blend != BlendMode::OPAQUE;
         if (isTransparent == transparent) {
             order.push_back(i);
         }
@@ -411,8 +440,10 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& frame, bool transparent) {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const Material* ma = frame.items[a].material;
             const Material* mb = frame.items[b].material;
-            if (ma->renderQueue != mb->renderQueue) return ma->renderQueue < mb->renderQueue;
-            if (ma->ShaderName() != mb->ShaderName()) return ma->ShaderName() < mb->ShaderName();
+            if (ma->renderQueue != mb->renderQueue)
+                return ma->renderQueue < mb->renderQueue;
+            if (ma->ShaderName() != mb->ShaderName())
+                return ma->ShaderName() < mb->ShaderName();
             return ma < mb;
         });
     }
@@ -430,7 +461,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& frame, bool transparent) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& projection) {
+void GlRenderer::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& view,
+                               const glm::mat4& projection) {
     const GlProgram& sky = *Program("Hidden/Sky");
     glUseProgram(sky.Handle());
     glm::mat4 inverse = glm::inverse(projection * view);
@@ -445,7 +477,8 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& view, 
     int unit = sky.EngineSamplerUnit("uSky");
     if (unit >= 0) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_CUBE_MAP, env.sky ? cache->Get(*env.sky).texture : environment->texture);
+        glBindTexture(GL_TEXTURE_CUBE_MAP,
+                      env.sky ? cache->Get(*env.sky).texture : environment->texture);
     }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -470,13 +503,15 @@ void GlRenderer::Impl::Fullscreen(const GlProgram& program, GLuint source, glm::
     glBindTexture(GL_TEXTURE_2D, source);
     GLint texel = program.Location("uSourceTexel");
     if (texel >= 0) {
-        glUniform2f(texel, 1.0f / float(std::max(1, sourceSize.x)), 1.0f / float(std::max(1, sourceSize.y)));
+        glUniform2f(texel, 1.0f / float(std::max(1, sourceSize.x)),
+                    1.0f / float(std::max(1, sourceSize.y)));
     }
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::Impl::Blur(const BlurSettings& blur, const GlTarget& source, GLuint destination, glm::ivec2 size) {
+void GlRenderer::Impl::Blur(const BlurSettings& blur, const GlTarget& source, GLuint destination,
+                            glm::ivec2 size) {
     BlurPlan plan = BlurPlan::Make(blur, size);
     const GlProgram& copy = *Program("Hidden/Copy");
     if (plan.copyOnly) {
@@ -484,13 +519,15 @@ void GlRenderer::Impl::Blur(const BlurSettings& blur, const GlTarget& source, GL
         ++stats.blurPasses;
         return;
     }
-    const GlProgram* passes[3] = {Program("Hidden/Blur0"), Program("Hidden/Blur1"), Program("Hidden/Blur2")};
+    const GlProgram* passes[3] = {Program("Hidden/Blur0"), Program("Hidden/Blur1"),
+                                  Program("Hidden/Blur2")};
     const int parameterId = Material::PropertyToId("_Parameter");
     auto draw = [&](const BlurPass& pass, GLuint from, glm::ivec2 fromSize, const GlTarget& to) {
         const GlProgram& program = *passes[pass.pass];
         glUseProgram(program.Handle());
         for (const GlMaterialUniform& uniform : program.MaterialUniforms()) {
-            if (uniform.propertyId == parameterId) glUniform1f(uniform.location, pass.parameter);
+            if (uniform.propertyId == parameterId)
+                glUniform1f(uniform.location, pass.parameter);
         }
         Fullscreen(program, from, fromSize, to.framebuffer, to.size);
         ++stats.blurPasses;
@@ -521,7 +558,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         m.stats.triangles = 0;
         m.stats.blurPasses = 0;
         for (const RenderItem& item : frame.items) {
-            if (item.mesh == nullptr || item.material == nullptr || item.mesh->IsEmpty()) ++m.stats.itemsSkipped;
+            if (item.mesh == nullptr || item.material == nullptr || item.mesh->IsEmpty())
+                ++m.stats.itemsSkipped;
         }
         glm::ivec2 size = frame.target ? glm::ivec2(frame.target->Width(), frame.target->Height())
                                        : glm::max(frame.viewportSize, glm::ivec2(1));
@@ -533,7 +571,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         m.viewProj = projection * view;
         m.cameraPosition = frame.camera.position;
         glm::vec3 direction = frame.light.direction;
-        m.lightDirection = glm::dot(direction, direction) > 1e-12f ? glm::normalize(direction) : glm::vec3(0, -1, 0);
+        m.lightDirection = glm::dot(direction, direction) > 1e-12f ? glm::normalize(direction)
+                                                                   : glm::vec3(0, -1, 0);
         m.lightColor = frame.light.color * frame.light.intensity;
         m.environment = &m.EnvironmentCube(frame.environment);
         m.environmentIntensity = frame.environment.reflectionIntensity;
@@ -548,7 +587,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         // Outward faces wind clockwise on screen in the engine's left-handed frame.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
+                     frame.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         m.DrawItems(frame, false);
@@ -564,7 +604,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         if (m.samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneMsaa.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.sceneResolved.framebuffer);
-            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
 
         GLuint output = frame.target ? m.cache->Get(*frame.target) : m.display.framebuffer;
@@ -582,7 +623,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         if (!frame.target) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.display.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
@@ -593,7 +635,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         GLenum error = glGetError();
         if (error != GL_NO_ERROR && !m.reportedGlError) {
             m.reportedGlError = true;
-            core::LogError("GlRenderer: GL error " + std::to_string(error) + " in a frame (reported once)");
+            core::LogError("GlRenderer: GL error " + std::to_string(error) +
+                           " in a frame (reported once)");
         }
     } catch (const std::exception& e) {
         core::LogError(std::string("GlRenderer: frame dropped: ") + e.what());
@@ -625,10 +668,16 @@ std::optional<Image> GlRenderer::ReadPixels() {
     return image;
 }
 
-const RenderStats& GlRenderer::Stats() const { return impl->stats; }
+const RenderStats& GlRenderer::Stats() const {
+    return impl->stats;
+}
 
-void GlRenderer::Flush() { glFlush(); }
+void GlRenderer::Flush() {
+    glFlush();
+}
 
-void GlRenderer::Finish() { glFinish(); }
+void GlRenderer::Finish() {
+    glFinish();
+}
 
 }  // namespace engine::render

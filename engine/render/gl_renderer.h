@@ -15,7 +15,7 @@ struct GlRendererSettings {
 };
 
 class GlRenderer : public Renderer {
-public:
+  public:
     /// Needs a current GL 3.3 core (or GLES 3.0) context, e.g. a platform Window's; nullptr
     /// with a log line when a shader does not build.
     static std::unique_ptr<GlRenderer> Create(const GlRendererSettings& settings = {});
@@ -31,7 +31,7 @@ public:
     /// Waits until the GPU has finished every submitted command (glFinish).
     void Finish();
 
-private:
+  private:
     GlRenderer();
     struct Impl;
     std::unique_ptr<Impl> impl;

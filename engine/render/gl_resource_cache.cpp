@@ -94,36 +94,46 @@ void GlResourceCache::UploadMesh(const Mesh& mesh, GlMesh& gl) {
     GLenum usage = mesh.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     // Streamed meshes reuse their buffers while they fit, so a trail costs no allocation.
     if (mesh.IsDynamic() && vertices.size() <= gl.vertexCapacity && !first) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)),
+                        vertices.data());
     } else {
-        std::size_t capacity = mesh.IsDynamic() ? std::max<std::size_t>(vertices.size() * 2, 64) : vertices.size();
+        std::size_t capacity =
+            mesh.IsDynamic() ? std::max<std::size_t>(vertices.size() * 2, 64) : vertices.size();
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(Vertex)), nullptr, usage);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)),
+                        vertices.data());
         gl.vertexCapacity = capacity;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
     if (mesh.IsDynamic() && indices.size() <= gl.indexCapacity && !first) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
-                        indices.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                        GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data());
     } else {
-        std::size_t capacity = mesh.IsDynamic() ? std::max<std::size_t>(indices.size() * 2, 96) : indices.size();
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(std::uint32_t)), nullptr, usage);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
-                        indices.data());
+        std::size_t capacity =
+            mesh.IsDynamic() ? std::max<std::size_t>(indices.size() * 2, 96) : indices.size();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(std::uint32_t)), nullptr,
+                     usage);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                        GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data());
         gl.indexCapacity = capacity;
     }
     if (first) {
         const GLsizei stride = sizeof(Vertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, tangent)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, tangent)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
     }
     glBindVertexArray(0);
     gl.indexCount = GLsizei(indices.size());
@@ -146,7 +156,8 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     glBindTexture(GL_TEXTURE_2D, gl.texture);
     GLenum internal = GL_RGBA8;
     GLenum type = GL_UNSIGNED_BYTE;
-    if (texture.Format() == TextureFormat::SRGBA8) internal = GL_SRGB8_ALPHA8;
+    if (texture.Format() == TextureFormat::SRGBA8)
+        internal = GL_SRGB8_ALPHA8;
     if (texture.Format() == TextureFormat::RGBA16F) {
         internal = GL_RGBA16F;
         type = GL_HALF_FLOAT;
@@ -154,11 +165,12 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     bool mipmaps = texture.filter == TextureFilter::TRILINEAR && !texture.IsRenderTarget();
     const void* data = texture.IsRenderTarget() ? nullptr : texture.Pixels().data();
     if (texture.IsRenderTarget()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0, GL_RGBA, type, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0,
+                     GL_RGBA, type, nullptr);
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, data);
     }
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -166,7 +178,8 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     GLint minFilter = texture.filter == TextureFilter::NEAREST    ? GL_NEAREST
                       : texture.filter == TextureFilter::BILINEAR ? GL_LINEAR
                                                                   : GL_LINEAR_MIPMAP_LINEAR;
-    if (!mipmaps && minFilter == GL_LINEAR_MIPMAP_LINEAR) minFilter = GL_LINEAR;
+    if (!mipmaps && minFilter == GL_LINEAR_MIPMAP_LINEAR)
+        minFilter = GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     texture.filter == TextureFilter::NEAREST ? GL_NEAREST : GL_LINEAR);
@@ -176,7 +189,8 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     if (anisotropy && mipmaps && texture.anisotropy > 1.0f) {
         GLfloat largest = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(largest, texture.anisotropy));
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        std::min(largest, texture.anisotropy));
     }
     gl.revision = texture.Revision();
 }
@@ -209,8 +223,8 @@ void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
             rgba[i * 4 + 2] = texels[i].b;
             rgba[i * 4 + 3] = 1.0f;
         }
-        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA16F, size, size, 0, GL_RGBA,
-                     GL_FLOAT, texels.empty() ? nullptr : rgba.data());
+        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA16F, size, size, 0,
+                     GL_RGBA, GL_FLOAT, texels.empty() ? nullptr : rgba.data());
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -237,8 +251,8 @@ void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
                 }
                 data = texels.empty() ? nullptr : rgba.data();
             }
-            glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, GL_RGBA16F, levelSize, levelSize, 0,
-                         GL_RGBA, GL_FLOAT, data);
+            glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, GL_RGBA16F,
+                         levelSize, levelSize, 0, GL_RGBA, GL_FLOAT, data);
         }
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
@@ -272,7 +286,8 @@ void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
             glViewport(0, 0, levelSize, levelSize);
             for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
                 glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), gl.texture, level);
+                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), gl.texture,
+                                       level);
                 glUniform1i(prefilter->Location("uFace"), face);
                 glDrawArrays(GL_TRIANGLES, 0, 3);
             }

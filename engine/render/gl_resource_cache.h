@@ -49,7 +49,7 @@ struct GlRenderTexture {
 };
 
 class GlResourceCache {
-public:
+  public:
     /// prefilter: the program that convolves cube mips; fullscreenVao: an empty VAO.
     GlResourceCache(const GlProgram* prefilter, GLuint fullscreenVao);
     ~GlResourceCache();
@@ -72,7 +72,7 @@ public:
     GLuint FlatNormal() const { return flatNormal; }
     bool HasAnisotropy() const { return anisotropy; }
 
-private:
+  private:
     void UploadMesh(const Mesh& mesh, GlMesh& gl);
     void UploadTexture(const Texture& texture, GlTexture& gl);
     void UploadCubemap(const Cubemap& cubemap, GlCubemap& gl);

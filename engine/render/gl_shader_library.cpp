@@ -408,17 +408,24 @@ std::string GlShaderLibrary::Header(bool es) {
 }
 
 float GlShaderLibrary::DefaultFloat(std::string_view name) {
-    if (name == "_Roughness") return 0.5f;
-    if (name == "_BumpScale") return 1.0f;
-    if (name == "_OcclusionStrength") return 1.0f;
-    if (name == "_Softness") return 0.8f;
-    if (name == "_DetailUvScale") return 1.0f;
+    if (name == "_Roughness")
+        return 0.5f;
+    if (name == "_BumpScale")
+        return 1.0f;
+    if (name == "_OcclusionStrength")
+        return 1.0f;
+    if (name == "_Softness")
+        return 0.8f;
+    if (name == "_DetailUvScale")
+        return 1.0f;
     return 0.0f;
 }
 
 glm::vec4 GlShaderLibrary::DefaultVector(std::string_view name) {
-    if (name == "_MainTex_ST") return {1.0f, 1.0f, 0.0f, 0.0f};
-    if (name == "_EmissionColor") return {0.0f, 0.0f, 0.0f, 0.0f};
+    if (name == "_MainTex_ST")
+        return {1.0f, 1.0f, 0.0f, 0.0f};
+    if (name == "_EmissionColor")
+        return {0.0f, 0.0f, 0.0f, 0.0f};
     return glm::vec4(1.0f);
 }
 

@@ -18,7 +18,7 @@ struct ShaderSource {
 };
 
 class GlShaderLibrary {
-public:
+  public:
     /// Every program, material shaders ("Standard", "Unlit", ...) and internal ones.
     static const std::vector<ShaderSource>& All();
     /// The program named name, or nullptr.

@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class GpuResource {
-public:
+  public:
     GpuResource();
     virtual ~GpuResource();
     GpuResource(const GpuResource& other);
@@ -26,7 +26,7 @@ public:
     /// Callable from any thread.
     static std::vector<std::uint64_t> TakeReleased();
 
-private:
+  private:
     std::uint64_t id;
     std::uint64_t revision = 1;
 };

@@ -86,7 +86,8 @@ float Material::GetFloat(int id, float fallback) const {
 void Material::SetColor(int id, glm::vec4 value) {
     for (int c = 0; c < 4; ++c) {
         if (!std::isfinite(value[c])) {
-            core::LogWarning("Material: " + PropertyName(id) + " has a non-finite component, using 0");
+            core::LogWarning("Material: " + PropertyName(id) +
+                             " has a non-finite component, using 0");
             value[c] = 0.0f;
         }
     }
@@ -124,7 +125,9 @@ std::shared_ptr<Cubemap> Material::GetCubemap(int id) const {
     return value ? *value : nullptr;
 }
 
-void Material::SetMatrix(int id, const glm::mat4& value) { Put(matrices, id, value); }
+void Material::SetMatrix(int id, const glm::mat4& value) {
+    Put(matrices, id, value);
+}
 
 glm::mat4 Material::GetMatrix(int id, const glm::mat4& fallback) const {
     const glm::mat4* value = Find(matrices, id);

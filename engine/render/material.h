@@ -27,7 +27,7 @@ enum class BlendMode {
 enum class CullMode { BACK, NONE };
 
 class Material {
-public:
+  public:
     /// Shaders the GL backend knows: "Standard" (metal/rough PBR with image-based light),
     /// "Unlit", "BlobShadow", "Trail", "Particle". Another name falls back to "Standard".
     explicit Material(std::string shaderName = "Standard");
@@ -79,8 +79,12 @@ public:
 
     const std::vector<std::pair<int, float>>& Floats() const { return floats; }
     const std::vector<std::pair<int, glm::vec4>>& Colors() const { return colors; }
-    const std::vector<std::pair<int, std::shared_ptr<Texture>>>& Textures() const { return textures; }
-    const std::vector<std::pair<int, std::shared_ptr<Cubemap>>>& Cubemaps() const { return cubemaps; }
+    const std::vector<std::pair<int, std::shared_ptr<Texture>>>& Textures() const {
+        return textures;
+    }
+    const std::vector<std::pair<int, std::shared_ptr<Cubemap>>>& Cubemaps() const {
+        return cubemaps;
+    }
     const std::vector<std::pair<int, glm::mat4>>& Matrices() const { return matrices; }
 
     BlendMode blend = BlendMode::OPAQUE;
@@ -90,7 +94,7 @@ public:
     /// Pulls the surface toward the camera in depth, for decals lying on another surface.
     bool depthOffset = false;
 
-private:
+  private:
     std::string shaderName;
     std::vector<std::pair<int, float>> floats;
     std::vector<std::pair<int, glm::vec4>> colors;

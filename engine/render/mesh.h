@@ -19,7 +19,7 @@ struct Bounds {
 };
 
 class Mesh : public GpuResource {
-public:
+  public:
     Mesh() = default;
     /// Takes the vertices and the triangle list (three indices per triangle).
     Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
@@ -45,7 +45,7 @@ public:
     void SetDynamic(bool isDynamic) { dynamic = isDynamic; }
     bool IsDynamic() const { return dynamic; }
 
-private:
+  private:
     void UpdateBounds();
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;

@@ -23,16 +23,21 @@ std::shared_ptr<Mesh> SquareXZ(float size, float uvRepeat) {
         vertices[i].uv = uvs[i] * uvRepeat;
         vertices[i].tangent = {1, 0, 0, 1};
     }
-    auto mesh = std::make_shared<Mesh>(std::move(vertices), std::vector<std::uint32_t>{0, 3, 2, 0, 2, 1});
+    auto mesh =
+        std::make_shared<Mesh>(std::move(vertices), std::vector<std::uint32_t>{0, 3, 2, 0, 2, 1});
     mesh->RecalculateTangents();
     return mesh;
 }
 
 }  // namespace
 
-std::shared_ptr<Mesh> MeshPrimitives::Plane(float size, float uvRepeat) { return SquareXZ(size, uvRepeat); }
+std::shared_ptr<Mesh> MeshPrimitives::Plane(float size, float uvRepeat) {
+    return SquareXZ(size, uvRepeat);
+}
 
-std::shared_ptr<Mesh> MeshPrimitives::Quad() { return SquareXZ(1.0f, 1.0f); }
+std::shared_ptr<Mesh> MeshPrimitives::Quad() {
+    return SquareXZ(1.0f, 1.0f);
+}
 
 std::shared_ptr<Mesh> MeshPrimitives::Box(glm::vec3 size) {
     glm::vec3 h = size * 0.5f;
@@ -40,7 +45,8 @@ std::shared_ptr<Mesh> MeshPrimitives::Box(glm::vec3 size) {
     std::vector<std::uint32_t> indices;
     // Each face: its normal n and two in-plane axes u, v = cross(u, n), so that the
     // corner order (−u−v, −u+v, +u+v, +u−v) winds outward.
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals) {
         glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         glm::vec3 v = glm::cross(u, n);
@@ -70,7 +76,8 @@ std::shared_ptr<Mesh> MeshPrimitives::Sphere(float radius, int rings, int segmen
         float theta = pi * float(r) / float(rings);  // 0 at the top
         for (int s = 0; s <= segments; ++s) {
             float phi = 2.0f * pi * float(s) / float(segments);
-            glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                        std::sin(theta) * std::sin(phi));
             Vertex vertex;
             vertex.position = n * radius;
             vertex.normal = n;
@@ -85,8 +92,10 @@ std::shared_ptr<Mesh> MeshPrimitives::Sphere(float radius, int rings, int segmen
             std::uint32_t b = a + row;
             // Going down a ring and around with increasing phi: (a, a+1, b) winds outward. At
             // the poles one of the two triangles has no area and is left out.
-            if (r > 0) indices.insert(indices.end(), {a, a + 1, b});
-            if (r + 1 < rings) indices.insert(indices.end(), {a + 1, b + 1, b});
+            if (r > 0)
+                indices.insert(indices.end(), {a, a + 1, b});
+            if (r + 1 < rings)
+                indices.insert(indices.end(), {a + 1, b + 1, b});
         }
     }
     auto mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));

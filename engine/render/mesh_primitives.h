@@ -8,7 +8,7 @@
 namespace engine::render {
 
 class MeshPrimitives {
-public:
+  public:
     /// A square of side size in the xz plane facing +y, its texture repeated uvRepeat times.
     static std::shared_ptr<Mesh> Plane(float size, float uvRepeat = 1.0f);
     /// A 1x1 square in the xz plane facing +y, centred, uv 0..1 (decals, blob shadows).

@@ -7,7 +7,7 @@
 namespace engine::render {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     void Render(const RenderFrame& frame) override;
     std::optional<Image> ReadPixels() override;
     const RenderStats& Stats() const override { return stats; }
@@ -18,7 +18,7 @@ public:
     /// Whether the blur was on in the last frame.
     bool LastBlurEnabled() const { return lastBlur; }
 
-private:
+  private:
     RenderStats stats;
     Camera lastCamera;
     glm::ivec2 lastSize{0, 0};

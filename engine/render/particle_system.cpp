@@ -14,7 +14,8 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && int(particles.size()) < s.maxParticles; ++i) {
         Particle p;
         glm::vec3 half = s.boxSize * 0.5f;
-        p.position = s.boxCenter + glm::vec3(core::Random::Range(-half.x, half.x), core::Random::Range(-half.y, half.y),
+        p.position = s.boxCenter + glm::vec3(core::Random::Range(-half.x, half.x),
+                                             core::Random::Range(-half.y, half.y),
                                              core::Random::Range(-half.z, half.z));
         p.velocity = glm::vec3(core::Random::Range(s.velocityMin.x, s.velocityMax.x),
                                core::Random::Range(s.velocityMin.y, s.velocityMax.y),

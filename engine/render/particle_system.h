@@ -36,7 +36,7 @@ struct ParticleSettings {
 };
 
 class ParticleSystem {
-public:
+  public:
     ParticleSettings settings;
 
     void Play() { playing = true; }
@@ -52,7 +52,7 @@ public:
     /// Fills mesh with one quad per particle facing camera (uv 0..1 per quad, vertex colour).
     void BuildMesh(Mesh& mesh, const Camera& camera) const;
 
-private:
+  private:
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;

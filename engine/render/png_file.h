@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class PngFile {
-public:
+  public:
     /// Loads path as 8-bit RGBA (channels = 4); nullopt with a log line when it cannot.
     static std::optional<Image> Load(const std::string& path);
     /// Writes image (1 to 4 channels) to path; false with a log line when it cannot.

@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class RenderTexture : public GpuResource {
-public:
+  public:
     /// A target of width x height pixels (at least 1x1) with a depth buffer.
     RenderTexture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
 
@@ -18,7 +18,7 @@ public:
     /// The colour the frame ends in (tonemapped and display-ready for RGBA8).
     const std::shared_ptr<Texture>& Color() const { return color; }
 
-private:
+  private:
     std::shared_ptr<Texture> color;
 };
 

@@ -18,7 +18,8 @@ bool Renderer::CaptureScreenshot(const std::string& path, ScreenshotFormat forma
     Image rgb = Image::Filled(pixels->width, pixels->height, 3, 0);
     for (std::size_t i = 0, n = std::size_t(pixels->width) * pixels->height; i < n; ++i) {
         for (int c = 0; c < 3; ++c) {
-            rgb.pixels[i * 3 + c] = pixels->pixels[i * pixels->channels + std::min(c, pixels->channels - 1)];
+            rgb.pixels[i * 3 + c] =
+                pixels->pixels[i * pixels->channels + std::min(c, pixels->channels - 1)];
         }
     }
     if (!PngFile::Save(path, rgb)) {

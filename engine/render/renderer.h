@@ -18,7 +18,7 @@ enum class ScreenshotFormat {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     /// Draws frame into its target (the window when the target is null). Never throws; bad
@@ -34,7 +34,8 @@ public:
 
     /// Reads the last frame back and writes it to path as a PNG (RGB); false with a log line
     /// when there is no frame or the file cannot be written.
-    bool CaptureScreenshot(const std::string& path, ScreenshotFormat format = ScreenshotFormat::RGB8);
+    bool CaptureScreenshot(const std::string& path,
+                           ScreenshotFormat format = ScreenshotFormat::RGB8);
     /// Quantises RGBA pixels to 5-6-5 bits in place, each channel widened back to 8 bits.
     static void QuantizeToRgb565(Image& image);
 };

@@ -22,10 +22,23 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFormat fo
         const std::uint8_t* src = &image.pixels[i * image.channels];
         std::uint8_t* dst = &texture->pixels[i * 4];
         switch (image.channels) {
-            case 1: dst[0] = dst[1] = dst[2] = src[0]; dst[3] = 255; break;
-            case 2: dst[0] = dst[1] = dst[2] = src[0]; dst[3] = src[1]; break;
-            case 3: dst[0] = src[0]; dst[1] = src[1]; dst[2] = src[2]; dst[3] = 255; break;
-            default: std::copy(src, src + 4, dst); break;
+            case 1:
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = 255;
+                break;
+            case 2:
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = src[1];
+                break;
+            case 3:
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 255;
+                break;
+            default:
+                std::copy(src, src + 4, dst);
+                break;
         }
     }
     return texture;

@@ -23,7 +23,7 @@ enum class TextureFilter { NEAREST, BILINEAR, TRILINEAR };
 enum class TextureWrap { REPEAT, CLAMP };
 
 class Texture : public GpuResource {
-public:
+  public:
     /// From an 8-bit image of 1 to 4 channels (expanded to RGBA).
     static std::shared_ptr<Texture> FromImage(const Image& image, TextureFormat format);
     /// From a PNG file; a 1x1 magenta texture and a log line when it cannot be read.
@@ -45,7 +45,7 @@ public:
     /// Up to this much anisotropic filtering where the driver has it (floors at grazing angles).
     float anisotropy = 8.0f;
 
-private:
+  private:
     int width = 0;
     int height = 0;
     TextureFormat format = TextureFormat::RGBA8;

@@ -16,7 +16,8 @@ void Trail::Update(glm::vec3 position, float now) {
     if (!emitting) {
         return;
     }
-    if (points.size() >= 2 && glm::distance(points[points.size() - 2].position, position) < minVertexDistance) {
+    if (points.size() >= 2 &&
+        glm::distance(points[points.size() - 2].position, position) < minVertexDistance) {
         // Too close to the previous point to add one: the head follows the object.
         points.back() = {position, now};
         return;
@@ -37,7 +38,8 @@ void Trail::BuildMesh(Mesh& mesh, glm::vec3 cameraPosition, float now) const {
     indices.reserve((points.size() - 1) * 6);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
-        glm::vec3 along = points[std::min(i + 1, points.size() - 1)].position - points[i == 0 ? 0 : i - 1].position;
+        glm::vec3 along = points[std::min(i + 1, points.size() - 1)].position -
+                          points[i == 0 ? 0 : i - 1].position;
         glm::vec3 toCamera = cameraPosition - p.position;
         glm::vec3 side = glm::cross(along, toCamera);
         float length = glm::length(side);

@@ -12,7 +12,7 @@
 namespace engine::render {
 
 class Trail {
-public:
+  public:
     /// Seconds a point stays in the trail.
     float time = 0.5f;
     float startWidth = 0.2f;
@@ -36,7 +36,7 @@ public:
     /// 0 at the head to 1 at the tail, uv.y across); an empty mesh below two points.
     void BuildMesh(Mesh& mesh, glm::vec3 cameraPosition, float now) const;
 
-private:
+  private:
     struct Point {
         glm::vec3 position;
         float time;

@@ -27,7 +27,9 @@ float Ellipse(glm::vec2 p, glm::vec2 radii) {
     return (glm::length(p / radii) - 1.0f) * std::min(radii.x, radii.y);
 }
 
-float Circle(glm::vec2 p, float radius) { return glm::length(p) - radius; }
+float Circle(glm::vec2 p, float radius) {
+    return glm::length(p) - radius;
+}
 
 float Capsule(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
     glm::vec2 pa = p - a;
@@ -59,22 +61,25 @@ float Polygon(glm::vec2 p, const glm::vec2* v, int count) {
         bool c1 = p.y >= v[i].y;
         bool c2 = p.y < v[j].y;
         bool c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            sign = -sign;
     }
     return sign * std::sqrt(d);
 }
 
 // The outline of a classical bust in profile facing the viewer's left, unit-disc units.
 constexpr glm::vec2 BUST[] = {
-    {0.02f, 0.56f},    {-0.12f, 0.53f},  {-0.21f, 0.46f},  {-0.26f, 0.36f},  {-0.275f, 0.27f},
-    {-0.262f, 0.225f}, {-0.29f, 0.16f},  {-0.335f, 0.07f}, {-0.325f, 0.045f}, {-0.295f, 0.035f},
-    {-0.292f, 0.005f}, {-0.308f, -0.025f}, {-0.288f, -0.055f}, {-0.302f, -0.085f}, {-0.272f, -0.125f},
-    {-0.282f, -0.18f}, {-0.25f, -0.235f}, {-0.17f, -0.265f}, {-0.135f, -0.33f}, {-0.145f, -0.45f},
-    {-0.21f, -0.56f},  {0.05f, -0.60f},  {0.29f, -0.56f},   {0.23f, -0.43f},   {0.205f, -0.31f},
-    {0.30f, -0.19f},   {0.37f, -0.03f},  {0.36f, 0.17f},    {0.29f, 0.37f},    {0.17f, 0.50f}};
+    {0.02f, 0.56f},     {-0.12f, 0.53f},    {-0.21f, 0.46f},    {-0.26f, 0.36f},
+    {-0.275f, 0.27f},   {-0.262f, 0.225f},  {-0.29f, 0.16f},    {-0.335f, 0.07f},
+    {-0.325f, 0.045f},  {-0.295f, 0.035f},  {-0.292f, 0.005f},  {-0.308f, -0.025f},
+    {-0.288f, -0.055f}, {-0.302f, -0.085f}, {-0.272f, -0.125f}, {-0.282f, -0.18f},
+    {-0.25f, -0.235f},  {-0.17f, -0.265f},  {-0.135f, -0.33f},  {-0.145f, -0.45f},
+    {-0.21f, -0.56f},   {0.05f, -0.60f},    {0.29f, -0.56f},    {0.23f, -0.43f},
+    {0.205f, -0.31f},   {0.30f, -0.19f},    {0.37f, -0.03f},    {0.36f, 0.17f},
+    {0.29f, 0.37f},     {0.17f, 0.50f}};
 
 // Where the skin ends and the hair begins: the face, ear and neck lie inside this.
-constexpr glm::vec2 SKIN[] = {{-0.23f, 0.47f}, {-0.40f, 0.20f}, {-0.42f, -0.25f}, {-0.32f, -0.32f},
+constexpr glm::vec2 SKIN[] = {{-0.23f, 0.47f},  {-0.40f, 0.20f}, {-0.42f, -0.25f}, {-0.32f, -0.32f},
                               {-0.20f, -0.65f}, {0.24f, -0.65f}, {0.20f, -0.33f},  {0.15f, -0.18f},
                               {0.165f, 0.02f},  {0.10f, 0.16f},  {-0.02f, 0.30f},  {-0.13f, 0.42f}};
 
@@ -97,9 +102,11 @@ float Portrait(glm::vec2 p) {
         float curl = Noise::Fractal(p.x * 16.0f, p.y * 16.0f, 2, 57u);
         float edge = Smooth(0.0f, 0.03f, -skin);
         h += 0.10f * edge;
-        h -= 0.22f * edge * Smooth(0.35f, 0.9f, locks * (0.6f + 0.6f * curl)) * Smooth(0.0f, 0.02f, inside);
+        h -= 0.22f * edge * Smooth(0.35f, 0.9f, locks * (0.6f + 0.6f * curl)) *
+             Smooth(0.0f, 0.02f, inside);
         // A band tying the hair, across the back of the head.
-        float band = std::abs(glm::dot(p - glm::vec2(0.16f, 0.30f), glm::normalize(glm::vec2(0.8f, -0.6f))));
+        float band =
+            std::abs(glm::dot(p - glm::vec2(0.16f, 0.30f), glm::normalize(glm::vec2(0.8f, -0.6f))));
         h += 0.12f * (1.0f - Smooth(0.012f, 0.022f, band)) * edge;
     } else {
         // The hairline falls a little below the hair, as skin does.
@@ -107,13 +114,18 @@ float Portrait(glm::vec2 p) {
     }
     // Ear: a raised ring with a hollow inside it.
     float ear = Ellipse(p - glm::vec2(0.085f, 0.02f), {0.045f, 0.07f});
-    h += 0.12f * (1.0f - Smooth(0.0f, 0.012f, std::abs(ear))) - 0.08f * (1.0f - Smooth(-0.03f, 0.0f, ear));
+    h += 0.12f * (1.0f - Smooth(0.0f, 0.012f, std::abs(ear))) -
+         0.08f * (1.0f - Smooth(-0.03f, 0.0f, ear));
     // Eye and brow, nostril, the line of the lips, the jaw.
-    h -= 0.16f * (1.0f - Smooth(0.0f, 0.01f, Ellipse(p - glm::vec2(-0.235f, 0.195f), {0.028f, 0.011f})));
-    h += 0.07f * (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.265f, 0.235f}, {-0.2f, 0.245f}, 0.006f)));
+    h -= 0.16f *
+         (1.0f - Smooth(0.0f, 0.01f, Ellipse(p - glm::vec2(-0.235f, 0.195f), {0.028f, 0.011f})));
+    h += 0.07f *
+         (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.265f, 0.235f}, {-0.2f, 0.245f}, 0.006f)));
     h -= 0.10f * (1.0f - Smooth(0.0f, 0.008f, Circle(p - glm::vec2(-0.29f, 0.06f), 0.012f)));
-    h -= 0.10f * (1.0f - Smooth(0.0f, 0.006f, Capsule(p, {-0.30f, -0.055f}, {-0.25f, -0.05f}, 0.002f)));
-    h -= 0.06f * (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.20f, -0.22f}, {0.03f, -0.10f}, 0.002f)));
+    h -= 0.10f *
+         (1.0f - Smooth(0.0f, 0.006f, Capsule(p, {-0.30f, -0.055f}, {-0.25f, -0.05f}, 0.002f)));
+    h -= 0.06f *
+         (1.0f - Smooth(0.0f, 0.012f, Capsule(p, {-0.20f, -0.22f}, {0.03f, -0.10f}, 0.002f)));
     // The neck sits a little lower than the head, under the jaw.
     h *= 1.0f - 0.12f * Smooth(-0.22f, -0.32f, p.y) * Smooth(0.0f, 0.1f, skin);
     return std::clamp(h, 0.0f, 1.0f);
@@ -123,7 +135,8 @@ float Portrait(glm::vec2 p) {
 float Leaf(glm::vec2 p, glm::vec2 centre, float angle) {
     glm::vec2 q = Rotate(p - centre, -angle);
     float d = Ellipse(q, {0.062f, 0.026f});
-    if (d > 0.0f) return 0.0f;
+    if (d > 0.0f)
+        return 0.0f;
     float h = Smooth(0.0f, 0.018f, -d);
     h -= 0.35f * (1.0f - Smooth(0.0f, 0.005f, std::abs(q.y))) * Smooth(0.0f, 0.01f, -d);
     return std::clamp(h * 0.7f, 0.0f, 1.0f);
@@ -136,7 +149,8 @@ float Wreath(glm::vec2 p) {
         // Each branch rises from the bottom towards the top, leaves alternating in and out.
         for (int k = 0; k < 11; ++k) {
             float t = float(k) / 10.0f;
-            float angle = side == 0 ? (-PI * 0.5f - 0.30f) - t * 2.05f : (-PI * 0.5f + 0.30f) + t * 2.05f;
+            float angle =
+                side == 0 ? (-PI * 0.5f - 0.30f) - t * 2.05f : (-PI * 0.5f + 0.30f) + t * 2.05f;
             float offset = (k % 2 == 0 ? 1.0f : -1.0f) * 0.03f;
             glm::vec2 radial(std::cos(angle), std::sin(angle));
             glm::vec2 centre = radial * (radius + offset);
@@ -165,7 +179,8 @@ float Beads(glm::vec2 p, float ringRadius, int count, float beadRadius) {
 }
 
 void BoxBlur(FloatImage& image, int radius) {
-    if (radius <= 0 || image.IsEmpty()) return;
+    if (radius <= 0 || image.IsEmpty())
+        return;
     FloatImage temp = image;
     const int w = image.width;
     const int h = image.height;
@@ -187,12 +202,14 @@ void BoxBlur(FloatImage& image, int radius) {
 }
 
 glm::vec2 UnitOf(int x, int y, int size) {
-    return {(float(x) + 0.5f) / float(size) * 2.0f - 1.0f, 1.0f - (float(y) + 0.5f) / float(size) * 2.0f};
+    return {(float(x) + 0.5f) / float(size) * 2.0f - 1.0f,
+            1.0f - (float(y) + 0.5f) / float(size) * 2.0f};
 }
 
 int CheckedSize(int size) {
     if (size < 16 || size > 8192) {
-        core::LogWarning("CoinFaceGenerator: size " + std::to_string(size) + " out of range, using 512");
+        core::LogWarning("CoinFaceGenerator: size " + std::to_string(size) +
+                         " out of range, using 512");
         return 512;
     }
     return size;
@@ -205,7 +222,8 @@ void AddBorder(FloatImage& h, const CoinFaceDesign& design, bool bottomLegendSma
     FloatImage letters = FloatImage::Filled(size, size, 1, 0.0f);
     float field = design.fieldRadius;
     stamper.StampArc(letters, design.topLegend, field - 0.235f, 0.13f, true, 0.12f);
-    stamper.StampArc(letters, design.bottomLegend, field - 0.075f, bottomLegendSmall ? 0.10f : 0.13f, false, 0.12f);
+    stamper.StampArc(letters, design.bottomLegend, field - 0.075f,
+                     bottomLegendSmall ? 0.10f : 0.13f, false, 0.12f);
     // Struck letters have sloped shoulders, not cliffs: soften the mask by about a texel.
     BoxBlur(letters, std::max(1, size / 400));
     for (int y = 0; y < size; ++y) {
@@ -275,12 +293,16 @@ Image CoinFaceGenerator::NormalMap(const FloatImage& height, float strength) {
     const int hgt = height.height;
     for (int y = 0; y < hgt; ++y) {
         for (int x = 0; x < w; ++x) {
-            auto at = [&](int sx, int sy) { return height.At(std::clamp(sx, 0, w - 1), std::clamp(sy, 0, hgt - 1)); };
+            auto at = [&](int sx, int sy) {
+                return height.At(std::clamp(sx, 0, w - 1), std::clamp(sy, 0, hgt - 1));
+            };
             // Sobel gradients along +u (columns) and +v (rows, downward).
-            float du = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x - 1, y) -
-                        at(x - 1, y + 1)) / 8.0f;
-            float dv = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x, y - 1) -
-                        at(x + 1, y - 1)) / 8.0f;
+            float du = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                        2 * at(x - 1, y) - at(x - 1, y + 1)) /
+                       8.0f;
+            float dv = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                        2 * at(x, y - 1) - at(x + 1, y - 1)) /
+                       8.0f;
             glm::vec3 n = glm::normalize(glm::vec3(-du * strength, -dv * strength, 1.0f));
             std::uint8_t* px = image.At(x, y);
             px[0] = std::uint8_t(std::lround((n.x * 0.5f + 0.5f) * 255.0f));
@@ -302,7 +324,8 @@ Image CoinFaceGenerator::OcclusionMap(const FloatImage& height, float fieldRadiu
     FloatImage walls = height;
     for (int y = 0; y < walls.height; ++y) {
         for (int x = 0; x < walls.width; ++x) {
-            if (glm::length(UnitOf(x, y, walls.width)) > fieldRadius) walls.At(x, y) = 1.2f;
+            if (glm::length(UnitOf(x, y, walls.width)) > fieldRadius)
+                walls.At(x, y) = 1.2f;
         }
     }
     FloatImage wide = walls;
@@ -313,9 +336,11 @@ Image CoinFaceGenerator::OcclusionMap(const FloatImage& height, float fieldRadiu
     for (int y = 0; y < height.height; ++y) {
         for (int x = 0; x < height.width; ++x) {
             float h = walls.At(x, y);
-            float cavity = std::max(0.0f, wide.At(x, y) - h) * 0.6f + std::max(0.0f, narrow.At(x, y) - h);
+            float cavity =
+                std::max(0.0f, wide.At(x, y) - h) * 0.6f + std::max(0.0f, narrow.At(x, y) - h);
             float ao = std::clamp(1.0f - strength * cavity, 0.25f, 1.0f);
-            image.At(x, y)[0] = image.At(x, y)[1] = image.At(x, y)[2] = std::uint8_t(std::lround(ao * 255.0f));
+            image.At(x, y)[0] = image.At(x, y)[1] = image.At(x, y)[2] =
+                std::uint8_t(std::lround(ao * 255.0f));
         }
     }
     return image;

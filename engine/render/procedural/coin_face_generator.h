@@ -23,7 +23,7 @@ struct CoinFaceDesign {
 };
 
 class CoinFaceGenerator {
-public:
+  public:
     /// A size x size height map in [0, 1] of the heads face (0 is the field).
     static FloatImage Heads(int size, const CoinFaceDesign& design = {});
     /// A size x size height map in [0, 1] of the tails face.

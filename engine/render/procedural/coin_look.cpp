@@ -35,8 +35,10 @@ Image RoughnessFrom(const FloatImage& height, std::uint32_t seed) {
             float scratches = Noise::Value(u * 6.0f + v * 220.0f, v * 3.0f - u * 40.0f, seed);
             float hairline = std::clamp((scratches - 0.82f) * 6.0f, 0.0f, 1.0f);
             float mottling = Noise::Fractal(u * 12.0f, v * 12.0f, 3, seed + 5u);
-            float rough = 1.12f - 0.35f * std::clamp(h * 1.4f, 0.0f, 1.0f) + 0.25f * hairline + 0.15f * (mottling - 0.5f);
-            std::uint8_t value = std::uint8_t(std::lround(std::clamp(rough / 1.5f, 0.0f, 1.0f) * 255.0f));
+            float rough = 1.12f - 0.35f * std::clamp(h * 1.4f, 0.0f, 1.0f) + 0.25f * hairline +
+                          0.15f * (mottling - 0.5f);
+            std::uint8_t value =
+                std::uint8_t(std::lround(std::clamp(rough / 1.5f, 0.0f, 1.0f) * 255.0f));
             image.At(x, y)[0] = image.At(x, y)[1] = image.At(x, y)[2] = value;
         }
     }
@@ -45,7 +47,8 @@ Image RoughnessFrom(const FloatImage& height, std::uint32_t seed) {
 
 }  // namespace
 
-std::shared_ptr<Material> CoinLook::MetalMaterial(glm::vec3 baseColor, float roughness, std::shared_ptr<Texture> normal,
+std::shared_ptr<Material> CoinLook::MetalMaterial(glm::vec3 baseColor, float roughness,
+                                                  std::shared_ptr<Texture> normal,
                                                   std::shared_ptr<Texture> occlusion,
                                                   std::shared_ptr<Texture> roughnessMap) {
     auto material = std::make_shared<Material>("Standard");
@@ -73,11 +76,13 @@ CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor, i
     auto normal = Texture::FromImage(SideBySide(CoinFaceGenerator::NormalMap(look.heads, strength),
                                                 CoinFaceGenerator::NormalMap(look.tails, strength)),
                                      TextureFormat::RGBA8);
-    auto occlusion = Texture::FromImage(SideBySide(CoinFaceGenerator::OcclusionMap(look.heads, headsDesign.fieldRadius),
-                                                   CoinFaceGenerator::OcclusionMap(look.tails, headsDesign.fieldRadius)),
-                                        TextureFormat::RGBA8);
-    auto roughness = Texture::FromImage(SideBySide(RoughnessFrom(look.heads, 17u), RoughnessFrom(look.tails, 29u)),
-                                        TextureFormat::RGBA8);
+    auto occlusion = Texture::FromImage(
+        SideBySide(CoinFaceGenerator::OcclusionMap(look.heads, headsDesign.fieldRadius),
+                   CoinFaceGenerator::OcclusionMap(look.tails, headsDesign.fieldRadius)),
+        TextureFormat::RGBA8);
+    auto roughness = Texture::FromImage(
+        SideBySide(RoughnessFrom(look.heads, 17u), RoughnessFrom(look.tails, 29u)),
+        TextureFormat::RGBA8);
     for (Texture* texture : {normal.get(), occlusion.get(), roughness.get()}) {
         texture->wrap = TextureWrap::CLAMP;
     }

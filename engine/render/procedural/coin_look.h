@@ -24,8 +24,10 @@ struct CoinLook {
     static CoinLook Make(const CoinMeshSettings& settings, glm::vec3 baseColor, int faceSize = 512,
                          const CoinFaceDesign& design = {});
     /// A metal material with the given maps (any may be null).
-    static std::shared_ptr<Material> MetalMaterial(glm::vec3 baseColor, float roughness, std::shared_ptr<Texture> normal,
-                                                   std::shared_ptr<Texture> occlusion, std::shared_ptr<Texture> roughnessMap);
+    static std::shared_ptr<Material> MetalMaterial(glm::vec3 baseColor, float roughness,
+                                                   std::shared_ptr<Texture> normal,
+                                                   std::shared_ptr<Texture> occlusion,
+                                                   std::shared_ptr<Texture> roughnessMap);
 };
 
 }  // namespace engine::render

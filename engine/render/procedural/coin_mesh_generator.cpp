@@ -54,7 +54,8 @@ glm::vec2 CoinMeshGenerator::FaceUv(float x, float y, float radius, bool front) 
     return {u, 0.5f - y / (2.0f * r)};
 }
 
-std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, const FloatImage* heads,
+std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
+                                                  const FloatImage* heads,
                                                   const FloatImage* tails) {
     CoinMeshSettings s = in;
     s.radius = Clamped(s.radius, 1e-4f, 1e4f, "radius");
@@ -96,7 +97,8 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
     }
     for (int k = 1; k <= 3; ++k) {
         float a = PI * 0.5f * (1.0f - float(k) / 3.0f);
-        rim.push_back({r - rounding + rounding * std::cos(a), halfT - rounding + rounding * std::sin(a)});
+        rim.push_back(
+            {r - rounding + rounding * std::cos(a), halfT - rounding + rounding * std::sin(a)});
     }
 
     // A groove deeper than the last step of the rounding would fold the surface over.
@@ -105,7 +107,9 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
 
     std::vector<Ring> rings;
     // The outermost field ring lies exactly on the rim's first, which the strips rely on.
-    auto fieldRho = [&](int k) { return k == s.rings ? rInner : rInner * float(k) / float(s.rings); };
+    auto fieldRho = [&](int k) {
+        return k == s.rings ? rInner : rInner * float(k) / float(s.rings);
+    };
     for (int k = 1; k <= s.rings; ++k) {
         rings.push_back({fieldRho(k), zField, {0.0f, 1.0f}, +1, false});
     }
@@ -128,7 +132,8 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
                 // Where the rounding meets the edge band the two share the band's normal.
                 n = glm::vec2(1.0f, 0.0f);
             } else {
-                n = glm::normalize(SegmentNormal(profile[i - 1], profile[i]) + SegmentNormal(profile[i], profile[i + 1]));
+                n = glm::normalize(SegmentNormal(profile[i - 1], profile[i]) +
+                                   SegmentNormal(profile[i], profile[i + 1]));
             }
             bool edge = front ? i + 1 == profile.size() : i == 0;
             if (edge && !front) {
@@ -151,7 +156,8 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
     std::vector<std::uint32_t> indices;
     vertices.reserve(rings.size() * std::size_t(n) + 2);
     auto fieldHeight = [&](const FloatImage* map, glm::vec2 uv, float rho) {
-        if (map == nullptr || map->IsEmpty()) return 0.0f;
+        if (map == nullptr || map->IsEmpty())
+            return 0.0f;
         // Relief fades out just inside the rim so the field meets the rim's crease cleanly.
         float fade = std::clamp((rInner - rho) / (0.04f * r), 0.0f, 1.0f);
         return std::clamp(map->Sample(uv.x, uv.y), 0.0f, 1.0f) * fade;
@@ -205,7 +211,9 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in, co
     addCenter(false);
     const auto backCenter = std::uint32_t(vertices.size() - 1);
 
-    auto at = [n](std::size_t ring, int j) { return std::uint32_t(1 + ring * std::size_t(n) + std::size_t(j % n)); };
+    auto at = [n](std::size_t ring, int j) {
+        return std::uint32_t(1 + ring * std::size_t(n) + std::size_t(j % n));
+    };
     for (int j = 0; j < n; ++j) {
         indices.insert(indices.end(), {frontCenter, at(0, j), at(0, j + 1)});
     }

@@ -32,7 +32,7 @@ struct CoinMeshSettings {
 };
 
 class CoinMeshGenerator {
-public:
+  public:
     /// The coin mesh; heads and tails are height maps in [0, 1] (0: the field) covering the
     /// coin's diameter, rows top first, seen from outside each face; either may be null or
     /// empty for a flat face. Out-of-range settings are clamped with a log line.

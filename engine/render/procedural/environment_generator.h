@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class EnvironmentGenerator {
-public:
+  public:
     /// A furnished room seen from a table in its middle: warm walls, a wide window toward
     /// +z, a smaller one toward -x, two ceiling light panels, a dark cabinet, a wooden floor.
     static std::shared_ptr<Cubemap> Room(int size = 128);

@@ -12,7 +12,8 @@ namespace engine::render {
 
 glm::vec3 MetalPalette::BaseColor(std::string_view alloy) {
     std::string name(alloy);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     struct Entry {
         const char* name;
         glm::vec3 color;
@@ -28,7 +29,8 @@ glm::vec3 MetalPalette::BaseColor(std::string_view alloy) {
         {"aluminum", {0.913f, 0.922f, 0.924f}},
     };
     for (const Entry& entry : entries) {
-        if (name == entry.name) return entry.color;
+        if (name == entry.name)
+            return entry.color;
     }
     static std::mutex mutex;
     static std::set<std::string> reported;

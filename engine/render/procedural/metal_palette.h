@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class MetalPalette {
-public:
+  public:
     /// The base colour of an alloy named case-insensitively ("cupronickel", "copper",
     /// "brass", "nickel brass", "nordic gold", "bronze", "silver", "gold", "nickel",
     /// "steel", "zinc", "aluminium"); an unknown name logs once and gives cupronickel.

@@ -6,7 +6,8 @@ namespace engine::render {
 
 float Noise::Hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
     // Integer mixing (a variant of the "lowbias32" finaliser): cheap and without visible rows.
-    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    std::uint32_t h =
+        std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 16;
     h *= 0x7feb352du;
     h ^= h >> 15;

@@ -8,7 +8,7 @@
 namespace engine::render {
 
 class Noise {
-public:
+  public:
     /// A hash of (x, y, seed) in [0, 1).
     static float Hash(std::int32_t x, std::int32_t y, std::uint32_t seed);
     /// Smooth value noise in [0, 1] at (x, y), lattice spacing 1.

@@ -59,23 +59,29 @@ TextStamper::TextStamper(const std::vector<std::string>& candidates) {
         }
     }
     if (face == nullptr) {
-        core::LogWarning("TextStamper: none of the lettering fonts is installed; coin lettering is left out");
+        core::LogWarning(
+            "TextStamper: none of the lettering fonts is installed; coin lettering is left out");
         return;
     }
     const Glyph* capital = Load('H');
-    capPixels = capital && capital->height > 0 ? float(capital->height) : float(GLYPH_PIXELS) * 0.7f;
+    capPixels =
+        capital && capital->height > 0 ? float(capital->height) : float(GLYPH_PIXELS) * 0.7f;
 }
 
 TextStamper::~TextStamper() {
-    if (face != nullptr) FT_Done_Face(static_cast<FT_Face>(face));
-    if (library != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library));
+    if (face != nullptr)
+        FT_Done_Face(static_cast<FT_Face>(face));
+    if (library != nullptr)
+        FT_Done_FreeType(static_cast<FT_Library>(library));
 }
 
 const TextStamper::Glyph* TextStamper::Load(char c) const {
     for (const auto& glyph : cache) {
-        if (glyph->code == c) return glyph.get();
+        if (glyph->code == c)
+            return glyph.get();
     }
-    if (face == nullptr) return nullptr;
+    if (face == nullptr)
+        return nullptr;
     auto ftFace = static_cast<FT_Face>(face);
     if (FT_Load_Char(ftFace, FT_ULong(static_cast<unsigned char>(c)), FT_LOAD_RENDER) != 0) {
         return nullptr;
@@ -103,23 +109,27 @@ float TextStamper::Advance(const std::string& text, float scale, float letterSpa
     float total = 0.0f;
     for (char c : text) {
         const Glyph* glyph = Load(c);
-        if (glyph) total += glyph->advance * scale + letterSpacing * capPixels * scale;
+        if (glyph)
+            total += glyph->advance * scale + letterSpacing * capPixels * scale;
     }
     return total;
 }
 
-void TextStamper::Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, glm::vec2 right, glm::vec2 up,
-                        float scale) const {
-    if (glyph.width == 0 || glyph.height == 0) return;
+void TextStamper::Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, glm::vec2 right,
+                        glm::vec2 up, float scale) const {
+    if (glyph.width == 0 || glyph.height == 0)
+        return;
     // Unit-disc point to pixel and back: x right, y up, the disc filling the image.
     auto toPixel = [&](glm::vec2 p) {
-        return glm::vec2((p.x + 1.0f) * 0.5f * float(mask.width), (1.0f - p.y) * 0.5f * float(mask.height));
+        return glm::vec2((p.x + 1.0f) * 0.5f * float(mask.width),
+                         (1.0f - p.y) * 0.5f * float(mask.height));
     };
     glm::vec2 corners[4] = {
         origin + right * (glyph.bearingX * scale) + up * (glyph.bearingY * scale),
         origin + right * ((glyph.bearingX + glyph.width) * scale) + up * (glyph.bearingY * scale),
         origin + right * (glyph.bearingX * scale) + up * ((glyph.bearingY - glyph.height) * scale),
-        origin + right * ((glyph.bearingX + glyph.width) * scale) + up * ((glyph.bearingY - glyph.height) * scale)};
+        origin + right * ((glyph.bearingX + glyph.width) * scale) +
+            up * ((glyph.bearingY - glyph.height) * scale)};
     glm::vec2 low(1e9f);
     glm::vec2 high(-1e9f);
     for (const glm::vec2& corner : corners) {
@@ -137,13 +147,15 @@ void TextStamper::Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, 
             glm::vec2 d = p - origin;
             float gx = glm::dot(d, right) / scale - glyph.bearingX - 0.5f;
             float gy = glyph.bearingY - glm::dot(d, up) / scale - 0.5f;
-            if (gx < -1.0f || gy < -1.0f || gx > float(glyph.width) || gy > float(glyph.height)) continue;
+            if (gx < -1.0f || gy < -1.0f || gx > float(glyph.width) || gy > float(glyph.height))
+                continue;
             int ix = int(std::floor(gx));
             int iy = int(std::floor(gy));
             float fx = gx - float(ix);
             float fy = gy - float(iy);
             auto at = [&](int x, int y) {
-                if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height) return 0.0f;
+                if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height)
+                    return 0.0f;
                 return glyph.coverage[std::size_t(y) * glyph.width + x];
             };
             float value = (at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx) * (1 - fy) +
@@ -154,16 +166,19 @@ void TextStamper::Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, 
     }
 }
 
-void TextStamper::StampArc(FloatImage& mask, const std::string& text, float radius, float capHeight, bool top,
-                           float letterSpacing) const {
-    if (!IsReady() || text.empty() || radius <= 0.0f) return;
+void TextStamper::StampArc(FloatImage& mask, const std::string& text, float radius, float capHeight,
+                           bool top, float letterSpacing) const {
+    if (!IsReady() || text.empty() || radius <= 0.0f)
+        return;
     float scale = capHeight / capPixels;
     float span = Advance(text, scale, letterSpacing) / radius;  // radians
     // Top: from the left end clockwise; bottom: from the left end anticlockwise.
-    float angle = top ? (std::numbers::pi_v<float> * 0.5f) + span * 0.5f : -(std::numbers::pi_v<float> * 0.5f) - span * 0.5f;
+    float angle = top ? (std::numbers::pi_v<float> * 0.5f) + span * 0.5f
+                      : -(std::numbers::pi_v<float> * 0.5f) - span * 0.5f;
     for (char c : text) {
         const Glyph* glyph = Load(c);
-        if (!glyph) continue;
+        if (!glyph)
+            continue;
         float width = glyph->advance * scale + letterSpacing * capPixels * scale;
         float mid = top ? angle - width * 0.5f / radius : angle + width * 0.5f / radius;
         glm::vec2 radial(std::cos(mid), std::sin(mid));
@@ -176,14 +191,17 @@ void TextStamper::StampArc(FloatImage& mask, const std::string& text, float radi
     }
 }
 
-void TextStamper::StampLine(FloatImage& mask, const std::string& text, glm::vec2 centre, float capHeight) const {
-    if (!IsReady() || text.empty()) return;
+void TextStamper::StampLine(FloatImage& mask, const std::string& text, glm::vec2 centre,
+                            float capHeight) const {
+    if (!IsReady() || text.empty())
+        return;
     float scale = capHeight / capPixels;
     float width = Advance(text, scale, 0.0f);
     glm::vec2 pen = centre - glm::vec2(width * 0.5f, capHeight * 0.5f);
     for (char c : text) {
         const Glyph* glyph = Load(c);
-        if (!glyph) continue;
+        if (!glyph)
+            continue;
         Stamp(mask, *glyph, pen, {1.0f, 0.0f}, {0.0f, 1.0f}, scale);
         pen.x += glyph->advance * scale;
     }

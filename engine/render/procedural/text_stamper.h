@@ -13,7 +13,7 @@
 namespace engine::render {
 
 class TextStamper {
-public:
+  public:
     /// Opens the first font of candidates that exists; IsReady() is false (with a log line)
     /// when none does, and then every stamp draws nothing.
     explicit TextStamper(const std::vector<std::string>& candidates);
@@ -29,17 +29,18 @@ public:
     /// baseline radius) or the bottom of a circle (reading anticlockwise, letters hanging
     /// inward from it). Coordinates are the unit disc: x right, y up, radius 1 = image half
     /// size. capHeight is the capital letters' height in the same units.
-    void StampArc(FloatImage& mask, const std::string& text, float radius, float capHeight, bool top,
-                  float letterSpacing = 0.05f) const;
+    void StampArc(FloatImage& mask, const std::string& text, float radius, float capHeight,
+                  bool top, float letterSpacing = 0.05f) const;
     /// Text centred at centre (unit disc coordinates), upright, capitals capHeight tall.
-    void StampLine(FloatImage& mask, const std::string& text, glm::vec2 centre, float capHeight) const;
+    void StampLine(FloatImage& mask, const std::string& text, glm::vec2 centre,
+                   float capHeight) const;
 
-private:
+  private:
     struct Glyph;
     const Glyph* Load(char c) const;
     float Advance(const std::string& text, float scale, float letterSpacing) const;
-    void Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, glm::vec2 right, glm::vec2 up,
-               float scale) const;
+    void Stamp(FloatImage& mask, const Glyph& glyph, glm::vec2 origin, glm::vec2 right,
+               glm::vec2 up, float scale) const;
     void* library = nullptr;
     void* face = nullptr;
     float capPixels = 1.0f;

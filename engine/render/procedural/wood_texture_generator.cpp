@@ -18,14 +18,17 @@ float Smooth(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-std::uint8_t Byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t Byte(float v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
 WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
     WoodSettings s = in;
     if (s.size < 16 || s.size > 4096) {
-        core::LogWarning("WoodTextureGenerator: size " + std::to_string(s.size) + " out of range, using 1024");
+        core::LogWarning("WoodTextureGenerator: size " + std::to_string(s.size) +
+                         " out of range, using 1024");
         s.size = 1024;
     }
     s.planks = std::clamp(s.planks, 1, 64);
@@ -49,7 +52,8 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
             float along = u * float(s.boardsPerPlank) + stagger;
             int board = int(std::floor(along));
             float alongBoard = along - float(board);
-            std::int32_t boardId = plank * 131 + ((board % s.boardsPerPlank) + s.boardsPerPlank) % s.boardsPerPlank;
+            std::int32_t boardId =
+                plank * 131 + ((board % s.boardsPerPlank) + s.boardsPerPlank) % s.boardsPerPlank;
 
             // Growth rings of a plain-sawn board: distance from a log axis below the surface,
             // wandering slowly along the board, gives the familiar arches.
@@ -57,32 +61,42 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
             float depth = 0.35f + 0.6f * Noise::Hash(boardId, 2, s.seed);
             // Noise runs along the board, not the tile, so the tile's wrap falls inside a board
             // without a seam.
-            float wander = (Noise::Fractal(alongBoard * 2.0f, float(boardId) * 3.1f, 3, s.seed + 11u) - 0.5f) * 0.5f;
+            float wander =
+                (Noise::Fractal(alongBoard * 2.0f, float(boardId) * 3.1f, 3, s.seed + 11u) - 0.5f) *
+                0.5f;
             float dx = (across - centre - wander) * 1.6f;
             float radius = std::sqrt(dx * dx + depth * depth);
-            float warp = (Noise::Fractal(alongBoard * 6.0f, across * 3.0f + float(boardId), 3, s.seed + 23u) - 0.5f) * 0.35f;
+            float warp = (Noise::Fractal(alongBoard * 6.0f, across * 3.0f + float(boardId), 3,
+                                         s.seed + 23u) -
+                          0.5f) *
+                         0.35f;
             // Rings grow unevenly: spacing follows a power of the radius, and each ring's late
             // wood band has its own width.
             float ringValue = std::pow(radius, 0.8f) * s.ringFrequency + warp * 1.5f;
             float ring = ringValue - std::floor(ringValue);
-            float lateStart = 0.58f + 0.3f * Noise::Hash(std::int32_t(std::floor(ringValue)), boardId, s.seed + 3u);
-            float late = Smooth(lateStart, lateStart + 0.12f, ring) * (1.0f - Smooth(0.93f, 1.0f, ring));
+            float lateStart = 0.58f + 0.3f * Noise::Hash(std::int32_t(std::floor(ringValue)),
+                                                         boardId, s.seed + 3u);
+            float late =
+                Smooth(lateStart, lateStart + 0.12f, ring) * (1.0f - Smooth(0.93f, 1.0f, ring));
             // Fibres: fine streaks along the grain.
-            float fibre = Noise::Fractal(alongBoard * 40.0f, across * 900.0f / float(s.planks), 3, s.seed + 37u);
-            float pores = Noise::Value(alongBoard * 300.0f, across * 1500.0f / float(s.planks), s.seed + 41u);
+            float fibre = Noise::Fractal(alongBoard * 40.0f, across * 900.0f / float(s.planks), 3,
+                                         s.seed + 37u);
+            float pores =
+                Noise::Value(alongBoard * 300.0f, across * 1500.0f / float(s.planks), s.seed + 41u);
             float streaks = Noise::Fractal(alongBoard * 3.0f, across * 25.0f, 3, s.seed + 43u);
             float tint = 0.88f + 0.24f * Noise::Hash(boardId, 3, s.seed);
             float hueShift = (Noise::Hash(boardId, 4, s.seed) - 0.5f) * 0.08f;
 
-            glm::vec3 color = glm::mix(s.earlyWood, s.lateWood, late * 0.55f + 0.25f * Smooth(0.3f, 0.8f, streaks));
+            glm::vec3 color = glm::mix(s.earlyWood, s.lateWood,
+                                       late * 0.55f + 0.25f * Smooth(0.3f, 0.8f, streaks));
             color *= tint * (0.86f + 0.22f * fibre) * (pores < 0.1f ? 0.88f : 1.0f);
             color.r += hueShift;
             color.b -= hueShift * 0.5f;
 
             // Joints: a dark groove between planks and at the ends of boards.
             float sideJoint = std::min(across, 1.0f - across) / seam;
-            float endJoint = std::min(alongBoard, 1.0f - alongBoard) * float(n) / float(s.boardsPerPlank) /
-                             (seam * float(n) / float(s.planks));
+            float endJoint = std::min(alongBoard, 1.0f - alongBoard) * float(n) /
+                             float(s.boardsPerPlank) / (seam * float(n) / float(s.planks));
             float joint = 1.0f - Smooth(0.6f, 1.4f, std::min(sideJoint, endJoint));
             color = glm::mix(color, color * 0.35f, joint);
 
@@ -90,7 +104,8 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
             a[0] = Byte(color.r);
             a[1] = Byte(color.g);
             a[2] = Byte(color.b);
-            float rough = s.roughness * (1.0f + 0.25f * late + 0.2f * (fibre - 0.5f)) + joint * 0.4f;
+            float rough =
+                s.roughness * (1.0f + 0.25f * late + 0.2f * (fibre - 0.5f)) + joint * 0.4f;
             std::uint8_t* r = out.roughness.At(x, y);
             r[0] = r[1] = r[2] = Byte(rough);
             height[std::size_t(y) * n + x] = -joint * 1.0f - late * 0.04f + fibre * 0.03f;
@@ -101,7 +116,9 @@ WoodTextures WoodTextureGenerator::Generate(const WoodSettings& in) {
     const float strength = 1.5f;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            auto at = [&](int sx, int sy) { return height[std::size_t((sy + n) % n) * n + std::size_t((sx + n) % n)]; };
+            auto at = [&](int sx, int sy) {
+                return height[std::size_t((sy + n) % n) * n + std::size_t((sx + n) % n)];
+            };
             float du = (at(x + 1, y) - at(x - 1, y)) * 0.5f;
             float dv = (at(x, y + 1) - at(x, y - 1)) * 0.5f;
             glm::vec3 nrm = glm::normalize(glm::vec3(-du * strength, -dv * strength, 1.0f));

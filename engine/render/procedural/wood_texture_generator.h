@@ -34,7 +34,7 @@ struct WoodTextures {
 };
 
 class WoodTextureGenerator {
-public:
+  public:
     /// Makes the tile; sizes outside 16..4096 fall back to 1024 with a log line.
     static WoodTextures Generate(const WoodSettings& settings);
 };

@@ -18,13 +18,26 @@ struct PlanCase {
 
 TEST(BlurPlan, PassesAndOffsetsFollowTheSettings) {
     const std::vector<PlanCase> cases = {
-        {"default: half size, offsets 1.5 then 2.5", {true, 1, 3.0f, 2}, {1080, 1920}, {540, 960},
+        {"default: half size, offsets 1.5 then 2.5",
+         {true, 1, 3.0f, 2},
+         {1080, 1920},
+         {540, 960},
          {{0, 1.5f}, {1, 1.5f}, {2, 1.5f}, {1, 2.5f}, {2, 2.5f}}},
-        {"no downsample keeps the full size and offset", {true, 0, 3.0f, 1}, {100, 60}, {100, 60},
+        {"no downsample keeps the full size and offset",
+         {true, 0, 3.0f, 1},
+         {100, 60},
+         {100, 60},
          {{0, 3.0f}, {1, 3.0f}, {2, 3.0f}}},
-        {"quarter size divides the offset by four", {true, 2, 2.0f, 3}, {64, 32}, {16, 8},
+        {"quarter size divides the offset by four",
+         {true, 2, 2.0f, 3},
+         {64, 32},
+         {16, 8},
          {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {1, 1.5f}, {2, 1.5f}, {1, 2.5f}, {2, 2.5f}}},
-        {"odd sizes round down", {true, 1, 3.0f, 1}, {1081, 1921}, {540, 960}, {{0, 1.5f}, {1, 1.5f}, {2, 1.5f}}},
+        {"odd sizes round down",
+         {true, 1, 3.0f, 1},
+         {1081, 1921},
+         {540, 960},
+         {{0, 1.5f}, {1, 1.5f}, {2, 1.5f}}},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);

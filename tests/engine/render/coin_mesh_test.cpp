@@ -28,9 +28,9 @@ std::vector<int> Weld(const Mesh& mesh) {
 }
 
 struct MeshFacts {
-    int openEdges = 0;       // directed edges without their reverse
-    int repeatedEdges = 0;   // directed edges used twice (a fold or a flipped triangle)
-    int inwardTriangles = 0; // triangles whose winding disagrees with their vertex normals
+    int openEdges = 0;        // directed edges without their reverse
+    int repeatedEdges = 0;    // directed edges used twice (a fold or a flipped triangle)
+    int inwardTriangles = 0;  // triangles whose winding disagrees with their vertex normals
     double volume = 0.0;
     float maxRadius = 0.0f;
     float minEdgeRadius = 1e9f;
@@ -54,11 +54,14 @@ MeshFacts Inspect(const Mesh& mesh, float bandHalfHeight) {
         facts.volume += double(glm::dot(a, glm::cross(b, c))) / 6.0;
         glm::vec3 n = glm::cross(b - a, c - a);
         glm::vec3 vertexNormals = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
-        if (glm::length(n) > 1e-12f && glm::dot(n, vertexNormals) <= 0.0f) ++facts.inwardTriangles;
+        if (glm::length(n) > 1e-12f && glm::dot(n, vertexNormals) <= 0.0f)
+            ++facts.inwardTriangles;
     }
     for (const auto& [edge, count] : edges) {
-        if (count > 1) ++facts.repeatedEdges;
-        if (!edges.contains({edge.second, edge.first})) ++facts.openEdges;
+        if (count > 1)
+            ++facts.repeatedEdges;
+        if (!edges.contains({edge.second, edge.first}))
+            ++facts.openEdges;
     }
     for (const Vertex& vertex : v) {
         float radius = glm::length(glm::vec2(vertex.position));
@@ -96,8 +99,10 @@ TEST(CoinMeshGenerator, ClosedOutwardAndTheAskedSize) {
                                      {"larger coin with a low rim", large, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto mesh = CoinMeshGenerator::Generate(c.settings, c.relief ? &heads : nullptr, c.relief ? &tails : nullptr);
-        const float bandHalfHeight = c.settings.thickness * (0.5f - c.settings.edgeRounding) + 1e-6f;
+        auto mesh = CoinMeshGenerator::Generate(c.settings, c.relief ? &heads : nullptr,
+                                                c.relief ? &tails : nullptr);
+        const float bandHalfHeight =
+            c.settings.thickness * (0.5f - c.settings.edgeRounding) + 1e-6f;
         MeshFacts facts = Inspect(*mesh, bandHalfHeight);
         EXPECT_EQ(facts.openEdges, 0);
         EXPECT_EQ(facts.repeatedEdges, 0);

@@ -54,7 +54,8 @@ TEST(Cubemap, RoomIsLitFromAboveAndHasBrightAreas) {
 }
 
 TEST(Cubemap, BadRadianceIsClamped) {
-    auto cube = Cubemap::FromFunction(4, [](glm::vec3 d) { return d.x > 0 ? glm::vec3(std::nanf("")) : glm::vec3(-1.0f); });
+    auto cube = Cubemap::FromFunction(
+        4, [](glm::vec3 d) { return d.x > 0 ? glm::vec3(std::nanf("")) : glm::vec3(-1.0f); });
     for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
         for (const glm::vec3& texel : cube->Face(face)) {
             EXPECT_EQ(texel, glm::vec3(0.0f));

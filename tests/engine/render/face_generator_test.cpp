@@ -28,8 +28,10 @@ TEST(CoinFaceGenerator, FacesAreToldApartAndStayInsideTheRim) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             glm::vec2 p((x + 0.5f) / size * 2 - 1, 1 - (y + 0.5f) / size * 2);
-            if (glm::length(p - glm::vec2(0.0f, 0.0f)) < 0.15f) headsCentre = std::max(headsCentre, heads.At(x, y));
-            if (glm::length(p) > 0.93f) rimArea = std::max({rimArea, heads.At(x, y), tails.At(x, y)});
+            if (glm::length(p - glm::vec2(0.0f, 0.0f)) < 0.15f)
+                headsCentre = std::max(headsCentre, heads.At(x, y));
+            if (glm::length(p) > 0.93f)
+                rimArea = std::max({rimArea, heads.At(x, y), tails.At(x, y)});
         }
     }
     EXPECT_GT(headsCentre, 0.5f);

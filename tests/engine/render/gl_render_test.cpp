@@ -28,19 +28,22 @@ constexpr glm::ivec2 VIEWPORT{270, 480};
 // One headless window and renderer for the whole suite: making a context costs more than
 // the frames the tests draw.
 class GlRenderTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         platform::WindowSettings settings;
         settings.headless = true;
         settings.width = VIEWPORT.x;
         settings.height = VIEWPORT.y;
         window = platform::Window::Create(settings);
-        if (window) renderer = GlRenderer::Create();
-        if (!renderer) return;
+        if (window)
+            renderer = GlRenderer::Create();
+        if (!renderer)
+            return;
         CoinMeshSettings coin;
         coin.rings = 24;
         coin.segments = 96;
-        coinLook = std::make_unique<CoinLook>(CoinLook::Make(coin, MetalPalette::BaseColor("cupronickel"), 128));
+        coinLook = std::make_unique<CoinLook>(
+            CoinLook::Make(coin, MetalPalette::BaseColor("cupronickel"), 128));
         WoodSettings wood;
         wood.size = 128;
         floorLook = std::make_unique<FloorLook>(FloorLook::MakeWood(400.0f, 10.0f, wood));
@@ -54,7 +57,8 @@ protected:
         window.reset();
     }
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL context can be created here";
+        if (!renderer)
+            GTEST_SKIP() << "no GL context can be created here";
         window->MakeCurrent();
     }
 
@@ -68,8 +72,8 @@ protected:
         frame.camera.position = {0.0f, 1.0f, -4.0f};
         frame.camera.fieldOfView = 40.0f;
         frame.camera.LookAt({0.0f, 0.0f, 0.0f});
-        glm::mat4 coin = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.045f, 0.0f}), glm::radians(-90.0f),
-                                     glm::vec3(1, 0, 0));
+        glm::mat4 coin = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.045f, 0.0f}),
+                                     glm::radians(-90.0f), glm::vec3(1, 0, 0));
         frame.items = {{floorLook->mesh.get(), floorLook->material.get(), glm::mat4(1.0f)},
                        {coinLook->mesh.get(), coinLook->material.get(), coin}};
         return frame;
@@ -82,7 +86,8 @@ protected:
             for (int dx = -radius; dx <= radius; ++dx) {
                 int x = int(screen.x) + dx;
                 int y = image.height - 1 - (int(screen.y) + dy);  // screen origin is bottom left
-                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+                    continue;
                 const std::uint8_t* p = image.At(x, y);
                 sum += glm::vec3(p[0], p[1], p[2]);
                 ++count;
@@ -91,7 +96,9 @@ protected:
         return count ? sum / float(count) : sum;
     }
 
-    static float Difference(glm::vec3 a, glm::vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+    static float Difference(glm::vec3 a, glm::vec3 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
 
     // Sum of squared differences between neighbouring pixels: how much fine detail there is.
     static double Detail(const Image& image) {
@@ -133,10 +140,11 @@ TEST_F(GlRenderTest, CoinStandsOutFromFloorAndSky) {
     glm::vec3 coinColor = MeanColor(*image, coin, 8);
     glm::vec3 floorColor = MeanColor(*image, floor, 8);
     glm::vec3 skyColor = MeanColor(*image, sky, 4);
-    EXPECT_GT(Difference(coinColor, floorColor), 60.0f) << "coin " << coinColor.r << "," << coinColor.g << ","
-                                                       << coinColor.b << " floor " << floorColor.r << ","
-                                                       << floorColor.g << "," << floorColor.b;
-    EXPECT_GT(Difference(coinColor, skyColor), 30.0f) << "sky " << skyColor.r << "," << skyColor.g << "," << skyColor.b;
+    EXPECT_GT(Difference(coinColor, floorColor), 60.0f)
+        << "coin " << coinColor.r << "," << coinColor.g << "," << coinColor.b << " floor "
+        << floorColor.r << "," << floorColor.g << "," << floorColor.b;
+    EXPECT_GT(Difference(coinColor, skyColor), 30.0f)
+        << "sky " << skyColor.r << "," << skyColor.g << "," << skyColor.b;
     // Wood is redder than it is blue; cupronickel is nearly grey.
     EXPECT_GT(floorColor.r - floorColor.b, 30.0f);
     EXPECT_LT(std::abs(coinColor.r - coinColor.b), floorColor.r - floorColor.b);
@@ -148,7 +156,8 @@ TEST_F(GlRenderTest, BlobShadowDarkensTheFloor) {
     renderer->Render(frame);
     auto before = renderer->ReadPixels();
     auto shadow = BlobShadow::MakeMaterial(0.8f, 0.5f);
-    frame.items.push_back({BlobShadow::SharedQuad().get(), shadow.get(), BlobShadow::Transform({0, 0, 0}, {0.7f, 0.7f}, 0)});
+    frame.items.push_back({BlobShadow::SharedQuad().get(), shadow.get(),
+                           BlobShadow::Transform({0, 0, 0}, {0.7f, 0.7f}, 0)});
     renderer->Render(frame);
     auto after = renderer->ReadPixels();
     glm::vec2 centre(frame.camera.WorldToScreenPoint({0, 0, 0}, glm::vec2(VIEWPORT)));
@@ -206,7 +215,8 @@ TEST_F(GlRenderTest, RenderTextureFeedsAMaterial) {
 
 TEST_F(GlRenderTest, ScreenshotIsAPngOfTheFrame) {
     renderer->Render(CoinOnFloor());
-    std::string path = (std::filesystem::temp_directory_path() / "tossmere_render_capture.png").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / "tossmere_render_capture.png").string();
     for (ScreenshotFormat format : {ScreenshotFormat::RGB8, ScreenshotFormat::RGB565}) {
         ASSERT_TRUE(renderer->CaptureScreenshot(path, format));
         auto loaded = PngFile::Load(path);
@@ -247,7 +257,8 @@ TEST(GlesShaders, AllProgramsBuildOnAnEs3Context) {
     settings.width = 64;
     settings.height = 64;
     auto window = platform::Window::Create(settings);
-    if (!window) GTEST_SKIP() << "no GLES 3.0 context can be created here";
+    if (!window)
+        GTEST_SKIP() << "no GLES 3.0 context can be created here";
     core::LogCapture log;
     auto renderer = GlRenderer::Create();
     ASSERT_TRUE(renderer) << log.Text();

@@ -43,12 +43,15 @@ TEST(Mesh, ChangesMoveTheRevisionAndCopiesGetNewIds) {
 }
 
 TEST(Mesh, PrimitivesWindOutwardAndTangentsArePerpendicular) {
-    for (auto mesh : {MeshPrimitives::Plane(4.0f), MeshPrimitives::Box({1, 1, 1}), MeshPrimitives::Sphere(1.0f, 8, 16)}) {
+    for (auto mesh : {MeshPrimitives::Plane(4.0f), MeshPrimitives::Box({1, 1, 1}),
+                      MeshPrimitives::Sphere(1.0f, 8, 16)}) {
         const auto& v = mesh->Vertices();
         const auto& idx = mesh->Indices();
         for (std::size_t t = 0; t < idx.size(); t += 3) {
-            glm::vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position, v[idx[t + 2]].position - v[idx[t]].position);
-            if (glm::length(n) < 1e-9f) continue;  // the sphere's poles
+            glm::vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position,
+                                     v[idx[t + 2]].position - v[idx[t]].position);
+            if (glm::length(n) < 1e-9f)
+                continue;  // the sphere's poles
             ASSERT_GT(glm::dot(n, v[idx[t]].normal), 0.0f) << "triangle " << t / 3;
         }
         for (const Vertex& vertex : v) {
@@ -121,7 +124,8 @@ TEST(NullRenderer, CountsItemsAndReadsBackTheClearColour) {
     RenderFrame frame;
     frame.viewportSize = {4, 2};
     frame.clearColor = {1.0f, 0.0f, 0.0f, 1.0f};
-    frame.items = {{mesh.get(), &material, glm::mat4(1.0f)}, {&empty, &material, glm::mat4(1.0f)},
+    frame.items = {{mesh.get(), &material, glm::mat4(1.0f)},
+                   {&empty, &material, glm::mat4(1.0f)},
                    {mesh.get(), nullptr, glm::mat4(1.0f)}};
     renderer.Render(frame);
     EXPECT_EQ(renderer.Stats().drawCalls, 1);

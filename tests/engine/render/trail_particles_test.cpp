@@ -55,7 +55,8 @@ TEST(ParticleSystem, EmitsAtItsRateAndReplaysFromASeed) {
         camera.position = {0, 0, -5};
         Mesh mesh;
         particles.BuildMesh(mesh, camera);
-        return std::make_pair(particles.ParticleCount(), mesh.Vertices().empty() ? glm::vec3(0) : mesh.Vertices()[0].position);
+        return std::make_pair(particles.ParticleCount(),
+                              mesh.Vertices().empty() ? glm::vec3(0) : mesh.Vertices()[0].position);
     };
     auto [count, first] = run();
     EXPECT_NEAR(double(count), 10.0, 1.0);  // one second at ten a second
