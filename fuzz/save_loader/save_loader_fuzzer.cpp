@@ -46,10 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // long run does not print a line per input.
     engine::core::SetLogLevel(static_cast<engine::core::LogLevel>(4));
     SaveDataManager::syncWrites = false;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
     return 0;
 }
 
@@ -82,5 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a reloaded record differs", log);
 
     SaveDataManager::ResetStatics();
+    // libFuzzer ends a run without running exit handlers, so nothing is left for later.
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }
