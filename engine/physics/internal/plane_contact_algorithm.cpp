@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btCylinderShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace engine::physics::detail {
 namespace {
 
 // Points fixed on the lower rim, evenly spaced.
-constexpr int kRimSamples = 4;
+constexpr int kRimSamples = 8;
 // A coin counts as flat (no separate lowest point needed) when its rim's highest point is
 // less than this share of its half-thickness above the lowest.
 constexpr btScalar kFlatRimDrop = 0.25f;
@@ -39,13 +40,15 @@ struct Plane {
 struct Candidate {
     btVector3 point;
     btScalar distance;
+    // Distance expected at the end of the step, from the point's present velocity.
+    btScalar predicted;
 };
 
 // At most four points go into a manifold. Offering more lets Bullet keep an arbitrary four:
 // with a wide speculative distance a flat coin could keep two points of its upper rim and
-// two of its lower one, and land tilted. So the four are chosen here: the deepest point,
-// then the points that span the widest area seen along the normal; of two points one
-// above the other only the lower one counts.
+// two of its lower one, and land tilted. So the four are chosen here: the point deepest by
+// the end of the step (a wobbling coin's rim comes down fast), then the points that span the
+// widest area seen along the normal; of two points one above the other only the lower counts.
 std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVector3& normal,
                                   btScalar sameSpot) {
     std::sort(candidates.begin(), candidates.end(),
@@ -101,21 +104,30 @@ class PointSink {
   public:
     PointSink(btPersistentManifold& manifold, const btCollisionObjectWrapper& shape,
               const btCollisionObjectWrapper& plane, const Plane& surface, btScalar sameSpot,
-              btScalar inheritRadius)
+              btScalar inheritRadius, btScalar timeStep)
         : manifold(manifold),
           shape(shape),
           plane(plane),
           surface(surface),
           sameSpot2(sameSpot * sameSpot),
           inheritRadius2(inheritRadius * inheritRadius),
-          threshold(manifold.getContactBreakingThreshold()) {}
+          threshold(manifold.getContactBreakingThreshold()),
+          timeStep(timeStep),
+          body(btRigidBody::upcast(shape.getCollisionObject())) {}
 
     // Collects the shape's surface point p when it is within the contact distance.
     void Offer(const btVector3& p) {
         const btScalar distance = surface.Distance(p);
-        if (distance < threshold) {
-            candidates.push_back({p, distance});
+        if (distance >= threshold) {
+            return;
         }
+        btScalar predicted = distance;
+        if (body != nullptr) {
+            const btVector3 velocity =
+                body->getVelocityInLocalPoint(p - body->getWorldTransform().getOrigin());
+            predicted += surface.normal.dot(velocity) * timeStep;
+        }
+        candidates.push_back({p, distance, predicted});
     }
 
     // Puts the chosen candidates into the manifold.
@@ -181,11 +193,15 @@ class PointSink {
     btScalar sameSpot2;
     btScalar inheritRadius2;
     btScalar threshold;
+    btScalar timeStep;
+    const btRigidBody* body;
     std::vector<Candidate> candidates;
 };
 
+// sinks: two for the points fixed on the lower rim (alternate points, each a square), one
+// for the lowest points of the two rims.
 void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
-                   const Plane& surface, PointSink& sink) {
+                   const Plane& surface, PointSink* sinks[3]) {
     const int upAxis = cylinder.getUpAxis();
     const btVector3 extents = cylinder.getHalfExtentsWithMargin();
     const btScalar halfHeight = extents[upAxis];
@@ -205,19 +221,18 @@ void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform
         // Tilted: the lowest point of each rim. With the lower rim's, the upper rim's gives
         // the line a coin on its edge rests on.
         downhill /= slope;
-        sink.Offer(lowerCentre + radius * downhill);
-        sink.Offer(upperCentre + radius * downhill);
+        sinks[2]->Offer(lowerCentre + radius * downhill);
+        sinks[2]->Offer(upperCentre + radius * downhill);
     }
-    // Points fixed on the coin, a quarter turn apart, on which a flat coin rests: being fixed
-    // they stay the same spots from step to step (warm impulses, landing speeds), however the
-    // coin wobbles.
+    // Points fixed on the coin, on which a flat coin rests: being fixed they stay the same
+    // spots from step to step (warm impulses, landing speeds), however the coin wobbles.
     btVector3 u = transform.getBasis().getColumn((upAxis + 1) % 3);
     u -= axis * axis.dot(u);
     u.normalize();
     const btVector3 v = axis.cross(u);
     for (int k = 0; k < kRimSamples; ++k) {
         const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
-        sink.Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
+        sinks[k % 2]->Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
     }
 }
 
@@ -238,14 +253,18 @@ PlaneContactAlgorithm::PlaneContactAlgorithm(const btCollisionAlgorithmConstruct
     : btCollisionAlgorithm(info), swapped(swapped) {}
 
 PlaneContactAlgorithm::~PlaneContactAlgorithm() {
-    if (manifold != nullptr) {
-        m_dispatcher->releaseManifold(manifold);
+    for (btPersistentManifold* manifold : manifolds) {
+        if (manifold != nullptr) {
+            m_dispatcher->releaseManifold(manifold);
+        }
     }
 }
 
 void PlaneContactAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
-    if (manifold != nullptr) {
-        manifoldArray.push_back(manifold);
+    for (btPersistentManifold* manifold : manifolds) {
+        if (manifold != nullptr) {
+            manifoldArray.push_back(manifold);
+        }
     }
 }
 
@@ -253,15 +272,19 @@ void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
                                              const btCollisionObjectWrapper* body1,
                                              const btDispatcherInfo& dispatchInfo,
                                              btManifoldResult* resultOut) {
-    (void)dispatchInfo;
     const btCollisionObjectWrapper* shapeWrap = swapped ? body1 : body0;
     const btCollisionObjectWrapper* planeWrap = swapped ? body0 : body1;
-    if (manifold == nullptr) {
-        // Body 0 is always the shape, body 1 the plane: normals point from the plane.
-        manifold = m_dispatcher->getNewManifold(shapeWrap->getCollisionObject(),
-                                                planeWrap->getCollisionObject());
+    const btCollisionShape* shape = shapeWrap->getCollisionShape();
+    const bool isCylinder = shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
+    const int used = isCylinder ? kManifolds : 1;
+    for (int i = 0; i < used; ++i) {
+        if (manifolds[i] == nullptr) {
+            // Body 0 is always the shape, body 1 the plane: normals point from the plane.
+            manifolds[i] = m_dispatcher->getNewManifold(shapeWrap->getCollisionObject(),
+                                                        planeWrap->getCollisionObject());
+        }
     }
-    resultOut->setPersistentManifold(manifold);
+    resultOut->setPersistentManifold(manifolds[0]);
 
     const auto* planeShape = static_cast<const btStaticPlaneShape*>(planeWrap->getCollisionShape());
     const btTransform& planeTransform = planeWrap->getWorldTransform();
@@ -270,26 +293,34 @@ void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     surface.offset =
         planeShape->getPlaneConstant() + surface.normal.dot(planeTransform.getOrigin());
 
-    const btCollisionShape* shape = shapeWrap->getCollisionShape();
     btVector3 aabbMin;
     btVector3 aabbMax;
     shape->getAabb(btTransform::getIdentity(), aabbMin, aabbMax);
     const btVector3 extent = aabbMax - aabbMin;
     const btScalar thickness = extent[extent.minAxis()];
     const btScalar width = extent[extent.maxAxis()];
-    PointSink sink(*manifold, *shapeWrap, *planeWrap, surface, kSameSpotPerThickness * thickness,
-                   kInheritPerWidth * width);
-    if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
+    std::vector<PointSink> sinks;
+    sinks.reserve(used);
+    for (int i = 0; i < used; ++i) {
+        sinks.emplace_back(*manifolds[i], *shapeWrap, *planeWrap, surface,
+                           kSameSpotPerThickness * thickness, kInheritPerWidth * width,
+                           dispatchInfo.m_timeStep);
+    }
+    if (isCylinder) {
+        PointSink* cylinderSinks[kManifolds] = {&sinks[0], &sinks[1], &sinks[2]};
         OfferCylinder(*static_cast<const btCylinderShape*>(shape), shapeWrap->getWorldTransform(),
-                      surface, sink);
+                      surface, cylinderSinks);
     } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
         OfferHull(*static_cast<const btConvexHullShape*>(shape), shapeWrap->getWorldTransform(),
-                  surface, sink);
+                  surface, sinks[0]);
     }
-    sink.Commit();
-    if (manifold->getNumContacts() > 0) {
-        manifold->refreshContactPoints(shapeWrap->getCollisionObject()->getWorldTransform(),
-                                       planeWrap->getCollisionObject()->getWorldTransform());
+    for (int i = 0; i < used; ++i) {
+        sinks[i].Commit();
+        if (manifolds[i]->getNumContacts() > 0) {
+            manifolds[i]->refreshContactPoints(
+                shapeWrap->getCollisionObject()->getWorldTransform(),
+                planeWrap->getCollisionObject()->getWorldTransform());
+        }
     }
 }
 

@@ -41,7 +41,11 @@ class PlaneContactAlgorithm : public btCollisionAlgorithm {
     };
 
   private:
-    btPersistentManifold* manifold = nullptr;
+    // A manifold holds four points; a coin's rim needs more at once (the rim points on which
+    // it lies flat and the lowest points of both rims), so it gets several manifolds, each
+    // always fed the same kind of point so that points persist from step to step.
+    static constexpr int kManifolds = 3;
+    btPersistentManifold* manifolds[kManifolds] = {};
     bool swapped = false;
 };
 

@@ -58,12 +58,12 @@ constexpr float kTouchDistancePerThickness = 0.05f;
 // in ever smaller bounces. Bullet's absolute default (0.2 m/s) is the same for a real coin
 // but would be far too low for a coin in game units with its gravity scaled up.
 constexpr float kRestitutionThresholdFallHeights = 1.0f;
-// Rolling and spinning resistance as lever arms per collider width: tuned so that a coin
-// spun on its edge wobbles down and lies flat within a few seconds, as a real coin does
-// (and Euler's disk: its precession speeds up as it falls). With none an edge spin goes on
-// far too long; at a few 1e-4 of the width it dies in a fraction of a second.
-constexpr float kRollingFrictionPerWidth = 2.0e-5f;
-constexpr float kSpinningFrictionPerWidth = 2.0e-5f;
+// Rolling and spinning resistance as lever arms per collider width. With none, a coin spun
+// on its edge spins for half a minute and one rolling on its edge rolls on as long. At
+// 4e-4 of the width a coin spun upright at 10 turns per second spins down, tips over, wobbles
+// faster and faster (Euler's disk) and lies flat after about 5 s, as a real coin does.
+constexpr float kRollingFrictionPerWidth = 4.0e-4f;
+constexpr float kSpinningFrictionPerWidth = 4.0e-4f;
 // Feature size of a world with no dynamic collider yet (Bullet's own default scale).
 constexpr float kDefaultFeatureSize = 0.04f;
 // The coarsest step the game runs and the largest weight impulse per step we allow there:

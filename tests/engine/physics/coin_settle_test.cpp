@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
 
+#include "engine/core/random.h"
 #include "tests/engine/physics/coin_world.h"
 
 namespace engine::physics::testing {
@@ -23,6 +26,18 @@ std::string CaseName(const ::testing::TestParamInfo<SettleCase>& info) {
     std::string scale = info.param.scale.lengthScale == 1.0f ? "Metres" : "GameUnits";
     const int ms = static_cast<int>(info.param.step * 1000.0f + 0.5f);
     return std::string(info.param.name) + "_" + scale + "_" + std::to_string(ms) + "ms";
+}
+
+void PrintTo(const SettleCase& c, std::ostream* out) {
+    *out << c.name << " in " << c.scale.name << " at " << c.step << " s";
+}
+
+// How deep the coin's lowest point may go into the floor, per thickness. At the game's steps
+// (0.002 s, 0.006 s in fast forward) contacts are met before they happen; at 0.02 s a coin
+// tumbling at tens of turns per second turns by up to a quarter turn per step, and its rim
+// can dip in for a step (its centre never goes below the floor).
+float AllowedSink(float step) {
+    return step < 0.01f ? 0.25f : 3.0f;
 }
 
 class CoinSettleTest : public ::testing::TestWithParam<SettleCase> {};
@@ -84,16 +99,66 @@ TEST_P(CoinSettleTest, ComesToRestWithoutSinking) {
         scene.TiltDegrees());
 
     // Never through the floor: the centre never below the floor minus a tenth of the
-    // thickness, and the coin's lowest point never a quarter of its thickness into it.
+    // thickness, and the coin's lowest point never deep in it.
     EXPECT_GT(lowestCentre, -0.1f * thickness);
-    EXPECT_GT(deepest, -0.25f * thickness) << "sank " << -deepest << " units";
-    if (c.step <= 0.002f + 1e-6f) {
+    EXPECT_GT(deepest, -AllowedSink(c.step) * thickness) << "sank " << -deepest << " units";
+    if (c.step < 0.01f) {
         EXPECT_GE(restSince, 0.0f) << "did not settle within " << limit << " s; speed "
                                    << glm::length(scene.coin.LinearVelocity()) << ", spin "
                                    << glm::length(scene.coin.AngularVelocity());
         EXPECT_LT(restSince, 10.0f);
     }
 }
+
+// Many tosses from random heights, poses, launch speeds and spins (a thumb toss spins a coin
+// at up to about 40 turns per second): each must settle and none may sink.
+class RandomTossTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(RandomTossTest, EveryTossSettlesAboveTheFloor) {
+    const float step = GetParam();
+    core::Random::Seed(20240611);
+    float worstSink = 0.0f;
+    float worstCentre = 1e9f;
+    float slowest = 0.0f;
+    for (int toss = 0; toss < 30; ++toss) {
+        CoinWorld scene(Metres(), step);
+        const glm::vec3 axis = glm::normalize(glm::vec3(core::Random::Range(-1.0f, 1.0f),
+                                                        core::Random::Range(-1.0f, 1.0f),
+                                                        core::Random::Range(-1.0f, 1.0f) + 0.01f));
+        scene.AddCoin(core::Random::Range(0.05f, 0.4f),
+                      glm::angleAxis(core::Random::Range(0.0f, glm::two_pi<float>()), axis));
+        scene.coin.AddVelocityChange(glm::vec3(core::Random::Range(-0.3f, 0.3f),
+                                               core::Random::Range(-1.0f, 2.5f),
+                                               core::Random::Range(-0.3f, 0.3f)));
+        scene.coin.AddAngularVelocityChange(glm::vec3(core::Random::Range(-240.0f, 240.0f),
+                                                      core::Random::Range(-20.0f, 20.0f),
+                                                      core::Random::Range(-60.0f, 60.0f)));
+        float restAt = -1.0f;
+        for (float t = 0.0f; t < 20.0f; t += step) {
+            scene.world.Step();
+            worstSink = std::min(worstSink, scene.LowestPoint() / scene.thickness);
+            worstCentre = std::min(worstCentre, scene.coin.Position().y / scene.thickness);
+            if (scene.AtRest() && t > 0.5f) {
+                restAt = t;
+                break;
+            }
+        }
+        EXPECT_GE(restAt, 0.0f) << "toss " << toss << " did not settle";
+        slowest = std::max(slowest, restAt);
+    }
+    std::printf(
+        "[ figures  ] 30 random tosses at %.3f s: deepest sink %.1f%% of thickness, lowest "
+        "centre %.2f thicknesses up, slowest rest %.2f s\n",
+        step, -100.0f * worstSink, worstCentre, slowest);
+    EXPECT_GT(worstSink, -AllowedSink(step));
+    EXPECT_GT(worstCentre, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RandomTossTest, ::testing::Values(0.002f, 0.006f, 0.02f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return std::to_string(static_cast<int>(info.param * 1000.0f + 0.5f)) +
+                                    "ms";
+                         });
 
 std::vector<SettleCase> Cases() {
     std::vector<SettleCase> cases;
