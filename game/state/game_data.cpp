@@ -1,6 +1,7 @@
 #include "game/state/game_data.h"
 
 #include <array>
+#include <limits>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -81,6 +82,12 @@ const std::array<Setting, 42> settings = {{
 void SetInt(int& field, const char* key, int value) {
     field = value;
     Store().SetInt(key, value);
+}
+
+// A counter read from the store can hold anything; it stops at the largest int rather than
+// wrapping to a negative count.
+int Incremented(int count) {
+    return count < std::numeric_limits<int>::max() ? count + 1 : count;
 }
 
 void SetString(std::string& field, const char* key, const std::string& value) {
@@ -219,13 +226,13 @@ void GameData::SaveEmail(const std::string& email) {
 }
 void GameData::LowerFrameRateDeclined() {
     SetInt(lowerFrameRateDeclinedCount, "lowerFrameRateDeclinedCount",
-           lowerFrameRateDeclinedCount + 1);
+           Incremented(lowerFrameRateDeclinedCount));
 }
 void GameData::AppRated() {
     SetInt(appRated, "appRated", 1);
 }
 void GameData::AppRatePrompted() {
-    SetInt(appRatePromptedCount, "appRatePromptedCount", appRatePromptedCount + 1);
+    SetInt(appRatePromptedCount, "appRatePromptedCount", Incremented(appRatePromptedCount));
 }
 void GameData::EnvOnboardNeeded() {
     SetInt(envOnboardNeeded, "envOnboardNeeded", 1);
