@@ -22,7 +22,8 @@ struct ContactEvent {
     /// The colliders' opaque user values, still valid after a collider is destroyed.
     std::uint64_t userValueA = 0;
     std::uint64_t userValueB = 0;
-    /// Mean of the touching contact points (for END, the last one seen).
+    /// Mean of the touching contact points, on the surface of one of the two (for END, the
+    /// last one seen).
     glm::vec3 point{0.0f};
     /// Unit normal pointing from B toward A.
     glm::vec3 normal{0.0f, 1.0f, 0.0f};

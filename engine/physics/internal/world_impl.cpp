@@ -1083,7 +1083,8 @@ void WorldImpl::GatherContacts() {
             if (point.getDistance() > touchDistance && point.getAppliedImpulse() <= 0.0f) {
                 continue;
             }
-            pointSum += 0.5f * (point.getPositionWorldOnA() + point.getPositionWorldOnB());
+            // On the second body's surface: for a point not reached yet that is where it will be.
+            pointSum += point.getPositionWorldOnB();
             normalSum += point.m_normalWorldOnB;
             impulse += point.m_normalWorldOnB * point.getAppliedImpulse() +
                        point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
