@@ -1,20 +1,60 @@
 #pragma once
-// The coin catalogue. For now only the current coin's identifier, which the save file's
-// per-coin statistics are keyed by.
+// The coin catalogue and the current coin. It lives across scene loads; it loads the body of
+// the coin that becomes current and swaps it in for the body on screen, keeping its motion,
+// and queues the other bodies for background loading.
 
 #include <string>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "game/content/coin_info.h"
 
 namespace game::content {
 
-/// The coin catalogue (static access).
-class CoinPicker {
+/// The coin catalogue.
+class CoinPicker : public engine::scene::Component {
   public:
     /// The identifier of the reference coin, the current coin until one is chosen.
     static constexpr const char* referenceCoinID = "usa_washington_quarter";
 
-    /// The current coin's unique identifier: GameData::curCoinID when set, else the
-    /// reference coin's.
+    /// The single catalogue; set when it wakes, cleared when it is destroyed.
+    static inline CoinPicker* instance = nullptr;
+
+    /// The ordered catalogue; a coin's position is its index.
+    std::vector<CoinInfo> coinInfos;
+    /// Index of the current coin.
+    int curCoinIndex = 0;
+    /// The face a newly chosen coin turns toward the camera in the coin view: true heads.
+    bool defaultSide = false;
+    /// Loads started and hand-overs applied since wake.
+    int loadsStarted = 0;
+    int handOvers = 0;
+
+    /// The current coin's unique identifier: the catalogue entry at curCoinIndex when there
+    /// is a catalogue, else GameData::curCoinID when set, else the reference coin's.
     static std::string GetCurCoinID();
+
+    /// Makes coin id current and loads its body (init: the first coin of a flip scene).
+    void ChangeCoin(int id, bool init);
+    void NextCoin();
+    void PrevCoin();
+    /// Index of the first entry with that uniqueID; 0 (and "DID NOT FIND: " + id) if none.
+    int GetIDFromUniqueID(const std::string& uniqueID) const;
+    /// Queues the other coins' bodies for background loading, nearest forward first.
+    void LoadAllCoinsInBackground();
+    /// The flip scene started: the statistics know how many coins are owned.
+    void CoinSceneStart();
+    /// Coins owned, as the statistics page shows it (every coin of the catalogue).
+    int coinsOwned = 0;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    engine::routine::Routine WaitForAssetLoad(int id, bool init);
+    void CoinLoadCompleted(int id, bool init);
 };
 
 }  // namespace game::content
