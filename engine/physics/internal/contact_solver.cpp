@@ -54,13 +54,11 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int manifo
         const btScalar distance = point->getDistance() + info.m_linearSlop;
         const btScalar bulletRestitution = BulletRestitution(arrival, *point, info);
         if (distance > 0.0f) {
-            if (approach * info.m_timeStep > distance) {
-                // Reached within this step: land exactly on it, bounce from the next step.
-                row.m_rhs -= bulletRestitution * row.m_jacDiagABInv;
-                LandingSpeed(*point) = -arrival;
-            } else {
-                LandingSpeed(*point) = 0.0f;
-            }
+            // Not touching yet: no bounce now. Reached within this step, the point lands
+            // exactly and bounces from the next step; not reached, it only must not overshoot
+            // (Bullet's bounce term would slow it down in mid-air).
+            row.m_rhs -= bulletRestitution * row.m_jacDiagABInv;
+            LandingSpeed(*point) = approach * info.m_timeStep > distance ? -arrival : 0.0f;
             continue;
         }
         const btScalar speed = std::max(-arrival, LandingSpeed(*point));

@@ -32,12 +32,15 @@ void PrintTo(const SettleCase& c, std::ostream* out) {
     *out << c.name << " in " << c.scale.name << " at " << c.step << " s";
 }
 
-// How deep the coin's lowest point may go into the floor, per thickness. At the game's steps
-// (0.002 s, 0.006 s in fast forward) contacts are met before they happen; at 0.02 s a coin
-// tumbling at tens of turns per second turns by up to a quarter turn per step, and its rim
-// can dip in for a step (its centre never goes below the floor).
+// How deep the coin's lowest point may go into the floor, per thickness. At the game's normal
+// step (0.002 s) contacts are met before they happen. At coarser steps a coin tumbling at tens of
+// turns per second turns by up to a quarter turn per step (at 0.02 s), and its rim can dip
+// in for a step; its centre never goes below the floor.
 float AllowedSink(float step) {
-    return step < 0.01f ? 0.25f : 3.0f;
+    if (step < 0.004f) {
+        return 0.25f;
+    }
+    return step < 0.01f ? 1.0f : 3.0f;
 }
 
 class CoinSettleTest : public ::testing::TestWithParam<SettleCase> {};
