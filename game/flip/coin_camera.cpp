@@ -334,13 +334,13 @@ void CoinCamera::SetDOFEnabled(bool enabled) {
 }
 
 void CoinCamera::StartBlur() {
-    blurEnabled = true;
+    blurSettings.enabled = true;
     blurActive = true;
     blurScreen = true;
 }
 
 void CoinCamera::EndBlur() {
-    blurEnabled = false;
+    blurSettings.enabled = false;
     blurActive = false;
     blurScreen = false;
 }
@@ -356,7 +356,7 @@ void CoinCamera::TestAdjustBlurDownsample(const std::string& text) {
         engine::core::LogWarning("CoinCamera: blur downsample \"" + text + "\" is not an integer");
         return;
     }
-    blurDownsample = value;
+    blurSettings.downsample = value;
 }
 
 void CoinCamera::TestAdjustBlurSize(const std::string& text) {
@@ -365,7 +365,7 @@ void CoinCamera::TestAdjustBlurSize(const std::string& text) {
         engine::core::LogWarning("CoinCamera: blur size \"" + text + "\" is not a number");
         return;
     }
-    blurSize = value;
+    blurSettings.blurSize = value;
 }
 
 void CoinCamera::TestAdjustBlurIterations(const std::string& text) {
@@ -374,7 +374,7 @@ void CoinCamera::TestAdjustBlurIterations(const std::string& text) {
         engine::core::LogWarning("CoinCamera: blur iterations \"" + text + "\" is not an integer");
         return;
     }
-    blurIterations = value;
+    blurSettings.blurIterations = value;
 }
 
 CoinCamera* AddCoinCamera(engine::scene::Object& object, const Tuning& tuning) {

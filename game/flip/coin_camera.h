@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "engine/render/blur_settings.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -86,19 +87,16 @@ class CoinCamera : public engine::scene::Component {
     float smoothSpeed = 5.0f;
     float recZoom = 0.0f;
 
-    // Screen effects. Until a post-processing profile is attached these are the camera's
-    // own record of what the effects should be; the renderer reads them.
+    // Screen effects. The post-processing stack reads these; until it exists they are the
+    // camera's own record of what the effects should be.
     /// Depth of field on (the flip view) or off (the coin view).
     bool dofEnabled = true;
     /// The menu blur is shown.
     bool blurScreen = false;
-    /// The blur effect's enabled and active flags.
-    bool blurEnabled = false;
+    /// The full-screen blur's settings; its enabled flag is switched with blurActive.
+    engine::render::BlurSettings blurSettings;
+    /// The blur effect is active in the camera's profile.
     bool blurActive = false;
-    /// The blur's downsample, size and iteration count (developer tools adjust them).
-    int blurDownsample = 1;
-    float blurSize = 3.0f;
-    int blurIterations = 2;
 
     /// The flip launched: stop holding, state LIFTOFF, pull back to the flight distance.
     void CoinLiftOff();
