@@ -24,8 +24,9 @@ struct WorldSettings {
     float sleepAngularSpeed = 0.001f;
     /// Seconds a body must stay still before it sleeps.
     float sleepTime = 1.0f;
-    /// Sequential impulse solver iterations per step.
-    int solverIterations = 30;
+    /// Sequential impulse solver iterations per step. Bullet's 10 leave a box or coin landing
+    /// flat on four points with uneven impulses (it lands turning); 20 settle them.
+    int solverIterations = 20;
 };
 
 }  // namespace engine::physics
