@@ -1,0 +1,412 @@
+#include "game/graphics/flip_view_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/data_folder.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/png_file.h"
+#include "engine/render/procedural/environment_generator.h"
+#include "engine/render/procedural/metal_palette.h"
+#include "engine/render/render_texture.h"
+#include "engine/scene/world.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/coin_trail.h"
+
+namespace game::graphics {
+
+using engine::render::BlendMode;
+using engine::render::BlobShadow;
+using engine::render::Material;
+using engine::render::RenderItem;
+
+namespace {
+
+// The reference coin at scale 1 (1 unit = 2 cm): 24.26 mm across, 1.75 mm thick. The coin
+// body's transform scales it like the collider.
+constexpr float COIN_RADIUS = 1.213f * 0.5f;
+constexpr float COIN_THICKNESS = 0.0875f;
+// The reference coin's alloy.
+constexpr const char* COIN_ALLOY = "cupronickel";
+
+// The room's main light, from high up behind the camera's usual side, and the exposure
+// that keeps the bright window and the ceiling panels from washing the metal out.
+constexpr glm::vec3 LIGHT_DIRECTION{0.35f, -0.8f, 0.5f};
+constexpr float LIGHT_INTENSITY = 1.6f;
+constexpr float EXPOSURE = 0.6f;
+
+// Contact shadow: darkness under a coin lying flat, how fast it fades and spreads as the
+// coin rises (per unit of height), and its softness on the ground and high above it.
+constexpr float SHADOW_OPACITY = 0.85f;
+constexpr float SHADOW_FADE_PER_UNIT = 1.2f;
+constexpr float SHADOW_SPREAD_PER_UNIT = 0.25f;
+constexpr float SHADOW_SOFTNESS_NEAR = 0.45f;
+constexpr float SHADOW_SOFTNESS_FAR = 0.9f;
+
+// The inspection backdrop: a wide soft darkening of the table around the lifted coin that
+// fades in and out as the backdrop's "Active" flag changes.
+constexpr float BACKDROP_RADIUS = 2.4f;
+constexpr float BACKDROP_OPACITY = 0.55f;
+constexpr float BACKDROP_FADE_RATE = 6.0f;
+
+// The trail's own colour over the vertex colours the component fades.
+constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.55f};
+// Below this head alpha the trail is not drawn at all.
+constexpr float TRAIL_MIN_ALPHA = 0.003f;
+
+// Wind streaks of one gust: born around the gust's start, blown across the coin to the
+// opposite side of the 2.4-unit circle, for a little longer than the gust's 1.2 s wait.
+constexpr float WIND_SECONDS = 1.6f;
+constexpr float WIND_MIN_SPEED = 3.5f;
+constexpr float WIND_MAX_SPEED = 5.5f;
+
+std::string TwoDigits(int value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+}  // namespace
+
+// [SECTION] Quality
+
+FlipViewQuality FlipViewQuality::Highest() {
+    return FlipViewQuality{};
+}
+
+FlipViewQuality FlipViewQuality::Lowest() {
+    FlipViewQuality quality;
+    quality.coinFaceSize = 256;
+    quality.coinRings = 16;
+    quality.coinSegments = 96;
+    quality.coinReeds = 48;
+    quality.floorTextureSize = 256;
+    quality.environmentSize = 32;
+    return quality;
+}
+
+// [SECTION] The renderer
+
+FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
+    engine::render::CoinMeshSettings mesh;
+    mesh.radius = COIN_RADIUS;
+    mesh.thickness = COIN_THICKNESS;
+    mesh.rings = quality.coinRings;
+    mesh.segments = quality.coinSegments;
+    mesh.reeds = quality.coinReeds;
+    coin = engine::render::CoinLook::Make(mesh, engine::render::MetalPalette::BaseColor(COIN_ALLOY),
+                                          quality.coinFaceSize);
+    engine::render::WoodSettings wood;
+    wood.size = quality.floorTextureSize;
+    floor = engine::render::FloorLook::MakeWood(floorSize, floorTileSize, wood);
+    room = engine::render::EnvironmentGenerator::Room(quality.environmentSize);
+
+    shadowMaterial = BlobShadow::MakeMaterial(SHADOW_OPACITY, SHADOW_SOFTNESS_NEAR);
+    backdropMaterial = BlobShadow::MakeMaterial(0.0f, 0.9f);
+
+    trailMesh = std::make_shared<engine::render::Mesh>();
+    trailMesh->SetDynamic(true);
+    trailMaterial = std::make_shared<Material>("Trail");
+    trailMaterial->SetColor("_Color", TRAIL_TINT);
+    trailMaterial->blend = BlendMode::ALPHA;
+    trailMaterial->cull = engine::render::CullMode::NONE;
+    trailMaterial->renderQueue = 3000;
+
+    windMesh = std::make_shared<engine::render::Mesh>();
+    windMesh->SetDynamic(true);
+    windMaterial = std::make_shared<Material>("Particle");
+    windMaterial->SetColor("_Color", glm::vec4(1.0f));
+    windMaterial->blend = BlendMode::ADDITIVE;
+    windMaterial->cull = engine::render::CullMode::NONE;
+    windMaterial->renderQueue = 3100;
+    engine::render::ParticleSettings& w = wind.settings;
+    w.emissionRate = 70.0f;
+    w.lifetime = 1.1f;
+    w.boxSize = {1.4f, 0.5f, 1.4f};
+    w.startSize = 0.05f;
+    w.endSize = 0.03f;
+    w.startColor = {0.9f, 0.93f, 1.0f, 0.35f};
+    w.endColor = {0.9f, 0.93f, 1.0f, 0.0f};
+    w.stretch = 0.09f;
+    w.maxParticles = 200;
+
+    frame.environment.sky = room;
+    frame.environment.reflection = room;
+    frame.environment.exposure = EXPOSURE;
+    frame.light.direction = LIGHT_DIRECTION;
+    frame.light.intensity = LIGHT_INTENSITY;
+    frame.camera.fieldOfView = fieldOfView;
+    frame.camera.nearClip = nearClip;
+    frame.camera.farClip = farClip;
+    frame.items.reserve(8);
+}
+
+FlipViewRenderer::~FlipViewRenderer() {
+    // The coin body may outlive the renderer; it must not keep shading a material nobody draws.
+    if (flip::Coin* body = flip::Coin::instance; body && body->coinMaterial == coin.material)
+        body->coinMaterial.reset();
+}
+
+void FlipViewRenderer::PlaceCamera(engine::render::Camera& camera) const {
+    if (const flip::CoinCamera* coinCamera = flip::CoinCamera::instance) {
+        camera.position = coinCamera->transform().position();
+        camera.rotation = coinCamera->transform().rotation();
+        return;
+    }
+    // No camera rig (a scene still loading): the resting view of a coin at the origin.
+    camera.position = {0.0f, 0.67f, -10.0f};
+    camera.LookAt({0.0f, 0.0f, 0.0f});
+}
+
+const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewport) {
+    frame.items.clear();
+    frame.target = nullptr;
+    frame.viewportSize = glm::max(viewport, glm::ivec2(1));
+    PlaceCamera(frame.camera);
+
+    frame.blur = {};
+    if (const flip::CoinCamera* coinCamera = flip::CoinCamera::instance) {
+        frame.blur = coinCamera->blurSettings;
+        frame.blur.enabled = coinCamera->blurSettings.enabled && coinCamera->blurActive;
+    }
+
+    engine::scene::Object* coinObject = nullptr;
+    if (flip::CoinSceneManager* manager = flip::CoinSceneManager::instance)
+        coinObject = manager->flipObject.Get();
+    if (!coinObject && flip::Coin::instance)
+        coinObject = &flip::Coin::instance->gameObject();
+
+    const glm::vec3 coinPosition =
+        coinObject ? coinObject->transform().position() : glm::vec3(0.0f);
+    AddFloor(coinPosition);
+    coinScreen = CoinOnScreen{};
+    if (coinObject) {
+        AddCoin(*coinObject);
+        AddBackdrop(coinPosition);
+    }
+    AddTrail(frame.camera);
+    AddWind(frame.camera, engine::core::Time::deltaTime());
+    return frame;
+}
+
+void FlipViewRenderer::AddFloor(glm::vec3 coinPosition) {
+    // The table stays under the coin wherever it rolls; moving it by whole tiles keeps the
+    // wood from sliding under the coin.
+    const glm::vec2 snapped =
+        glm::round(glm::vec2(coinPosition.x, coinPosition.z) / floorTileSize) * floorTileSize;
+    frame.items.push_back({floor.mesh.get(), floor.material.get(),
+                           glm::translate(glm::mat4(1.0f), glm::vec3(snapped.x, 0.0f, snapped.y))});
+}
+
+void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
+    const glm::mat4 matrix = coinObject.transform().localToWorldMatrix();
+    frame.items.push_back({coin.mesh.get(), coin.material.get(), matrix});
+    // The coin body shades its faces through this material (occlusion while it settles).
+    if (flip::Coin* body = flip::Coin::instance;
+        body && &body->gameObject() == &coinObject && body->coinMaterial != coin.material) {
+        body->coinMaterial = coin.material;
+    }
+    const float scale = coinObject.transform().lossyScale().x;
+    AddShadow(matrix, scale);
+    ProjectCoin(matrix, glm::vec2(frame.viewportSize));
+}
+
+void FlipViewRenderer::AddShadow(const glm::mat4& coinMatrix, float scale) {
+    const glm::vec3 centre(coinMatrix[3]);
+    glm::vec3 normal(coinMatrix * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const float r = COIN_RADIUS * scale;
+    const float t = COIN_THICKNESS * scale;
+    const float flatness = std::min(1.0f, std::abs(normal.y));  // 1 flat, 0 on its edge
+    const float upright = std::sqrt(std::max(0.0f, 1.0f - flatness * flatness));
+    // Height of the coin's lowest point above the table.
+    const float lowest = centre.y - (r * upright + 0.5f * t * flatness);
+    const float height = std::max(0.0f, lowest);
+
+    // The disc's footprint seen from above: its full radius along the horizontal line of
+    // its face, foreshortened across it.
+    const float spread = 1.0f + SHADOW_SPREAD_PER_UNIT * height;
+    const glm::vec2 radii =
+        glm::vec2(r * 1.05f, std::max(r * flatness + 0.5f * t * upright, 1.5f * t)) * spread;
+    float yaw = 0.0f;
+    const glm::vec2 tilt(normal.x, normal.z);
+    if (glm::length(tilt) > 1e-4f) {
+        const glm::vec2 lean = glm::normalize(tilt);
+        // The long axis is perpendicular to the way the face leans.
+        yaw = glm::degrees(std::atan2(lean.x, lean.y));
+    }
+    const float opacity = SHADOW_OPACITY / (1.0f + SHADOW_FADE_PER_UNIT * height);
+    const float softness =
+        glm::mix(SHADOW_SOFTNESS_NEAR, SHADOW_SOFTNESS_FAR, std::min(1.0f, height));
+    shadowMaterial->SetColor("_Color", {0.0f, 0.0f, 0.0f, opacity});
+    shadowMaterial->SetFloat("_Softness", softness);
+    frame.items.push_back({BlobShadow::SharedQuad().get(), shadowMaterial.get(),
+                           BlobShadow::Transform({centre.x, 0.0f, centre.z}, radii, yaw)});
+}
+
+void FlipViewRenderer::AddBackdrop(glm::vec3 coinPosition) {
+    const flip::CoinSceneManager* manager = flip::CoinSceneManager::instance;
+    if (!manager)
+        return;
+    const float target = manager->coinSelectBGActive ? 1.0f : 0.0f;
+    const float rate =
+        std::clamp(BACKDROP_FADE_RATE * engine::core::Time::unscaledDeltaTime(), 0.0f, 1.0f);
+    backdropAlpha += (target - backdropAlpha) * rate;
+    if (backdropAlpha < 0.01f)
+        return;
+    glm::vec3 at = coinPosition;
+    if (const engine::scene::Object* backdrop = manager->coinSelectBG.Get())
+        at = backdrop->transform().position();
+    backdropMaterial->SetColor("_Color", {0.0f, 0.0f, 0.0f, BACKDROP_OPACITY * backdropAlpha});
+    frame.items.push_back(
+        {BlobShadow::SharedQuad().get(), backdropMaterial.get(),
+         BlobShadow::Transform({at.x, 0.0f, at.z}, glm::vec2(BACKDROP_RADIUS), 0.0f)});
+}
+
+void FlipViewRenderer::AddTrail(const engine::render::Camera& camera) {
+    const flip::CoinTrail* trail = nullptr;
+    if (const flip::CoinSceneManager* manager = flip::CoinSceneManager::instance) {
+        if (const engine::scene::Object* holder = manager->coinTrailFX.Get())
+            trail = holder->GetComponent<flip::CoinTrail>();
+    }
+    if (!trail)
+        trail = engine::scene::FindObjectOfType<flip::CoinTrail>();
+    if (!trail || trail->trailRenderer.startColor.a < TRAIL_MIN_ALPHA)
+        return;
+    trail->trailRenderer.BuildMesh(*trailMesh, camera.position, engine::core::Time::time());
+    if (!trailMesh->IsEmpty())
+        frame.items.push_back({trailMesh.get(), trailMaterial.get(), glm::mat4(1.0f)});
+}
+
+void FlipViewRenderer::AddWind(const engine::render::Camera& camera, float dt) {
+    if (const flip::CoinSceneManager* manager = flip::CoinSceneManager::instance) {
+        const engine::scene::Object* effect = manager->windPFX.Get();
+        if (effect && manager->windPFXPlays > windPlaysSeen) {
+            windPlaysSeen = manager->windPFXPlays;
+            // The effect is placed at the gust's start and turned so that its local +x
+            // runs along the gust, across the coin.
+            glm::vec3 along = effect->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+            along.y = 0.0f;
+            along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(1, 0, 0);
+            engine::render::ParticleSettings& w = wind.settings;
+            w.boxCenter = effect->transform().position() + along * 0.4f;
+            const glm::vec3 slow = along * WIND_MIN_SPEED;
+            const glm::vec3 fast = along * WIND_MAX_SPEED;
+            w.velocityMin = glm::min(slow, fast) - glm::vec3(0.25f, 0.05f, 0.25f);
+            w.velocityMax = glm::max(slow, fast) + glm::vec3(0.25f, 0.15f, 0.25f);
+            wind.Clear();
+            wind.Play();
+            windTimeLeft = WIND_SECONDS;
+        } else if (!effect) {
+            windPlaysSeen = manager->windPFXPlays;
+        }
+    }
+    if (wind.IsPlaying()) {
+        windTimeLeft -= dt;
+        if (windTimeLeft <= 0.0f)
+            wind.Stop();
+    }
+    if (!wind.IsPlaying() && wind.ParticleCount() == 0)
+        return;
+    wind.Update(dt);
+    wind.BuildMesh(*windMesh, camera);
+    if (!windMesh->IsEmpty())
+        frame.items.push_back({windMesh.get(), windMaterial.get(), glm::mat4(1.0f)});
+}
+
+void FlipViewRenderer::ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport) {
+    constexpr int RIM_POINTS = 16;
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < RIM_POINTS * 2; ++i) {
+        const float a = 2.0f * glm::pi<float>() * float(i % RIM_POINTS) / RIM_POINTS;
+        const float z = (i < RIM_POINTS ? 0.5f : -0.5f) * COIN_THICKNESS;
+        const glm::vec3 world(
+            coinMatrix * glm::vec4(COIN_RADIUS * std::cos(a), COIN_RADIUS * std::sin(a), z, 1.0f));
+        const glm::vec3 screen = frame.camera.WorldToScreenPoint(world, viewport);
+        if (screen.z <= 0.0f)
+            return;  // partly behind the camera: not reported
+        lo = glm::min(lo, glm::vec2(screen));
+        hi = glm::max(hi, glm::vec2(screen));
+    }
+    const glm::vec3 centre = frame.camera.WorldToScreenPoint(glm::vec3(coinMatrix[3]), viewport);
+    coinScreen.visible = true;
+    coinScreen.center = glm::vec2(centre);
+    coinScreen.min = lo;
+    coinScreen.max = hi;
+}
+
+void FlipViewRenderer::Render(engine::render::Renderer& renderer, glm::ivec2 viewport) {
+    BuildFrame(viewport);
+    if (!capturePath.empty()) {
+        std::string path = std::exchange(capturePath, std::string());
+        WriteCapture(renderer, path);
+    }
+    frame.target = nullptr;
+    renderer.Render(frame);
+}
+
+void FlipViewRenderer::CaptureScreenshot(std::string path) {
+    capturePath = path.empty() ? DeveloperCapturePath(std::time(nullptr)) : std::move(path);
+}
+
+void FlipViewRenderer::WriteCapture(engine::render::Renderer& renderer, const std::string& path) {
+    {
+        // A screen-sized texture for this one frame, released right after it is read.
+        engine::render::RenderTexture target(frame.viewportSize.x, frame.viewportSize.y);
+        frame.target = &target;
+        renderer.Render(frame);
+        frame.target = nullptr;
+    }
+    std::optional<engine::render::Image> pixels = renderer.ReadPixels();
+    if (!pixels || pixels->IsEmpty()) {
+        engine::core::LogError("FlipViewRenderer: nothing to capture for " + path);
+        return;
+    }
+    engine::render::Renderer::QuantizeToRgb565(*pixels);
+    engine::render::Image rgb;
+    rgb.width = pixels->width;
+    rgb.height = pixels->height;
+    rgb.channels = 3;
+    rgb.pixels.resize(std::size_t(rgb.width) * rgb.height * 3);
+    for (int y = 0; y < rgb.height; ++y) {
+        for (int x = 0; x < rgb.width; ++x) std::copy_n(pixels->At(x, y), 3, rgb.At(x, y));
+    }
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    if (engine::render::PngFile::Save(path, rgb)) {
+        lastCapturePath = path;
+        engine::core::LogInfo("FlipViewRenderer: screenshot written to " + path);
+    }
+}
+
+std::string FlipViewRenderer::DeveloperCapturePath(std::time_t now) {
+    std::string folder;
+    if (const char* desktop = std::getenv("XDG_DESKTOP_DIR"); desktop && *desktop)
+        folder = desktop;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::string(home) + "/Desktop";
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        folder = engine::platform::DataFolder::Path();
+    std::tm local{};
+    localtime_r(&now, &local);
+    // 12-hour clock, as the capture's name has always been written.
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return folder + "/tossmere_ " + TwoDigits(local.tm_mon + 1) + "-" + TwoDigits(local.tm_mday) +
+           "-" + std::to_string(local.tm_year + 1900) + "_" + TwoDigits(hour12) + "-" +
+           TwoDigits(local.tm_min) + "-" + TwoDigits(local.tm_sec) + ".png";
+}
+
+}  // namespace game::graphics

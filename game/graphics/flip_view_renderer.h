@@ -1,0 +1,142 @@
+#pragma once
+// The flip scene as the renderer draws it. Every frame it reads the scene's objects (the
+// coin body's pose, the camera's transform, the trail, the wind effect the controller
+// places, the inspection backdrop, the menu blur) and turns them into one RenderFrame: the
+// struck metal coin with its relief, a wooden table that reaches the horizon, the soft
+// shadow under the coin, the room around it as sky and reflections, the trail and the
+// wind streaks. The look itself (meshes, textures, the room) is generated once, at the
+// detail the quality asks for.
+//
+// [SECTION] Quality
+// [SECTION] The renderer
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/procedural/coin_look.h"
+#include "engine/render/procedural/floor_look.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/renderer.h"
+
+namespace engine::scene {
+class Object;
+}
+
+namespace game::graphics {
+
+// [SECTION] Quality
+
+/// How much detail the generated look has. The renderer's own sampling (multisampling) is
+/// chosen where the renderer is made.
+struct FlipViewQuality {
+    /// Side of each coin face's height, normal and occlusion maps.
+    int coinFaceSize = 1024;
+    /// Relief rings and vertices around the coin, and the grooves of its edge.
+    int coinRings = 40;
+    int coinSegments = 192;
+    int coinReeds = 96;
+    /// Side of the floor's wood texture tile.
+    int floorTextureSize = 1024;
+    /// Side of each face of the room's cubemap.
+    int environmentSize = 128;
+
+    /// The most detailed look (a fast desktop).
+    static FlipViewQuality Highest();
+    /// The cheapest look that still reads as a coin on a table.
+    static FlipViewQuality Lowest();
+};
+
+/// Where the coin was on screen in the last frame built, in pixels (origin bottom left).
+struct CoinOnScreen {
+    /// False when there is no coin or it is behind the camera.
+    bool visible = false;
+    glm::vec2 center{0.0f};
+    /// The box around the projected rim.
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+};
+
+// [SECTION] The renderer
+
+/// Builds and draws the flip view. Main thread only; make it after a GL context when it
+/// will draw through a GL renderer (the look is plain CPU data until the first frame).
+class FlipViewRenderer {
+  public:
+    /// Vertical field of view of the coin camera, degrees: at the flight distance the view
+    /// spans about eight units above and below the coin, enough for a strong throw.
+    static constexpr float fieldOfView = 60.0f;
+    static constexpr float nearClip = 0.05f;
+    static constexpr float farClip = 600.0f;
+    /// Side of the floor plane and of one tile of its wood, world units.
+    static constexpr float floorSize = 400.0f;
+    static constexpr float floorTileSize = 10.0f;
+
+    /// Generates the look (a second or more at the highest quality).
+    explicit FlipViewRenderer(const FlipViewQuality& quality = {});
+    ~FlipViewRenderer();
+    FlipViewRenderer(const FlipViewRenderer&) = delete;
+    FlipViewRenderer& operator=(const FlipViewRenderer&) = delete;
+
+    /// The frame of the scene as it stands now, for a viewport of that many pixels; the
+    /// wind particles advance by this frame's game time. Valid until the next call.
+    const engine::render::RenderFrame& BuildFrame(glm::ivec2 viewport);
+    /// BuildFrame, then draws it with renderer, into the window or, when a capture was
+    /// asked for, into a texture written out as the capture.
+    void Render(engine::render::Renderer& renderer, glm::ivec2 viewport);
+
+    /// Developer capture: the next Render goes to a screen-sized texture whose pixels are
+    /// written as a PNG of 5-6-5 colour to path ("" for DeveloperCapturePath(now)).
+    void CaptureScreenshot(std::string path = "");
+    /// True while a capture waits for the next Render.
+    bool capturePending() const { return !capturePath.empty(); }
+    /// The path of the last capture written ("" when none yet).
+    const std::string& lastCapture() const { return lastCapturePath; }
+    /// The desktop folder (XDG_DESKTOP_DIR, else ~/Desktop, else the data folder) plus
+    /// "/tossmere_ MM-dd-yyyy_hh-mm-ss.png" for the local time now.
+    static std::string DeveloperCapturePath(std::time_t now);
+
+    /// Where the coin landed on screen in the last frame built.
+    const CoinOnScreen& coinOnScreen() const { return coinScreen; }
+    /// The coin's look (mesh, metal material, face height maps).
+    const engine::render::CoinLook& coinLook() const { return coin; }
+
+  private:
+    void PlaceCamera(engine::render::Camera& camera) const;
+    void AddCoin(engine::scene::Object& coinObject);
+    void AddShadow(const glm::mat4& coinMatrix, float scale);
+    void AddBackdrop(glm::vec3 coinPosition);
+    void AddTrail(const engine::render::Camera& camera);
+    void AddWind(const engine::render::Camera& camera, float dt);
+    void AddFloor(glm::vec3 coinPosition);
+    void ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport);
+    void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
+
+    engine::render::CoinLook coin;
+    engine::render::FloorLook floor;
+    std::shared_ptr<engine::render::Cubemap> room;
+    std::shared_ptr<engine::render::Material> shadowMaterial;
+    std::shared_ptr<engine::render::Material> backdropMaterial;
+    std::shared_ptr<engine::render::Mesh> trailMesh;
+    std::shared_ptr<engine::render::Material> trailMaterial;
+    std::shared_ptr<engine::render::Mesh> windMesh;
+    std::shared_ptr<engine::render::Material> windMaterial;
+    engine::render::ParticleSystem wind;
+    int windPlaysSeen = 0;
+    float windTimeLeft = 0.0f;
+    float backdropAlpha = 0.0f;
+    // The coin body last given our material, so it is handed over once per body.
+    std::uint32_t materialGivenTo = 0;
+    engine::render::RenderFrame frame;
+    CoinOnScreen coinScreen;
+    std::string capturePath;
+    std::string lastCapturePath;
+};
+
+}  // namespace game::graphics
