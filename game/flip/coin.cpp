@@ -1,0 +1,664 @@
+#include "game/flip/coin.h"
+
+// [SECTION] classification helpers
+// [SECTION] creation and lifetime
+// [SECTION] launch and the physics step
+// [SECTION] contacts
+// [SECTION] final fade-out
+// [SECTION] inspection, finger spin and the turn to a side
+// [SECTION] sides, floor and body access
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_mixer_snapshot.h"
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/rotation.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/force_mode.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/routine/waits.h"
+#include "engine/scene/collision.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "game/content/environment_picker.h"
+#include "game/flip/accelerometer_manager.h"
+#include "game/flip/coin_audio.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/haptics_manager.h"
+#include "game/localization/localization_manager.h"
+#include "game/services/analytics_manager.h"
+#include "game/state/game_data.h"
+#include "game/ui/menus/menu_controller.h"
+
+namespace game::flip {
+
+using engine::audio::AudioClipRef;
+using engine::core::Mathf;
+using engine::core::QuatFromEuler;
+using engine::core::UP;
+
+namespace {
+
+// Name of the floor whose coin sounds and slides are the ice ones.
+constexpr const char* kIceFloorName = "floor.ice";
+// Material properties of the face shading.
+constexpr const char* kOcclusionStrength = "_OcclusionStrength";
+constexpr const char* kOcclusionMap = "_OcclusionMap";
+// A rolling coin turns back into a spinning one when it is this slow and turns this fast
+// about the vertical.
+constexpr float kRollToSpinSpeed = 0.5f;
+constexpr float kRollToSpinYawRate = 2.3f;
+// The physics step the finger spin was tuned at: the drag's effect per step scales with it
+// so the same drag spins the coin alike at any step.
+constexpr float kFingerSpinReferenceStep = 0.002f;
+constexpr float kFingerSpinGain = 32.0f;
+// The finger brake keeps this share of the spin per frame.
+constexpr float kFingerBrakeFactor = 0.5f;
+// Quaternions this aligned are the same rotation for the turn to a side.
+constexpr float kSameRotationDot = 0.999999f;
+// The faces' pitch when the coin turns to a side: just short of flat, so the eased turn
+// always goes the same way round past the vertical.
+constexpr float kHeadsSidePitch = -89.9f;
+constexpr float kTailsSidePitch = 90.1f;
+
+HapticsManager* Haptics() {
+    return HapticsManager::instance;
+}
+
+}  // namespace
+
+// [SECTION] classification helpers
+
+const char* CoinStatusName(CoinStatus status) {
+    switch (status) {
+        case CoinStatus::IDLE:
+            return "IDLE";
+        case CoinStatus::AIRBORNE:
+            return "AIRBORNE";
+        case CoinStatus::COLLIDING:
+            return "COLLIDING";
+        case CoinStatus::SPINNING:
+            return "SPINNING";
+        case CoinStatus::WOBBLING:
+            return "WOBBLING";
+        case CoinStatus::ROLLING:
+            return "ROLLING";
+        case CoinStatus::FIZZLING:
+            return "FIZZLING";
+        case CoinStatus::SLIDING:
+            return "SLIDING";
+    }
+    return "UNKNOWN";
+}
+
+int Coin::ImpactLevel(float relativeSpeed) {
+    if (relativeSpeed > veryHighImpactSpeed)
+        return 4;
+    if (relativeSpeed > highImpactSpeed)
+        return 3;
+    if (relativeSpeed > medImpactSpeed)
+        return 2;
+    if (relativeSpeed > lowImpactSpeed)
+        return 1;
+    return 0;
+}
+
+int Coin::FlickLevel(float strengthParam) {
+    if (strengthParam < flickLevel1Below)
+        return 1;
+    if (strengthParam < flickLevel2Below)
+        return 2;
+    if (strengthParam < flickLevel3Below)
+        return 3;
+    return 4;
+}
+
+// [SECTION] creation and lifetime
+
+void Coin::Awake() {
+    instance = this;
+    status = CoinStatus::IDLE;
+    if (!rb)
+        rb = GetComponent<engine::physics::Rigidbody>();
+    if (!basicCollider)
+        basicCollider = GetComponent<engine::physics::Collider>();
+}
+
+void Coin::Start() {
+    if (!rb)
+        rb = GetComponent<engine::physics::Rigidbody>();
+    if (!basicCollider)
+        basicCollider = GetComponent<engine::physics::Collider>();
+    if (auto* menu = ui::menus::MenuController::instance)
+        goToSideCurve = menu->goToSideCurve;
+    if (engine::scene::Object* holder = shadowHolder.Get()) {
+        engine::scene::Transform& holderTransform = holder->transform();
+        const glm::vec3 coinScale = transform().localScale();
+        // The shadow is drawn in the holder's plane; a coin scaled thinner than wide would
+        // squash it, so the holder undoes the coin's flattening once.
+        if (holderTransform.localScale().z == 1.0f && coinScale.z != 0.0f)
+            holderTransform.SetLocalScale(glm::vec3(1.0f, 1.0f, coinScale.x / coinScale.z));
+    }
+    if (basicCollider)
+        physicsMat = basicCollider->material();
+    const auto* environments = content::EnvironmentPicker::instance;
+    if (environments && environments->CurrentFloor().name == kIceFloorName)
+        isOnIce = true;
+    else
+        SetOnIce(false);
+}
+
+void Coin::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+// [SECTION] launch and the physics step
+
+void Coin::Flick(float strengthParam) {
+    BlendTo(collisionSnap);
+    const int level = FlickLevel(strengthParam);
+    if (const CoinAudio* audio = CoinAudio::instance) {
+        const CoinAudio::ClipList* lists[] = {&audio->flicksLow, &audio->flicksMed,
+                                              &audio->flicksHigh, &audio->flicksSuperHigh};
+        PlayOnce(collisionSource, CoinAudio::RandomClip(*lists[level - 1], "flicks"));
+    }
+    finalFizzlePlayed = false;
+    wobblePlaying = false;
+    if (coinMaterial)
+        coinMaterial->SetFloat(kOcclusionStrength, 0.0f);
+    StartAirWhir();
+    if (HapticsManager* haptics = Haptics())
+        haptics->CoinFlick(level);
+    SoundLog("flick");
+}
+
+void Coin::FixedUpdate() {
+    ++framesSinceLastCollision;
+
+    const glm::vec3 position = Position();
+    if (position.y < fellThroughHeight) {
+        if (auto* analytics = services::AnalyticsManager::instance)
+            analytics->FellThroughFloor();
+        engine::core::LogInfo("Coin fell through the floor: put back at height 1");
+        SetPosition(glm::vec3(position.x, recoveryHeight, position.z));
+    }
+
+    const float w = glm::length(AngularVelocity());
+    const float v = glm::length(Velocity());
+    switch (status) {
+        case CoinStatus::AIRBORNE:
+            whirSource.SetVolume(w / maxWhirAngularVel);
+            break;
+        case CoinStatus::SPINNING:
+            spinVolume = w / maxSpinAngularVel;
+            spinSource.SetVolume(spinVolume);
+            if (HapticsManager* haptics = Haptics())
+                haptics->CoinSpinning(spinVolume);
+            break;
+        case CoinStatus::ROLLING:
+            spinVolume = w / maxRollAngularVel;
+            spinSource.SetVolume(spinVolume);
+            if (HapticsManager* haptics = Haptics())
+                haptics->CoinSpinning(spinVolume);
+            break;
+        case CoinStatus::SLIDING:
+            spinVolume = std::max(w / maxSpinAngularVel, v / maxSlideVel);
+            spinSource.SetVolume(spinVolume);
+            if (v <= stillSpeed) {
+                SetStatus(CoinStatus::IDLE);
+                collisionSource.Stop();
+                StopSpinSource();
+                if (HapticsManager* haptics = Haptics())
+                    haptics->IceSlideStopped();
+            } else if (isOnIce) {
+                if (HapticsManager* haptics = Haptics())
+                    haptics->UpdateIceSlide(spinVolume);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Coin::StartAirWhir() {
+    SetStatus(CoinStatus::AIRBORNE);
+    if (const CoinAudio* audio = CoinAudio::instance; audio && audio->airWhir)
+        whirSource.Play(audio->airWhir, true);
+}
+
+// [SECTION] contacts
+
+void Coin::OnCollisionEnter(const engine::scene::Collision& collision) {
+    // A resting coin touched by something stays silent.
+    if (status == CoinStatus::IDLE)
+        return;
+    if (status == CoinStatus::AIRBORNE) {
+        whirSource.Stop();
+        SetStatus(CoinStatus::COLLIDING);
+        if (HapticsManager* haptics = Haptics())
+            haptics->CoinGrounded();
+        if (isOnIce)
+            BlendTo(iceCollisionSnap);
+    }
+    // Contacts closer together than a few steps are one impact to the ear.
+    if (framesSinceLastCollision < impactSoundSteps)
+        return;
+    framesSinceLastCollision = 0;
+    const int level = ImpactLevel(glm::length(collision.relativeVelocity));
+    if (level == 0)
+        return;
+    if (const CoinAudio* audio = CoinAudio::instance) {
+        const CoinAudio::ClipList* lists[] = {&audio->lowImpacts, &audio->medImpacts,
+                                              &audio->highImpacts, &audio->veryHighImpacts};
+        PlayOnce(collisionSource, CoinAudio::RandomClip(*lists[level - 1], "impacts"));
+    }
+    if (HapticsManager* haptics = Haptics())
+        haptics->CoinImpact(level);
+}
+
+void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
+    const glm::vec3 forward = Rotation() * engine::core::FORWARD;
+    const float d = glm::dot(forward, UP);
+    const float a = std::fabs(d);
+    const glm::vec3 angular = AngularVelocity();
+    const float w = glm::length(angular);
+    const float v = glm::length(Velocity());
+    const CoinAudio* audio = CoinAudio::instance;
+
+    stayTime += engine::core::Time::fixedDeltaTime();
+
+    if (a < tiltedBelow) {
+        if (!spinLoopPlaying) {
+            if (wobblePlaying)
+                collisionSource.Stop();
+            PlayLoop(spinSource, audio ? CoinAudio::RandomClip(audio->spins, "spins") : nullptr);
+            SetStatus(CoinStatus::SPINNING);
+            spinVolume = w / maxSpinAngularVel;
+            spinSource.SetVolume(spinVolume);
+            // A spin that starts now counts its frames from here, without a level yet.
+            if (HapticsManager* haptics = Haptics())
+                haptics->CoinSpinning(-1.0f);
+        }
+        switch (status) {
+            case CoinStatus::SPINNING:
+                if (HapticsManager* haptics = Haptics())
+                    haptics->CoinSpinning(spinVolume);
+                break;
+            case CoinStatus::ROLLING:
+                if (v < kRollToSpinSpeed && std::fabs(angular.y) > kRollToSpinYawRate) {
+                    PlayLoop(spinSource,
+                             audio ? CoinAudio::RandomClip(audio->spins, "spins") : nullptr);
+                    SetStatus(CoinStatus::SPINNING);
+                }
+                break;
+            case CoinStatus::SLIDING:
+                // The ice slide loop was playing and the coin tipped up: it wobbles.
+                StopSpinSource();
+                SetStatus(CoinStatus::WOBBLING);
+                break;
+            default:
+                break;
+        }
+    } else {
+        switch (status) {
+            case CoinStatus::COLLIDING:
+            case CoinStatus::WOBBLING:
+            case CoinStatus::FIZZLING:
+                if (a > flatAbove && (v > slideSpeed || w > slideAngularSpeed))
+                    StartSlide();
+                break;
+            case CoinStatus::SPINNING:
+            case CoinStatus::ROLLING:
+                // Dropped from its edge: the wobble down to the floor.
+                SetStatus(CoinStatus::WOBBLING);
+                wobblePlaying = true;
+                whirSource.Stop();
+                StopSpinSource();
+                if (HapticsManager* haptics = Haptics())
+                    haptics->CoinWobble();
+                PlayOnce(collisionSource,
+                         audio ? CoinAudio::RandomClip(audio->wobbles, "wobbles") : nullptr);
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (!finalFizzlePlayed && a > tiltedBelow && w < fizzleAngularSpeed &&
+        stayTime > fizzleStayTime) {
+        if (status != CoinStatus::SLIDING) {
+            collisionSource.Stop();
+            PlayOnce(collisionSource,
+                     audio ? CoinAudio::RandomClip(audio->fizzles, "fizzles") : nullptr);
+            if (HapticsManager* haptics = Haptics())
+                haptics->CoinFizzleStart();
+        }
+        finalFizzlePlayed = true;
+        SetStatus(CoinStatus::FIZZLING);
+    }
+    if (finalFizzlePlayed && (status == CoinStatus::FIZZLING || status == CoinStatus::SLIDING) &&
+        w <= stillAngularSpeed && v < stillSpeed) {
+        SetStatus(CoinStatus::IDLE);
+        if (HapticsManager* haptics = Haptics()) {
+            haptics->IceSlideStopped();
+            haptics->CoinSettled();
+        }
+        StopRoutine(fadeOutRoutine);
+        fadeOutRoutine = StartRoutine(FinalFadeOut());
+    }
+
+    SetShading(d, a);
+}
+
+void Coin::OnCollisionExit(const engine::scene::Collision& collision) {
+    if (status == CoinStatus::WOBBLING)
+        collisionSource.Stop();
+    whirSource.Stop();
+    StopSpinSource();
+    if (HapticsManager* haptics = Haptics())
+        haptics->CoinBounced();
+    if (status != CoinStatus::IDLE)
+        StartAirWhir();
+    stayTime = 0.0f;
+}
+
+void Coin::StartSlide() {
+    collisionSource.Stop();
+    SetStatus(CoinStatus::SLIDING);
+    const CoinAudio* audio = CoinAudio::instance;
+    if (isOnIce) {
+        PlayLoop(spinSource, audio ? audio->slideLoop : nullptr);
+        if (HapticsManager* haptics = Haptics())
+            haptics->CoinIceSliding();
+    } else {
+        PlayOnce(collisionSource, audio ? CoinAudio::RandomClip(audio->slides, "slides") : nullptr);
+        if (HapticsManager* haptics = Haptics())
+            haptics->RegularSlide();
+    }
+}
+
+void Coin::SetShading(float d, float a) {
+    if (!coinMaterial)
+        return;
+    // The face against the floor darkens the other face's occlusion map: the one facing up
+    // shows the contact shadow of the coin's own rim.
+    coinMaterial->SetTexture(kOcclusionMap, d > 0.0f ? AOBot : AOTop);
+    coinMaterial->SetFloat(kOcclusionStrength, a * maxAO);
+}
+
+// [SECTION] final fade-out
+
+engine::routine::Routine Coin::FinalFadeOut() {
+    wobblePlaying = false;
+    whirSource.SetVolume(1.0f);
+    if (const CoinAudio* audio = CoinAudio::instance)
+        PlayOnce(whirSource, audio->epicReverb);
+    co_await engine::routine::Seconds{fadeOutSeconds};
+    collisionSource.Stop();
+    StopSpinSource();
+    // A coin that was only momentarily still (a slow slide that picked up again) slides on.
+    if (glm::length(Velocity()) > slideSpeed || glm::length(AngularVelocity()) > slideAngularSpeed)
+        StartSlide();
+}
+
+// [SECTION] inspection, finger spin and the turn to a side
+
+void Coin::SetInspectMode(bool active) {
+    const glm::vec3 euler = engine::core::EulerFromQuat(Rotation());
+    CoinCamera* camera = CoinCamera::instance;
+    if (active) {
+        SetColliderEnabled(false);
+        if (rb) {
+            rb->SetVelocity(glm::vec3(0.0f));
+            rb->SetAngularVelocity(glm::vec3(0.0f));
+            rb->SetUseGravity(false);
+        }
+        const bool h = IsHeadsUp();
+        targetRot = QuatFromEuler(glm::vec3(h ? -90.0f : 90.0f, euler.y, euler.z));
+        if (camera) {
+            camera->targetRotationAngle =
+                engine::core::Yaw(targetRot) + ((orientation || !h) ? 180.0f : 0.0f);
+        }
+        SelectFlick(IsHeadsUp());
+        if (rb)
+            rb->SetAngularDrag(inspectAngularDamping);
+        savedRot = Rotation();
+        savedPosition = Position();
+        targetPos = savedPosition + glm::vec3(0.0f, inspectLift, 0.0f);
+        if (CoinSceneManager* manager = CoinSceneManager::instance)
+            manager->isFlipReady = false;
+        inspectMode = true;
+    } else {
+        targetPos = savedPosition;
+        targetRot = savedRot;
+        // Lay the coin down with the face that is up now, whichever way the finger left it.
+        const float d = glm::dot(Rotation() * engine::core::FORWARD, UP);
+        if (d <= 0.0f) {
+            targetRot = QuatFromEuler(glm::vec3(90.0f, euler.y, euler.z));
+            if (camera)
+                camera->targetRotationAngle = engine::core::Yaw(targetRot) + 180.0f;
+        } else {
+            targetRot = QuatFromEuler(glm::vec3(-90.0f, euler.y, euler.z));
+            if (camera) {
+                camera->targetRotationAngle =
+                    engine::core::Yaw(targetRot) + (orientation ? 180.0f : 0.0f);
+            }
+        }
+        inspectMode = false;
+    }
+    StopRoutine(inspectRoutine);
+    inspectRoutine = StartRoutine(InspectMovement(active));
+}
+
+engine::routine::Routine Coin::InspectMovement(bool active) {
+    StopRoutine(moveToSideRoutine);
+    if (!active) {
+        if (auto* accelerometer = AccelerometerManager::instance)
+            accelerometer->isEnabled = false;
+    }
+    const glm::vec3 startPos = Position();
+    const glm::quat startRot = Rotation();
+    float t = 0.0f;
+    while (t < 1.0f) {
+        co_await engine::routine::FixedStep{};
+        t += engine::core::Time::fixedDeltaTime() * inspectMoveRate;
+        const float k = Mathf::Clamp01(t);
+        const glm::vec3 position = glm::mix(startPos, targetPos, k);
+        if (active)
+            SetPosition(position);
+        else
+            SetPose(position, engine::core::Nlerp(startRot, targetRot, k));
+    }
+    SetPosition(targetPos);
+    if (active)
+        co_return;
+
+    SetRotation(targetRot);
+    SetColliderEnabled(true);
+    if (rb) {
+        rb->SetUseGravity(true);
+        rb->SetAngularDrag(playAngularDamping);
+        rb->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    if (isOnIce)
+        BlendTo(iceCollisionSnap);
+    if (const CoinAudio* audio = CoinAudio::instance)
+        PlayOnce(collisionSource, CoinAudio::RandomClip(audio->plops, "plops"));
+    co_await engine::routine::EndOfFrame{};
+    if (CoinSceneManager* manager = CoinSceneManager::instance)
+        manager->ReadyForNextFlip();
+    if (auto* accelerometer = AccelerometerManager::instance)
+        accelerometer->isEnabled = true;
+}
+
+void Coin::SelectFlick(bool endOnHeads) {
+    const float cameraAngle =
+        CoinCamera::instance ? CoinCamera::instance->targetRotationAngle : 0.0f;
+    const float theta = Mathf::Repeat(cameraAngle, 360.0f);
+    const bool x = isSideOverriden != endOnHeads;
+    const float pitch = x ? 270.0f : 90.0f;
+    const float yaw = orientation ? theta + 180.0f : theta + (x ? 0.0f : 180.0f);
+    SetRotation(QuatFromEuler(glm::vec3(pitch, yaw, 0.0f)));
+    const glm::vec3 spin = orientation ? glm::vec3(selectFlickSpin, 0.0f, 0.0f)
+                                       : glm::vec3(0.0f, 0.0f, selectFlickSpin);
+    if (rb)
+        rb->AddTorque(engine::core::TurnAboutVertical(spin, cameraAngle),
+                      engine::physics::ForceMode::VELOCITY_CHANGE);
+    inspectMode = true;
+    if (coinMaterial)
+        coinMaterial->SetFloat(kOcclusionStrength, 0.0f);
+}
+
+void Coin::CoinSpun(glm::vec2 diff) {
+    StopRoutine(moveToSideRoutine);
+    // The drag acts over one physics step; scaling by the step keeps a drag's spin the same
+    // at the fast-forward and low-quality steps.
+    const float k =
+        kFingerSpinReferenceStep / engine::core::Time::fixedDeltaTime() * kFingerSpinGain;
+    diff *= k;
+    const float cameraAngle =
+        CoinCamera::instance ? CoinCamera::instance->currentRotationAngle : 0.0f;
+    if (rb) {
+        rb->AddTorque(
+            engine::core::TurnAboutVertical(glm::vec3(-diff.y, 0.0f, diff.x), cameraAngle),
+            engine::physics::ForceMode::ACCELERATION);
+    }
+}
+
+void Coin::FingerStop() {
+    StopRoutine(moveToSideRoutine);
+    if (rb)
+        rb->SetAngularVelocity(rb->angularVelocity() * kFingerBrakeFactor);
+}
+
+void Coin::FingerUp() {}
+
+void Coin::RotateToSide(bool heads) {
+    StopRoutine(moveToSideRoutine);
+    moveToSideRoutine = StartRoutine(MoveToSide(heads != isSideOverriden));
+}
+
+engine::routine::Routine Coin::MoveToSide(bool physicalHeads) {
+    const glm::quat start = Rotation();
+    const float theta = Mathf::Repeat(
+        CoinCamera::instance ? CoinCamera::instance->targetRotationAngle : 0.0f, 360.0f);
+    const glm::quat target =
+        physicalHeads
+            ? QuatFromEuler(glm::vec3(kHeadsSidePitch, orientation ? theta + 180.0f : theta, 0.0f))
+            : QuatFromEuler(glm::vec3(kTailsSidePitch, theta + 180.0f, 0.0f));
+    if (rb)
+        rb->SetAngularVelocity(glm::vec3(0.0f));
+    const float dot = std::fabs(glm::dot(start, target));
+    const float angle = dot > kSameRotationDot ? 0.0f : engine::core::Angle(start, target);
+    const float duration = angle / 180.0f * sideTurnSecondsPer180;
+    float t = 0.0f;
+    while (t < duration) {
+        t += engine::core::Time::deltaTime();
+        SetRotation(engine::core::NlerpUnclamped(start, target, goToSideCurve(t / duration)));
+        co_await engine::routine::NextFrame{};
+    }
+    SetRotation(engine::core::NlerpUnclamped(start, target, goToSideCurve(1.0f)));
+}
+
+// [SECTION] sides, floor and body access
+
+bool Coin::IsHeadsUp() const {
+    const bool faceUp = glm::dot(Rotation() * engine::core::FORWARD, UP) > 0.0f;
+    return faceUp == !isSideOverriden;
+}
+
+void Coin::StartDescent() {
+    SetColliderEnabled(true);
+}
+
+void Coin::SetOnIce(bool onIce) {
+    isOnIce = onIce;
+    if (!onIce)
+        BlendTo(collisionSnap);
+}
+
+void Coin::UpdateSideOverride(const std::string& coinID) {
+    const auto* localization = localization::LocalizationManager::instance;
+    isSideOverriden = localization && localization->GetCoinOverride(coinID) &&
+                      state::GameData::localizedCoinSides != 0;
+}
+
+glm::vec3 Coin::Position() const {
+    return rb ? rb->position() : transform().position();
+}
+
+glm::quat Coin::Rotation() const {
+    return rb ? rb->rotation() : transform().rotation();
+}
+
+glm::vec3 Coin::Velocity() const {
+    return rb ? rb->velocity() : glm::vec3(0.0f);
+}
+
+glm::vec3 Coin::AngularVelocity() const {
+    return rb ? rb->angularVelocity() : glm::vec3(0.0f);
+}
+
+void Coin::SetPosition(glm::vec3 position) {
+    SetPose(position, Rotation());
+}
+
+void Coin::SetRotation(glm::quat rotation) {
+    SetPose(Position(), rotation);
+}
+
+void Coin::SetPose(glm::vec3 position, glm::quat rotation) {
+    if (rb)
+        rb->SetPositionAndRotation(position, rotation);
+    else
+        transform().SetPositionAndRotation(position, rotation);
+}
+
+void Coin::SetColliderEnabled(bool enabled) {
+    if (basicCollider)
+        basicCollider->SetEnabled(enabled);
+}
+
+void Coin::BlendTo(engine::audio::AudioMixerSnapshot* snapshot) {
+    if (snapshot)
+        snapshot->TransitionTo(0.0f);
+}
+
+void Coin::SetStatus(CoinStatus next) {
+    if (next == status)
+        return;
+    if (isVerbose)
+        engine::core::LogInfo(std::string("COIN - ") + CoinStatusName(status) + " -> " +
+                              CoinStatusName(next));
+    status = next;
+}
+
+void Coin::PlayOnce(engine::audio::AudioSource& source, const AudioClipRef& clip) {
+    if (clip)
+        source.PlayOneShot(clip);
+}
+
+void Coin::PlayLoop(engine::audio::AudioSource& source, const AudioClipRef& clip) {
+    if (&source == &spinSource)
+        spinLoopPlaying = true;
+    if (clip)
+        source.Play(clip, true);
+}
+
+void Coin::StopSpinSource() {
+    spinSource.Stop();
+    spinLoopPlaying = false;
+}
+
+void Coin::SoundLog(const char* what) const {
+    if (isVerbose)
+        engine::core::LogInfo(std::string("COIN - ") + what + " - " + CoinStatusName(status));
+}
+
+}  // namespace game::flip

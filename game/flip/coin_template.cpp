@@ -1,0 +1,127 @@
+#include "game/flip/coin_template.h"
+
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/physics/cylinder_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_audio.h"
+#include "game/flip/tuning.h"
+
+namespace game::flip {
+
+namespace {
+
+// The child that carries the coin's blob shadow (the renderer draws it on the floor under
+// the coin).
+constexpr const char* kShadowHolderName = "ShadowHolder";
+
+void ApplyMaterial(const Tuning& tuning, const std::string& prefix,
+                   engine::physics::PhysicsMaterial& material) {
+    tuning.Apply(prefix + "dynamicFriction", material.dynamicFriction);
+    tuning.Apply(prefix + "staticFriction", material.staticFriction);
+    tuning.Apply(prefix + "bounciness", material.bounciness);
+}
+
+}  // namespace
+
+void CoinBodyTuning::Apply(const Tuning& tuning) {
+    tuning.Apply("coin.diameter", diameter);
+    tuning.Apply("coin.thickness", thickness);
+    tuning.Apply("coin.mass", mass);
+    ApplyMaterial(tuning, "coin.", material);
+    tuning.Apply("coin.rollingFriction", rollingFriction);
+    tuning.Apply("coin.spinningFriction", spinningFriction);
+    tuning.Apply("coin.linearDamping", linearDamping);
+    tuning.Apply("coin.angularDamping", angularDamping);
+    tuning.Apply("coin.maxWhirAngularVel", maxWhirAngularVel);
+    tuning.Apply("coin.maxSpinAngularVel", maxSpinAngularVel);
+    tuning.Apply("coin.maxRollAngularVel", maxRollAngularVel);
+    tuning.Apply("coin.maxSlideVel", maxSlideVel);
+    tuning.Apply("coin.isVerbose", isVerbose);
+}
+
+CoinBodyTuning CoinBodyTuning::Load() {
+    Tuning tuning;
+    tuning.Load(coinTuningFile);
+    CoinBodyTuning result;
+    result.Apply(tuning);
+    return result;
+}
+
+void FloorTuning::Apply(const Tuning& tuning) {
+    ApplyMaterial(tuning, "floor.", material);
+    tuning.Apply("floor.rollingFriction", rollingFriction);
+    tuning.Apply("floor.spinningFriction", spinningFriction);
+}
+
+FloorTuning FloorTuning::Load() {
+    Tuning tuning;
+    tuning.Load(coinTuningFile);
+    FloorTuning result;
+    result.Apply(tuning);
+    return result;
+}
+
+engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 position,
+                                      glm::quat rotation, float scale) {
+    if (!engine::scene::World::Current()) {
+        engine::core::LogError("CreateCoinBody: no world to create the coin body in");
+        return nullptr;
+    }
+    if (!(scale > 0.0f)) {
+        engine::core::LogWarning("CreateCoinBody: scale " + std::to_string(scale) +
+                                 " is not positive; using 1");
+        scale = 1.0f;
+    }
+    engine::scene::Object* object = engine::scene::CreateObject("Coin");
+    engine::scene::Transform& transform = object->transform();
+    transform.SetPositionAndRotation(position, rotation);
+    transform.SetLocalScale(glm::vec3(scale));
+
+    // The body first, so the collider attaches to it when it wakes and the body's inertia is
+    // the true cylinder's (the margin-inflated one makes a small coin hardly turn on impact).
+    auto* body = object->AddComponent<engine::physics::Rigidbody>();
+    body->SetMass(tuning.mass);
+    body->SetDrag(tuning.linearDamping);
+    body->SetAngularDrag(tuning.angularDamping);
+    auto* collider = object->AddComponent<engine::physics::CylinderCollider>();
+    // The size is the reference coin's; the collider scales it by the transform's scale.
+    collider->SetSize(0.5f * tuning.diameter, tuning.thickness);
+    collider->SetMaterial(tuning.material);
+    collider->SetRollingFriction(tuning.rollingFriction);
+    if (tuning.spinningFriction != tuning.rollingFriction && collider->handle().IsValid())
+        collider->handle().SetSpinningFriction(tuning.spinningFriction);
+
+    engine::scene::Object* shadow = engine::scene::CreateObject(kShadowHolderName, &transform);
+
+    Coin* coin = object->AddComponent<Coin>();
+    coin->rb = body;
+    coin->basicCollider = collider;
+    coin->physicsMat = collider->material();
+    coin->shadowHolder = shadow;
+    coin->maxWhirAngularVel = tuning.maxWhirAngularVel;
+    coin->maxSpinAngularVel = tuning.maxSpinAngularVel;
+    coin->maxRollAngularVel = tuning.maxRollAngularVel;
+    coin->maxSlideVel = tuning.maxSlideVel;
+    coin->isVerbose = tuning.isVerbose;
+    const CoinMixer mixer = CoinMixer::Get(engine::audio::AudioSystem::Current());
+    coin->collisionSource.SetOutputGroup(mixer.collisionGroup);
+    coin->spinSource.SetOutputGroup(mixer.collisionGroup);
+    coin->whirSource.SetOutputGroup(mixer.whirGroup);
+    coin->collisionSnap = mixer.collisionSnap;
+    coin->iceCollisionSnap = mixer.iceCollisionSnap;
+    return object;
+}
+
+void RegisterCoinTemplate(const CoinBodyTuning& tuning) {
+    engine::scene::Templates::Register(coinTemplateName,
+                                       [tuning] { return CreateCoinBody(tuning); });
+}
+
+}  // namespace game::flip
