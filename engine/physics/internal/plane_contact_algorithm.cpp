@@ -27,6 +27,10 @@ constexpr btScalar kFlatRimDrop = 0.25f;
 // on the shape): the same spot seen again, not a neighbour such as the other rim's point
 // across a coin standing on its edge.
 constexpr btScalar kSameSpotPerThickness = 0.25f;
+// A point already in the manifold is kept over a new one up to this much lower (per the
+// same-spot distance), and over one spanning up to this factor more area.
+constexpr btScalar kKnownPreferencePerSameSpot = 0.2f;
+constexpr btScalar kKnownSpreadBonus = 1.1f;
 // A new point takes over the landing speed of an old point within this share of the width.
 constexpr btScalar kInheritPerWidth = 0.3f;
 
@@ -42,6 +46,8 @@ struct Candidate {
     btScalar distance;
     // Distance expected at the end of the step, from the point's present velocity.
     btScalar predicted;
+    // Already a contact point in the manifold.
+    bool known;
 };
 
 // At most four points go into a manifold. Offering more lets Bullet keep an arbitrary four:
@@ -49,10 +55,18 @@ struct Candidate {
 // two of its lower one, and land tilted. So the four are chosen here: the point deepest by
 // the end of the step (a wobbling coin's rim comes down fast), then the points that span the
 // widest area seen along the normal; of two points one above the other only the lower counts.
+//
+// Among points about as good, those already in the manifold are kept: a hull lying flat has
+// many equally low vertices, and picking others every step would throw the solver's warm
+// impulses away each time, so the hull would sink in.
 std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVector3& normal,
                                   btScalar sameSpot) {
+    const btScalar preference = kKnownPreferencePerSameSpot * sameSpot;
+    auto key = [preference](const Candidate& c) {
+        return c.distance - (c.known ? preference : 0.0f);
+    };
     std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+              [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
     auto planar = [&](const btVector3& p) { return p - normal * normal.dot(p); };
     std::vector<Candidate> lowest;
     for (const Candidate& c : candidates) {
@@ -72,7 +86,8 @@ std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVec
         auto best = lowest.end();
         btScalar bestScore = 0.0f;
         for (auto it = lowest.begin(); it != lowest.end(); ++it) {
-            const btScalar value = score(planar(it->point));
+            const btScalar value =
+                score(planar(it->point)) * (it->known ? kKnownSpreadBonus : 1.0f);
             if (value > bestScore) {
                 bestScore = value;
                 best = it;
@@ -127,7 +142,12 @@ class PointSink {
                 body->getVelocityInLocalPoint(p - body->getWorldTransform().getOrigin());
             predicted += surface.normal.dot(velocity) * timeStep;
         }
-        candidates.push_back({p, distance, predicted});
+        const btVector3 local = shape.getWorldTransform().invXform(p);
+        bool known = false;
+        for (int i = 0; i < manifold.getNumContacts() && !known; ++i) {
+            known = (manifold.getContactPoint(i).m_localPointA - local).length2() < sameSpot2;
+        }
+        candidates.push_back({p, distance, predicted, known});
     }
 
     // Puts the chosen candidates into the manifold.

@@ -858,8 +858,9 @@ ColliderHandle WorldImpl::CreateConvexMesh(std::span<const glm::vec3> points,
     for (const glm::vec3& v : shrunk.vertices) {
         shape->addPoint(ToBt(v), false);
     }
-    shape->recalcLocalAabb();
+    // Margin first: the cached bounding box includes it (else it keeps Bullet's 4 cm).
     shape->setMargin(applied);
+    shape->recalcLocalAabb();
     collider.collisionShape = std::move(shape);
     collider.inertiaPerMass = ToBt(mass.inertiaPerMass);
     collider.thickness = thickness;
