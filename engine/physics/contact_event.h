@@ -12,9 +12,9 @@ namespace engine::physics {
 /// Where a pair of colliders is in its contact: newly touching, still touching, or apart.
 enum class ContactPhase { BEGIN = 0, STAY = 1, END = 2 };
 
-/// A contact between collider A and collider B (A is the one created first). Vectors are
-/// in world space and seen from A; for B's point of view negate normal, relativeVelocity
-/// and impulse.
+/// A contact between collider A and collider B (the same order on every event of the pair).
+/// Vectors are in world space and seen from A; for B's point of view negate normal,
+/// relativeVelocity and impulse.
 struct ContactEvent {
     ContactPhase phase = ContactPhase::BEGIN;
     ColliderHandle colliderA;
