@@ -34,8 +34,9 @@ void CoinTrail::Start() {
 }
 
 float CoinTrail::CoinSpeed(glm::vec3 position, float dt) {
-    // The coin's movement over the frame: its body's velocity averaged over the frame's
-    // physics steps, which is what the eye sees.
+    if (const engine::physics::Rigidbody* body = coinRB.Get())
+        return glm::length(body->velocity());
+    // Without a body, the coin's movement over the frame.
     float measured = 0.0f;
     if (hasLastPosition && dt > 0.0f)
         measured = glm::length(position - lastPosition) / dt;

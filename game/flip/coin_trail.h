@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/render/trail.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -31,6 +32,9 @@ class CoinTrail : public engine::scene::Component {
 
     /// The coin body followed (set by the hand-over of each new coin body).
     engine::scene::Ref<engine::scene::Object> coinTransform;
+    /// The coin body's rigid body, whose velocity fades the trail; while unset the speed is
+    /// measured from coinTransform's movement over the frame.
+    engine::scene::Ref<engine::physics::Rigidbody> coinRB;
     /// The ribbon itself; the renderer builds its mesh every frame.
     engine::render::Trail trailRenderer;
     /// The alpha the head eases toward: the speed mapped from [minVel, maxVel] onto [0, 1].

@@ -214,6 +214,14 @@ void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
     if (flip::Coin* body = flip::Coin::instance;
         body && &body->gameObject() == &coinObject && body->coinMaterial != coin.material) {
         body->coinMaterial = coin.material;
+        // The body swaps the occlusion map by the face that is up; the generated atlas
+        // holds both faces' cavities, so it serves as either until a body brings its own.
+        const std::shared_ptr<engine::render::Texture> cavities =
+            coin.material->GetTexture("_OcclusionMap");
+        if (!body->AOTop)
+            body->AOTop = cavities;
+        if (!body->AOBot)
+            body->AOBot = cavities;
     }
     const float scale = coinObject.transform().lossyScale().x;
     AddShadow(matrix, scale);
