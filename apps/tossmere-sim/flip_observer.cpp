@@ -1,0 +1,179 @@
+#include "apps/tossmere-sim/flip_observer.h"
+
+#include <algorithm>
+#include <cmath>
+#include "apps/tossmere-sim/contact_tap.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/time.h"
+#include "engine/routine/waits.h"
+#include "engine/scene/collision.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/swipe_manager.h"
+#include "game/services/analytics_manager.h"
+
+namespace sim {
+
+using engine::core::Time;
+using game::flip::Coin;
+using game::flip::CoinSceneManager;
+using game::flip::CoinStatus;
+
+FlipRecord FlipObserver::TakeFinished() {
+    FlipRecord taken = finished.front();
+    finished.erase(finished.begin());
+    return taken;
+}
+
+void FlipObserver::GiveUp() {
+    if (flipping)
+        EndFlip(false);
+}
+
+void FlipObserver::Start() {
+    if (const CoinSceneManager* controller = CoinSceneManager::instance)
+        launchCounterSeen = controller->flipsLaunched;
+    StartRoutine(WatchSteps());
+}
+
+Coin* FlipObserver::CurrentCoin() {
+    const CoinSceneManager* controller = CoinSceneManager::instance;
+    Coin* coin = controller ? controller->CurrentCoin() : nullptr;
+    if (coin && coin != tappedCoin.Get()) {
+        // A new coin body (the catalogue replaces the first one as the scene starts): tap
+        // its contacts too. The tap goes after the Coin, so it sees each contact second.
+        coin->gameObject().AddComponent<ContactTap>()->observer = this;
+        tappedCoin = coin;
+    }
+    return coin;
+}
+
+// The controller launches from the touch dispatch in Update; by LateUpdate the coin has been
+// turned over and given its impulses, but no physics step has moved it yet, so its face and
+// place are still those it was launched from.
+void FlipObserver::LateUpdate() {
+    const CoinSceneManager* controller = CoinSceneManager::instance;
+    CurrentCoin();
+    if (!controller || controller->flipsLaunched == launchCounterSeen)
+        return;
+    launchCounterSeen = controller->flipsLaunched;
+    if (flipping)
+        EndFlip(false);
+    BeginFlip();
+}
+
+void FlipObserver::BeginFlip() {
+    Coin* coin = CurrentCoin();
+    flipping = true;
+    ++launches;
+    record = FlipRecord{};
+    record.index = launches;
+    launchTime = Time::timeAsDouble();
+    if (coin) {
+        record.startHeads = coin->IsHeadsUp();
+        launchPosition = coin->Position();
+        record.peakHeight = record.lowestHeight = launchPosition.y - floorHeight;
+        lastFramesSinceCollision = coin->framesSinceLastCollision;
+    }
+    if (const game::flip::SwipeManager* swipe = game::flip::SwipeManager::instance) {
+        record.launchStrength = swipe->lastLaunch.strength;
+        record.launchTorque = swipe->lastLaunch.torque;
+        record.launchX = swipe->lastLaunch.x;
+    }
+    if (const auto* analytics = game::services::AnalyticsManager::instance)
+        analyticsSeen = analytics->events.size();
+    wasWaitingForWind = false;
+    lastStatus = coin ? coin->status : CoinStatus::IDLE;
+}
+
+engine::routine::Routine FlipObserver::WatchSteps() {
+    for (;;) {
+        co_await engine::routine::FixedStep{};
+        AfterStep();
+    }
+}
+
+// Runs after every physics step. The controller's own rest check also runs after the step;
+// when it runs after this one, the reveal is seen one step (0.002 s) late.
+void FlipObserver::AfterStep() {
+    if (!flipping)
+        return;
+    const CoinSceneManager* controller = CoinSceneManager::instance;
+    Coin* coin = CurrentCoin();
+    if (!controller || !coin) {
+        EndFlip(false);
+        return;
+    }
+    const float height = coin->Position().y - floorHeight;
+    record.peakHeight = std::max(record.peakHeight, height);
+    record.lowestHeight = std::min(record.lowestHeight, height);
+    if (height < 0.0f)
+        record.fellBelowFloor = true;
+    lastFramesSinceCollision = coin->framesSinceLastCollision;
+
+    if (coin->status == CoinStatus::SPINNING) {
+        record.spunOnEdge = true;
+        record.edgeSpinSeconds += Time::fixedDeltaTime();
+    }
+    if (lastStatus == CoinStatus::SPINNING && coin->status == CoinStatus::WOBBLING)
+        record.wobbledDown = true;
+    lastStatus = coin->status;
+
+    if (controller->waitingForWind && !wasWaitingForWind)
+        ++record.gusts;
+    wasWaitingForWind = controller->waitingForWind;
+
+    if (!controller->isFlipping)
+        EndFlip(true);
+}
+
+// Called for each contact right after the coin's own handler: the coin marks an impact it
+// counted by zeroing framesSinceLastCollision, and its level is the coin's classification
+// of the contact's relative speed.
+void FlipObserver::CoinContactBegan(const engine::scene::Collision& collision) {
+    if (!flipping)
+        return;
+    const Coin* coin = tappedCoin.Get();
+    if (!coin)
+        return;
+    const float speed = glm::length(collision.relativeVelocity);
+    record.hardestImpactSpeed = std::max(record.hardestImpactSpeed, speed);
+    const bool counted = coin->framesSinceLastCollision == 0 && lastFramesSinceCollision != 0;
+    lastFramesSinceCollision = coin->framesSinceLastCollision;
+    if (!counted)
+        return;
+    const int level = Coin::ImpactLevel(speed);
+    if (level < 1)
+        return;
+    ++record.impacts[std::min(level, 4) - 1];
+    record.hardestImpactLevel = std::max(record.hardestImpactLevel, level);
+}
+
+void FlipObserver::EndFlip(bool revealed) {
+    flipping = false;
+    record.revealed = revealed;
+    record.duration = Time::timeAsDouble() - launchTime;
+    Coin* coin = CurrentCoin();
+    if (coin) {
+        const glm::vec3 rest = coin->Position();
+        record.restDistance = std::hypot(rest.x - launchPosition.x, rest.z - launchPosition.z);
+        record.landedHeads = coin->headsUp;
+        if (const auto* camera = game::flip::CoinCamera::instance)
+            record.cameraDistance = glm::length(camera->transform().position() - rest);
+    }
+    if (const auto* analytics = game::services::AnalyticsManager::instance) {
+        for (std::size_t i = analyticsSeen; i < analytics->events.size(); ++i) {
+            const auto& event = analytics->events[i];
+            if (event.name == "FellThroughFloor")
+                ++record.fellThroughEvents;
+            else if (event.name == "FlipEnded" && revealed)
+                record.landedHeads = event.Get("result") == "HEADS";
+        }
+        analyticsSeen = analytics->events.size();
+    }
+    finished.push_back(record);
+}
+
+}  // namespace sim

@@ -1,0 +1,63 @@
+#pragma once
+// The figures of a run of flips, as the simulator prints them.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "apps/tossmere-sim/flip_record.h"
+
+namespace sim {
+
+/// The spread of one measure over the flips: nearest-rank percentiles, so every figure is
+/// one of the measured values.
+struct Spread {
+    int count = 0;
+    double min = 0.0;
+    double median = 0.0;
+    double p95 = 0.0;
+    double max = 0.0;
+
+    /// The spread of values (any order); all zero when empty.
+    static Spread Of(std::vector<double> values);
+    /// The nearest-rank percentile (0 < p <= 100) of sorted values; 0 when empty.
+    static double Percentile(const std::vector<double>& sorted, double p);
+};
+
+/// Counts and spreads over a run. Shares are over the revealed flips.
+struct FlipSummary {
+    int flips = 0;
+    int revealed = 0;
+    int heads = 0;
+    int sameSide = 0;
+    /// Flips that came to rest on their edge and needed at least one gust.
+    int edgeRests = 0;
+    int gusts = 0;
+    int mostGustsInAFlip = 0;
+    int fellBelowFloor = 0;
+    int fellThroughEvents = 0;
+    int spunOnEdge = 0;
+    int wobbledDown = 0;
+    /// Swipes that were played but launched nothing (too short or too slow).
+    int swipesWithoutFlip = 0;
+    /// Sounding impacts by level 1..4 over all flips.
+    std::array<int, 4> impacts{0, 0, 0, 0};
+    /// Flips by their hardest impact level 0..4 (0: none made a sound).
+    std::array<int, 5> flipsByHardestImpact{0, 0, 0, 0, 0};
+    Spread launchStrength;
+    Spread duration;
+    Spread peakHeight;
+    Spread lowestHeight;
+    Spread hardestImpactSpeed;
+    Spread edgeSpinSeconds;
+    Spread restDistance;
+    Spread cameraDistance;
+
+    /// The figures of records.
+    static FlipSummary Of(const std::vector<FlipRecord>& records);
+
+    /// The table, one figure a line; the same records give the same text.
+    std::string FormatTable() const;
+};
+
+}  // namespace sim

@@ -1,0 +1,147 @@
+// tossmere-sim: plays the flip scene headless with generated human-like swipes and prints
+// what the flips did, for tuning and for checking the game's figures.
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "apps/tossmere-sim/flip_csv.h"
+#include "apps/tossmere-sim/flip_record.h"
+#include "apps/tossmere-sim/flip_simulator.h"
+#include "apps/tossmere-sim/flip_summary.h"
+#include "apps/tossmere-sim/sim_options.h"
+#include "engine/core/log.h"
+
+namespace {
+
+// Processor time of this process, for the flips-per-second figure only; nothing in the
+// game reads it.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A temporary data folder that is removed when the run ends, however it ends.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "tossmere-sim-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()))
+            folder = name.data();
+    }
+    ~TemporaryFolder() {
+        if (folder.empty())
+            return;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    const std::string& path() const { return folder; }
+
+  private:
+    std::string folder;
+};
+
+int Run(const sim::SimOptions& options) {
+    engine::core::SetLogLevel(options.verbose ? engine::core::LogLevel::INFO
+                                              : engine::core::LogLevel::WARNING);
+    TemporaryFolder temporary;
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        if (temporary.path().empty()) {
+            std::cerr << "tossmere-sim: could not create a temporary data folder\n";
+            return 1;
+        }
+        dataDir = temporary.path();
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (!std::filesystem::is_directory(dataDir, ec)) {
+            std::cerr << "tossmere-sim: the data folder '" << dataDir << "' cannot be used\n";
+            return 1;
+        }
+    }
+
+    sim::FlipCsv csv;
+    if (!options.csvPath.empty() && !csv.Open(options.csvPath)) {
+        std::cerr << "tossmere-sim: cannot write '" << options.csvPath << "'\n";
+        return 1;
+    }
+
+    std::vector<sim::FlipRecord> records;
+    records.reserve(static_cast<std::size_t>(options.flips));
+    double cpuSeconds = 0.0;
+    std::string stopped;
+    {
+        sim::FlipSimulator simulator(options, dataDir);
+        if (!simulator.Start()) {
+            std::cerr << "tossmere-sim: " << simulator.error() << "\n";
+            return 1;
+        }
+        const double cpuStart = CpuSeconds();
+        for (int i = 0; i < options.flips; ++i) {
+            std::optional<sim::FlipRecord> record = simulator.RunFlip();
+            if (!record) {
+                stopped = simulator.error();
+                break;
+            }
+            record->index = i + 1;
+            records.push_back(*record);
+            if (csv.isOpen() && !csv.Write(*record)) {
+                std::cerr << "tossmere-sim: writing '" << options.csvPath << "' failed\n";
+                return 1;
+            }
+        }
+        cpuSeconds = CpuSeconds() - cpuStart;
+    }
+    if (csv.isOpen() && !csv.Close()) {
+        std::cerr << "tossmere-sim: writing '" << options.csvPath << "' failed\n";
+        return 1;
+    }
+
+    const sim::FlipSummary summary = sim::FlipSummary::Of(records);
+    std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s\n",
+                options.flips, static_cast<unsigned long long>(options.seed),
+                options.VigourText().c_str(), options.extraStrength ? "on" : "off");
+    std::fputs(summary.FormatTable().c_str(), stdout);
+    // Not part of the table: the same seed prints the same table, not the same speed.
+    std::printf("speed: %d flips in %.2f s of CPU, %.1f flips per CPU second\n", summary.flips,
+                cpuSeconds, cpuSeconds > 0.0 ? summary.flips / cpuSeconds : 0.0);
+    if (!stopped.empty()) {
+        std::fprintf(stderr, "tossmere-sim: stopped after %d flips: %s\n", summary.flips,
+                     stopped.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const sim::SimOptions::ParseResult parsed = sim::SimOptions::Parse(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "tossmere-sim: " << parsed.error << "\n\n" << sim::SimOptions::Usage();
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << sim::SimOptions::Usage();
+        return 0;
+    }
+    try {
+        return Run(parsed.options);
+    } catch (const std::exception& e) {
+        std::cerr << "tossmere-sim: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The simulator's command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+/// What one run simulates and where it writes.
+struct SimOptions {
+    /// Flips to simulate.
+    int flips = 1000;
+    /// Seed of the game's one random source.
+    std::uint64_t seed = 1;
+    /// One row per flip is written here when not empty.
+    std::string csvPath;
+    /// The save file and preferences live here when not empty; otherwise in a temporary
+    /// folder removed at exit.
+    std::string dataDir;
+    /// How vigorous the generated swipes are: 0 the gentlest a player makes, 1 a vigorous
+    /// one, above 1 harder than most players swipe. Each swipe draws uniformly in between.
+    float minVigour = 0.0f;
+    float maxVigour = 1.0f;
+    /// The player's extra-strength option (strongest launch 6.2 instead of 3.1).
+    bool extraStrength = false;
+    /// A flip not revealed after this many game seconds counts as not revealed.
+    float flipLimit = 300.0f;
+    /// Game log lines at information level reach the terminal.
+    bool verbose = false;
+    /// Print the usage and stop.
+    bool help = false;
+
+    /// The outcome of parsing a command line.
+    struct ParseResult;
+
+    /// Reads the arguments after the program's name. Never throws.
+    static ParseResult Parse(const std::vector<std::string>& args);
+    /// The usage text.
+    static std::string Usage();
+    /// "0.00-1.00", the vigour range as the table prints it.
+    std::string VigourText() const;
+};
+
+struct SimOptions::ParseResult {
+    SimOptions options;
+    /// Empty when the command line was good; otherwise what was wrong with it.
+    std::string error;
+};
+
+}  // namespace sim
