@@ -47,10 +47,12 @@ constexpr float EXPOSURE = 0.6f;
 
 // Contact shadow: darkness under a coin lying flat, how fast it fades and spreads as the
 // coin rises (per unit of height), and its softness on the ground and high above it.
-constexpr float SHADOW_OPACITY = 0.85f;
+constexpr float SHADOW_OPACITY = 0.9f;
+// The shadow reaches this far past the rim of a coin lying flat: a soft dark halo.
+constexpr float SHADOW_REACH = 1.3f;
 constexpr float SHADOW_FADE_PER_UNIT = 1.2f;
 constexpr float SHADOW_SPREAD_PER_UNIT = 0.25f;
-constexpr float SHADOW_SOFTNESS_NEAR = 0.45f;
+constexpr float SHADOW_SOFTNESS_NEAR = 0.4f;
 constexpr float SHADOW_SOFTNESS_FAR = 0.9f;
 
 // The inspection backdrop: a wide soft darkening of the table around the lifted coin that
@@ -244,7 +246,7 @@ void FlipViewRenderer::AddShadow(const glm::mat4& coinMatrix, float scale) {
     // its face, foreshortened across it.
     const float spread = 1.0f + SHADOW_SPREAD_PER_UNIT * height;
     const glm::vec2 radii =
-        glm::vec2(r * 1.05f, std::max(r * flatness + 0.5f * t * upright, 1.5f * t)) * spread;
+        glm::vec2(r, std::max(r * flatness + 0.5f * t * upright, 1.5f * t)) * SHADOW_REACH * spread;
     float yaw = 0.0f;
     const glm::vec2 tilt(normal.x, normal.z);
     if (glm::length(tilt) > 1e-4f) {

@@ -69,9 +69,11 @@ struct CoinOnScreen {
 /// will draw through a GL renderer (the look is plain CPU data until the first frame).
 class FlipViewRenderer {
   public:
-    /// Vertical field of view of the coin camera, degrees: at the flight distance the view
-    /// spans about eight units above and below the coin, enough for a strong throw.
-    static constexpr float fieldOfView = 60.0f;
+    /// Vertical field of view of the coin camera, degrees. From the resting distance of 10
+    /// units the reference coin spans about a third of a portrait screen's width; at the
+    /// flight distance of 14 the view still reaches 5 units above and below the tracked
+    /// point, which follows the coin up.
+    static constexpr float fieldOfView = 40.0f;
     static constexpr float nearClip = 0.05f;
     static constexpr float farClip = 600.0f;
     /// Side of the floor plane and of one tile of its wood, world units.

@@ -1,0 +1,289 @@
+// The flip view drawn for real through Mesa on the headless window: the coin stands out from
+// the table and the room, its two faces look different, its shadow darkens the table, and
+// the scene's trail, blur and capture reach the picture.
+
+#include "game/graphics/flip_view_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/time.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/png_file.h"
+#include "game/flip/camera_tracker.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_template.h"
+#include "game/flip/coin_trail.h"
+#include "game/flip/tuning.h"
+#include "tests/engine/test_fixture.h"
+
+namespace {
+
+using engine::render::Image;
+using game::graphics::FlipViewRenderer;
+
+constexpr glm::ivec2 VIEWPORT{270, 480};
+// Where the reference coin rests lying flat.
+constexpr float REST_HEIGHT = 0.0875f * 0.5f;
+
+glm::quat FaceUp(bool heads) {
+    // The coin's +z is its heads normal.
+    return glm::angleAxis(glm::radians(heads ? -90.0f : 90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// Mean colour of the pixels in [lo, hi) (origin bottom left, as the game measures).
+glm::vec3 MeanColor(const Image& image, glm::ivec2 lo, glm::ivec2 hi) {
+    lo = glm::clamp(lo, glm::ivec2(0), glm::ivec2(image.width, image.height));
+    hi = glm::clamp(hi, glm::ivec2(0), glm::ivec2(image.width, image.height));
+    glm::dvec3 sum(0.0);
+    int count = 0;
+    for (int y = lo.y; y < hi.y; ++y) {
+        for (int x = lo.x; x < hi.x; ++x) {
+            const std::uint8_t* p = image.At(x, image.height - 1 - y);
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++count;
+        }
+    }
+    return count ? glm::vec3(sum / double(count)) : glm::vec3(-1000.0f);
+}
+
+float Distance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(a - b);
+}
+
+class FlipViewRendererTest : public engine::test::EngineTest {
+  protected:
+    static void SetUpTestSuite() {
+        engine::platform::WindowSettings settings;
+        settings.headless = true;
+        settings.width = VIEWPORT.x;
+        settings.height = VIEWPORT.y;
+        window = engine::platform::Window::Create(settings);
+        if (window)
+            renderer = engine::render::GlRenderer::Create({0});
+        if (renderer)
+            view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+    }
+    static void TearDownTestSuite() {
+        view.reset();
+        renderer.reset();
+        window.reset();
+    }
+
+    void SetUp() override {
+        if (!view)
+            GTEST_SKIP() << "no GL context on this machine";
+        game::flip::Tuning tuning;
+        tuning.Load(game::flip::CoinCamera::TUNING_FILE);
+        camera = game::flip::CreateCameraRig(tuning);
+        ASSERT_NE(camera, nullptr);
+    }
+
+    // A coin body lying still at the origin with the given face up.
+    engine::scene::Object* PlaceCoin(bool heads) {
+        engine::scene::Object* coin = game::flip::CreateCoinBody(
+            game::flip::CoinBodyTuning::Load(), {0.0f, REST_HEIGHT, 0.0f}, FaceUp(heads));
+        camera->coin = coin;
+        game::flip::CameraTracker::instance->target = coin;
+        return coin;
+    }
+
+    // Freezes the camera straight above the origin, looking down.
+    void LookDown(float height) {
+        camera->camState = game::flip::CameraState::PAUSED;
+        camera->transform().SetPosition({0.0f, height, 0.0f});
+        camera->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    }
+
+    // Draws the view; with FLIP_VIEW_SHOTS set to a folder each picture is also kept there,
+    // named after the test, to look at.
+    Image Draw() {
+        view->Render(*renderer, VIEWPORT);
+        std::optional<Image> pixels = renderer->ReadPixels();
+        EXPECT_TRUE(pixels.has_value());
+        if (const char* folder = std::getenv("FLIP_VIEW_SHOTS"); folder && pixels) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            engine::render::PngFile::Save(
+                std::string(folder) + "/" + test->name() + "_" + std::to_string(++drawn) + ".png",
+                *pixels);
+        }
+        return pixels ? *pixels : Image{};
+    }
+    int drawn = 0;
+
+    static inline std::unique_ptr<engine::platform::Window> window;
+    static inline std::unique_ptr<engine::render::GlRenderer> renderer;
+    static inline std::unique_ptr<FlipViewRenderer> view;
+    // The coin bodies' rigid bodies live in this world; nothing steps it, so they stay put.
+    engine::physics::PhysicsScene physics;
+    game::flip::CoinCamera* camera = nullptr;
+};
+
+TEST_F(FlipViewRendererTest, TheRestingCoinStandsOutFromTheTableAndTheRoom) {
+    PlaceCoin(true);
+    app.runFrames(180);  // the camera settles on its resting view
+    const Image image = Draw();
+    const game::graphics::CoinOnScreen& coin = view->coinOnScreen();
+    ASSERT_TRUE(coin.visible);
+    EXPECT_GT(coin.min.x, 0.0f);
+    EXPECT_LT(coin.max.x, float(VIEWPORT.x));
+    EXPECT_GT(coin.max.x - coin.min.x, 20.0f) << "the coin is a speck";
+
+    const glm::ivec2 lo(coin.min);
+    const glm::ivec2 hi(coin.max);
+    const glm::vec3 onCoin = MeanColor(image, lo, hi);
+    const glm::vec3 table = MeanColor(image, {0, 0}, {VIEWPORT.x, lo.y - 20});
+    const glm::vec3 room = MeanColor(image, {0, VIEWPORT.y - 40}, VIEWPORT);
+    EXPECT_GT(Distance(onCoin, table), 25.0f) << "coin " << onCoin.x << " table " << table.x;
+    EXPECT_GT(Distance(onCoin, room), 25.0f) << "coin " << onCoin.x << " room " << room.x;
+    EXPECT_GT(Distance(table, room), 25.0f) << "the table reaches the top of the picture";
+}
+
+TEST_F(FlipViewRendererTest, TheTwoFacesLookDifferentFromAbove) {
+    LookDown(3.8f);
+    engine::scene::Object* coin = PlaceCoin(true);
+    app.runFrames(1);
+    const Image heads = Draw();
+    const game::graphics::CoinOnScreen box = view->coinOnScreen();
+    ASSERT_TRUE(box.visible);
+    coin->transform().SetRotation(FaceUp(false));
+    app.runFrames(1);
+    const Image tails = Draw();
+
+    // Pixel by pixel inside the coin: the portrait against the numeral and wreath.
+    double difference = 0.0;
+    int count = 0;
+    for (int y = int(box.min.y) + 4; y < int(box.max.y) - 4; ++y) {
+        for (int x = int(box.min.x) + 4; x < int(box.max.x) - 4; ++x) {
+            const std::uint8_t* a = heads.At(x, heads.height - 1 - y);
+            const std::uint8_t* b = tails.At(x, tails.height - 1 - y);
+            for (int c = 0; c < 3; ++c) difference += std::abs(int(a[c]) - int(b[c]));
+            count += 3;
+        }
+    }
+    ASSERT_GT(count, 0);
+    EXPECT_GT(difference / count, 6.0) << "heads and tails draw alike";
+}
+
+TEST_F(FlipViewRendererTest, TheShadowDarkensTheTableAroundTheCoin) {
+    LookDown(3.8f);
+    engine::scene::Object* coin = PlaceCoin(true);
+    app.runFrames(1);
+    const Image withCoin = Draw();
+    const game::graphics::CoinOnScreen box = view->coinOnScreen();
+    ASSERT_TRUE(box.visible);
+    // The same boards with the coin far away.
+    coin->transform().SetPosition({40.0f, REST_HEIGHT, 0.0f});
+    app.runFrames(1);
+    const Image bare = Draw();
+    // Just past the rim on both sides.
+    const int y = int(box.center.y);
+    for (int x : {int(box.max.x) + 1, int(box.min.x) - 5}) {
+        const glm::vec3 shaded = MeanColor(withCoin, {x, y - 3}, {x + 4, y + 3});
+        const glm::vec3 lit = MeanColor(bare, {x, y - 3}, {x + 4, y + 3});
+        EXPECT_LT(shaded.x + shaded.y + shaded.z, 0.92f * (lit.x + lit.y + lit.z))
+            << "at x " << x << ": shaded " << shaded.x << " lit " << lit.x;
+    }
+}
+
+TEST_F(FlipViewRendererTest, TheCoinBodyShadesTheMaterialThatIsDrawn) {
+    engine::scene::Object* coin = PlaceCoin(true);
+    view->BuildFrame(VIEWPORT);
+    const game::flip::Coin* body = coin->GetComponent<game::flip::Coin>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->coinMaterial, view->coinLook().material);
+    EXPECT_NE(body->AOTop, nullptr);
+    EXPECT_NE(body->AOBot, nullptr);
+}
+
+TEST_F(FlipViewRendererTest, TheTrailIsDrawnOnlyWhileItShows) {
+    engine::scene::Object* coin = PlaceCoin(true);
+    game::flip::CoinTrail* trail = game::flip::CreateCoinTrail();
+    trail->coinTransform = coin;
+    auto countTrails = [&] {
+        int found = 0;
+        for (const auto& item : view->BuildFrame(VIEWPORT).items)
+            found += item.material && item.material->ShaderName() == "Trail";
+        return found;
+    };
+    app.runFrames(10);
+    EXPECT_EQ(countTrails(), 0) << "a resting coin leaves no trail";
+    // Thrown across the table at 6 units per second.
+    for (int i = 0; i < 20; ++i) {
+        coin->transform().Translate({6.0f / 60.0f, 0.0f, 0.0f});
+        app.runFrames(1);
+    }
+    EXPECT_EQ(countTrails(), 1);
+}
+
+TEST_F(FlipViewRendererTest, TheMenuBlurFollowsTheCamera) {
+    PlaceCoin(true);
+    EXPECT_FALSE(view->BuildFrame(VIEWPORT).blur.enabled);
+    camera->StartBlur();
+    const engine::render::BlurSettings blur = view->BuildFrame(VIEWPORT).blur;
+    EXPECT_TRUE(blur.enabled);
+    EXPECT_EQ(blur.downsample, camera->blurSettings.downsample);
+    EXPECT_EQ(blur.blurIterations, camera->blurSettings.blurIterations);
+    Draw();
+    EXPECT_GT(renderer->Stats().blurPasses, 0);
+    camera->EndBlur();
+    EXPECT_FALSE(view->BuildFrame(VIEWPORT).blur.enabled);
+}
+
+TEST_F(FlipViewRendererTest, ACaptureIsWrittenInFiveSixFiveColour) {
+    PlaceCoin(true);
+    app.runFrames(30);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tossmere_flip_view_capture.png").string();
+    std::filesystem::remove(path);
+    view->CaptureScreenshot(path);
+    EXPECT_TRUE(view->capturePending());
+    Draw();
+    EXPECT_FALSE(view->capturePending());
+    EXPECT_EQ(view->lastCapture(), path);
+    std::optional<Image> saved = engine::render::PngFile::Load(path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->width, VIEWPORT.x);
+    EXPECT_EQ(saved->height, VIEWPORT.y);
+    // Every channel holds one of the 32 (green: 64) levels of a 5-6-5 pixel.
+    std::set<int> levels[3];
+    for (int i = 0; i < saved->width * saved->height; ++i) {
+        for (int c = 0; c < 3; ++c) levels[c].insert(saved->pixels[std::size_t(i) * 4 + c]);
+    }
+    const int steps[3] = {31, 63, 31};
+    for (int c = 0; c < 3; ++c) {
+        for (int value : levels[c]) {
+            const int level = (value * steps[c] + 127) / 255;
+            EXPECT_EQ(value, (level * 255 + steps[c] / 2) / steps[c]) << "channel " << c;
+        }
+        EXPECT_GT(levels[c].size(), 4u) << "channel " << c << " is nearly flat";
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(FlipViewCapturePath, NamesTheDateAndTheTwelveHourTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("XDG_DESKTOP_DIR", "/nonexistent-desktop", 1);
+    // 2026-12-23 15:04:05 UTC: an afternoon, so the hour reads 03.
+    const std::string path = FlipViewRenderer::DeveloperCapturePath(std::time_t(1798038245));
+    unsetenv("XDG_DESKTOP_DIR");
+    EXPECT_TRUE(std::regex_search(path, std::regex("/tossmere_ 12-23-2026_03-04-05\\.png$")))
+        << path;
+    EXPECT_EQ(path.find("/nonexistent-desktop"), std::string::npos)
+        << "a missing desktop falls back to the data folder";
+}
+
+}  // namespace
