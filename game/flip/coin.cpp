@@ -161,6 +161,8 @@ void Coin::OnDestroy() {
 // [SECTION] launch and the physics step
 
 void Coin::Flick(float strengthParam) {
+    // A fade-out still waiting from the last rest would take the launch for a slide.
+    StopRoutine(fadeOutRoutine);
     BlendTo(collisionSnap);
     const int level = FlickLevel(strengthParam);
     if (const CoinAudio* audio = CoinAudio::instance) {
