@@ -1,12 +1,232 @@
 #include "game/content/coin_picker.h"
 
+#include "engine/core/log.h"
+#include "engine/core/rotation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/routine/waits.h"
+#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
+#include "game/content/asset_load_manager.h"
+#include "game/flip/camera_tracker.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_audio.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
+#include "game/ui/menus/menu_controller.h"
 
 namespace game::content {
 
+using game::flip::Coin;
+using game::flip::CoinSceneManager;
+using game::state::GameData;
+
+namespace {
+
+// Angular damping of a coin in play and of one spun in the coin view.
+constexpr float playAngularDamping = 0.05f;
+constexpr float inspectAngularDamping = 1.5f;
+
+void SetTouchBlocker(bool on) {
+    if (game::ui::menus::MenuController::instance)
+        game::ui::menus::MenuController::instance->SetTouchBlockerOn(on);
+}
+
+}  // namespace
+
 std::string CoinPicker::GetCurCoinID() {
-    const std::string& id = game::state::GameData::curCoinID;
+    if (instance && instance->curCoinIndex >= 0 &&
+        instance->curCoinIndex < static_cast<int>(instance->coinInfos.size()))
+        return instance->coinInfos[static_cast<std::size_t>(instance->curCoinIndex)].uniqueID;
+    const std::string& id = GameData::curCoinID;
     return id.empty() ? std::string(referenceCoinID) : id;
+}
+
+void CoinPicker::Awake() {
+    instance = this;
+    engine::scene::DontDestroyOnLoad(&gameObject());
+    curCoinIndex = GameData::curCoinIndex;
+    if (curCoinIndex < 0 || curCoinIndex >= static_cast<int>(coinInfos.size())) {
+        curCoinIndex = GameData::curCoinIndex = 0;
+        GameData::SaveCoin();
+    }
+    engine::core::LogInfo("CoinPicker initialized");
+}
+
+void CoinPicker::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void CoinPicker::ChangeCoin(int id, bool init) {
+    if (id < 0 || id >= static_cast<int>(coinInfos.size()) ||
+        coinInfos[static_cast<std::size_t>(id)].coinAsset.empty())
+        id = 0;
+    if (coinInfos.empty()) {
+        engine::core::LogError("ChangeCoin: the coin catalogue is empty");
+        return;
+    }
+    ++loadsStarted;
+    StartRoutine(WaitForAssetLoad(id, init));
+}
+
+void CoinPicker::NextCoin() {
+    const int count = static_cast<int>(coinInfos.size());
+    curCoinIndex = count > 0 ? (curCoinIndex + 1) % count : 0;
+    ChangeCoin(curCoinIndex, false);
+}
+
+void CoinPicker::PrevCoin() {
+    const int count = static_cast<int>(coinInfos.size());
+    curCoinIndex = count > 0 ? (curCoinIndex - 1 + count) % count : 0;
+    ChangeCoin(curCoinIndex, false);
+}
+
+int CoinPicker::GetIDFromUniqueID(const std::string& uniqueID) const {
+    for (std::size_t i = 0; i < coinInfos.size(); ++i) {
+        if (coinInfos[i].uniqueID == uniqueID)
+            return static_cast<int>(i);
+    }
+    engine::core::LogInfo("DID NOT FIND: " + uniqueID);
+    return 0;
+}
+
+void CoinPicker::LoadAllCoinsInBackground() {
+    AssetLoadManager* loader = AssetLoadManager::instance;
+    if (!loader)
+        return;
+    const int count = static_cast<int>(coinInfos.size());
+    const int current = GameData::curCoinIndex;
+    for (int i = current + 1; i < count; ++i) {
+        if (!coinInfos[static_cast<std::size_t>(i)].coinAsset.empty())
+            loader->AddAsset(coinInfos[static_cast<std::size_t>(i)].coinAsset);
+    }
+    for (int i = std::min(current - 1, count - 1); i >= 0; --i) {
+        if (!coinInfos[static_cast<std::size_t>(i)].coinAsset.empty())
+            loader->AddAsset(coinInfos[static_cast<std::size_t>(i)].coinAsset);
+    }
+}
+
+void CoinPicker::CoinSceneStart() {
+    coinsOwned = static_cast<int>(coinInfos.size());
+}
+
+engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
+    SetTouchBlocker(true);
+    if (AssetLoadManager::instance)
+        AssetLoadManager::instance->priorityAssetIsloading = true;
+    // The body is made from its template when the load completes; a streamed load is
+    // polled at the end of each frame and is done at the first poll.
+    co_await engine::routine::EndOfFrame{};
+    SetTouchBlocker(false);
+    CoinLoadCompleted(id, init);
+    if (AssetLoadManager::instance)
+        AssetLoadManager::instance->PriorityAssetLoaded();
+}
+
+void CoinPicker::CoinLoadCompleted(int id, bool init) {
+    CoinSceneManager* controller = CoinSceneManager::instance;
+    // A body that arrives after the user left the coin view is dropped.
+    if (!init && (!controller || controller->curState != game::flip::GameState::COIN))
+        return;
+    const CoinInfo& info = coinInfos[static_cast<std::size_t>(id)];
+    curCoinIndex = id;
+    GameData::curCoinID = info.uniqueID;
+
+    engine::scene::Object* oldBody = controller ? controller->flipObject.Get() : nullptr;
+    Coin* oldCoin = oldBody ? oldBody->GetComponent<Coin>() : nullptr;
+    const glm::vec3 position = oldCoin   ? oldCoin->Position()
+                               : oldBody ? oldBody->transform().position()
+                                         : glm::vec3(0.0f);
+    const glm::quat rotation = oldCoin   ? oldCoin->Rotation()
+                               : oldBody ? oldBody->transform().rotation()
+                                         : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    engine::core::LogInfo("coin loaded: " + std::to_string(id));
+
+    engine::scene::Object* newBody = engine::scene::Templates::Instantiate(info.coinAsset);
+    if (!newBody) {
+        engine::core::LogError("coin " + info.uniqueID + ": the body template \"" + info.coinAsset +
+                               "\" made nothing; the old body stays");
+        return;
+    }
+    newBody->transform().SetPositionAndRotation(position, rotation);
+    Coin* coin = newBody->GetComponent<Coin>();
+
+    if (auto* camera = game::flip::CoinCamera::instance) {
+        camera->coin = newBody;
+        camera->GetAdjustedDistance();
+    }
+    if (controller)
+        controller->flipObject = newBody;
+    if (auto* tracker = game::flip::CameraTracker::instance)
+        tracker->target = newBody;
+
+    if (coin) {
+        if (coin->basicCollider)
+            coin->basicCollider->SetEnabled(false);
+        if (coin->rb) {
+            coin->rb->SetPositionAndRotation(position, rotation);
+            coin->rb->SetUseGravity(false);
+        }
+        if (oldCoin) {
+            coin->savedPosition = oldCoin->savedPosition;
+            coin->savedRot = oldCoin->savedRot;
+            coin->headsUp = oldCoin->headsUp;
+        }
+        coin->UpdateSideOverride(GameData::curCoinID);
+        coin->orientation = info.orientation;
+    }
+    // Larger coins sound lower: a body of scale 1 plays at pitch 1.
+    if (game::flip::CoinAudio::instance) {
+        const float s = newBody->transform().localScale().x;
+        game::flip::CoinAudio::instance->SetPitch(2.0f - (s + 1.4f) / 2.4f);
+    }
+    if (oldBody && oldBody != newBody)
+        engine::scene::Destroy(oldBody);
+
+    if (coin) {
+        if (init) {
+            const glm::vec3 startPos = controller ? controller->startPosition : position;
+            const glm::quat startRot = controller ? controller->startRotation : rotation;
+            if (coin->basicCollider)
+                coin->basicCollider->SetEnabled(true);
+            if (coin->rb) {
+                coin->rb->SetUseGravity(true);
+                coin->rb->SetAngularDrag(playAngularDamping);
+                coin->rb->SetAngularVelocity(glm::vec3(0.0f));
+                coin->rb->SetVelocity(glm::vec3(0.0f));
+                coin->rb->SetPositionAndRotation(startPos, startRot);
+            }
+            newBody->transform().SetPositionAndRotation(startPos, startRot);
+        } else {
+            if (coin->rb) {
+                coin->rb->SetAngularVelocity(glm::vec3(0.0f));
+                coin->rb->SetAngularDrag(inspectAngularDamping);
+            }
+            glm::vec3 euler = engine::core::EulerFromQuat(coin->savedRot);
+            if (!coin->headsUp)
+                euler.x += 180.0f;
+            const glm::quat turned = engine::core::QuatFromEuler(euler);
+            if (coin->rb)
+                coin->rb->SetPositionAndRotation(coin->rb->position(), turned);
+            newBody->transform().SetRotation(turned);
+            coin->SelectFlick(defaultSide);
+        }
+    }
+    if (init && controller)
+        controller->InitCoinLoaded();
+
+    if (game::services::AnalyticsManager::instance)
+        game::services::AnalyticsManager::instance->curCoinID = info.uniqueID;
+    if (auto* menu = game::ui::menus::MenuController::instance) {
+        menu->UpdateCoinTexts();
+        menu->SelectCoin(curCoinIndex);
+    }
+    GameData::curCoinIndex = curCoinIndex;
+    GameData::SaveCoin();
+    ++handOvers;
 }
 
 }  // namespace game::content

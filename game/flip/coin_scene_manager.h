@@ -44,7 +44,7 @@ class CoinSceneManager : public engine::scene::Component {
     // --- Fields, in the order the scene documents them ---
     /// The camera adds its recording zoom in the coin view while this is on.
     bool recMode = true;
-    /// While on, analytics events are recorded but not sent.
+    /// While on, analytics logs no events (user properties are still set).
     bool debugMode = true;
     /// The one live controller; set in Awake, cleared in OnDestroy.
     static inline CoinSceneManager* instance = nullptr;

@@ -1,0 +1,954 @@
+// The flip scene's controller.
+//
+// [SECTION] Helpers
+// [SECTION] Lifecycle: wake, start, wait-to-continue, the frame loop
+// [SECTION] Launch, flip watch, wind, reveal, readiness
+// [SECTION] View changes and the other operations
+// [SECTION] Touch dispatch
+// [SECTION] Fast forward
+
+#include "game/flip/coin_scene_manager.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/random.h"
+#include "engine/core/rotation.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/routine/waits.h"
+#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
+#include "game/content/asset_load_manager.h"
+#include "game/content/coin_picker.h"
+#include "game/content/env_menu.h"
+#include "game/content/environment_picker.h"
+#include "game/flip/accelerometer_manager.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/haptics_manager.h"
+#include "game/flip/swipe_manager.h"
+#include "game/flip/tuning.h"
+#include "game/graphics/graphics_detect.h"
+#include "game/services/analytics_manager.h"
+#include "game/state/game_data.h"
+#include "game/state/save_data_manager.h"
+#include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/menu_controller.h"
+#include "game/ui/menus/temp_history.h"
+#include "game/ui/widgets/onboarding_manager.h"
+#include "game/ui/widgets/simple_popup.h"
+
+namespace game::flip {
+
+using engine::core::Mathf;
+using engine::core::Random;
+using engine::core::Time;
+using engine::routine::EndOfFrame;
+using engine::routine::FixedStep;
+using engine::routine::Routine;
+using engine::routine::Seconds;
+using game::content::CoinPicker;
+using game::graphics::GraphicsDetect;
+using game::services::AnalyticsManager;
+using game::services::ScreenType;
+using game::state::GameData;
+using game::ui::menus::MenuController;
+using game::ui::menus::MenuState;
+using game::ui::widgets::OnboardAction;
+using game::ui::widgets::OnboardingManager;
+
+// [SECTION] Helpers
+
+namespace {
+
+// The coins the first run picks by language, and the one every miss falls back to.
+constexpr const char* japaneseStartCoin = "jpn_100_yen_b";
+constexpr const char* chineseStartCoin = "chn_1_yuan";
+constexpr const char* fallbackStartCoin = "usa_washington_quarter";
+// The catalogue's first coin: a lookup that returns index 0 for it is a hit, not a miss.
+constexpr const char* firstCatalogueCoin = "arg_1_peso";
+
+// The rest test: both speeds at or under this (radians and units per second).
+constexpr float restSpeed = 0.01f;
+// |face normal · up| above this is flat; anything less rests on its edge or leans.
+constexpr double flatDot = 0.99;
+// The launch's lift: the vertical part of the launch direction before it is scaled.
+constexpr float minLift = 5.85f;
+constexpr float maxLift = 6.15f;
+// The wind: gusts start on a circle of this radius around the coin and blow across it, at
+// this height for the effect; they blow after a wind-up and are followed by a pause.
+constexpr float windRadius = 2.4f;
+constexpr float windEffectHeight = 0.37f;
+constexpr float windWindUpSeconds = 1.2f;
+constexpr float windPauseSeconds = 2.0f;
+constexpr float windFailsStart = 0.1f;
+constexpr float windFailsStep = 0.2f;
+constexpr float windEffectScale = 0.2f;
+// The revealed result shows after this delay.
+constexpr float endFlipDelaySeconds = 0.5f;
+// The backdrop under the inspected coin sits just above the floor.
+constexpr float coinSelectBGHeight = 0.001f;
+// A hop that is not a flip.
+constexpr glm::vec3 dudImpulse{0.05f, 0.25f, 0.05f};
+
+Coin* CoinOf(const engine::scene::Ref<engine::scene::Object>& object) {
+    engine::scene::Object* o = object.Get();
+    return o ? o->GetComponent<Coin>() : nullptr;
+}
+
+void Notify(OnboardAction action) {
+    if (OnboardingManager::instance)
+        OnboardingManager::instance->NotifyAction(action);
+}
+
+int CatalogueIndex(const std::string& uniqueID) {
+    return CoinPicker::instance ? CoinPicker::instance->GetIDFromUniqueID(uniqueID) : 0;
+}
+
+// Puts the coin body at a new rotation: the rigid body when it has one, and the transform.
+void SetCoinRotation(Coin& coin, glm::quat rotation) {
+    if (coin.rb)
+        coin.rb->SetPositionAndRotation(coin.rb->position(), rotation);
+    coin.transform().SetRotation(rotation);
+}
+
+void ReportExit(ScreenType next) {
+    if (AnalyticsManager::instance)
+        AnalyticsManager::instance->ExitScreen(next, "MAIN");
+}
+
+void HideResult() {
+    if (game::ui::menus::FlipResult::instance)
+        game::ui::menus::FlipResult::instance->Hide();
+}
+
+}  // namespace
+
+const char* GameStateName(GameState state) {
+    switch (state) {
+        case GameState::FLIP:
+            return "FLIP";
+        case GameState::ENV:
+            return "ENV";
+        case GameState::COIN:
+            return "COIN";
+        case GameState::MENU:
+            return "MENU";
+    }
+    return "UNKNOWN";
+}
+
+Coin* CoinSceneManager::CurrentCoin() const {
+    return CoinOf(flipObject);
+}
+
+void CoinSceneManager::NotifyOnboarding(int action) const {
+    Notify(static_cast<OnboardAction>(action));
+}
+
+void CoinSceneManager::SetPhysicsStep(float seconds) {
+    Time::SetFixedDeltaTime(seconds);
+}
+
+void CoinSceneManager::SetCameraState(int state) const {
+    if (CoinCamera::instance)
+        CoinCamera::instance->camState = static_cast<CameraState>(state);
+}
+
+float CoinSceneManager::CoinYaw() const {
+    const Coin* coin = CurrentCoin();
+    return coin ? engine::core::Yaw(coin->Rotation()) : 0.0f;
+}
+
+void CoinSceneManager::ApplyTuning(const Tuning& tuning) {
+    tuning.Apply("recMode", recMode);
+    tuning.Apply("debugMode", debugMode);
+    tuning.Apply("showResult", showResult);
+    tuning.Apply("tapTimeThreshold", tapTimeThreshold);
+    tuning.Apply("fingerSlipThreshold", fingerSlipThreshold);
+    tuning.Apply("windSound", windSound);
+    tuning.Apply("timeWarpIn", timeWarpIn);
+    tuning.Apply("timeWarpOut", timeWarpOut);
+    tuning.Apply("maxWarpSpeed", maxWarpSpeed);
+    tuning.Apply("timeWarpInLength", timeWarpInLength);
+    tuning.Apply("timeWarpOutLength", timeWarpOutLength);
+    tuning.Apply("normalTimeStep", normalTimeStep);
+    tuning.Apply("warpingTimeStep", warpingTimeStep);
+    tuning.Apply("yDistTest", yDistTest);
+    tuning.Apply("zDistTest", zDistTest);
+    // A ramp that cannot reach above normal speed would divide by zero below.
+    if (maxWarpSpeed <= 1.0f) {
+        engine::core::LogWarning("tuning: maxWarpSpeed must be above 1; using 3.6");
+        maxWarpSpeed = 3.6f;
+    }
+    if (timeWarpInLength <= 0.0f || timeWarpOutLength <= 0.0f) {
+        engine::core::LogWarning("tuning: time warp lengths must be positive; using 0.2 and 0.05");
+        timeWarpInLength = 0.2f;
+        timeWarpOutLength = 0.05f;
+    }
+}
+
+// [SECTION] Lifecycle: wake, start, wait-to-continue, the frame loop
+
+void CoinSceneManager::Awake() {
+    instance = this;
+
+    // The flip scene may start without the boot scene (tests, the simulator, a reload).
+    if (!GameData::preferencesRetrieved)
+        GameData::RetrievePreferences();
+    if (!game::state::SaveDataManager::saveDataLoaded)
+        game::state::SaveDataManager::LoadGameData();
+
+    if (!CoinPicker::instance) {
+        if (engine::scene::Templates::Has(coinPicker))
+            engine::scene::Templates::Instantiate(coinPicker);
+        else
+            engine::core::LogError("no coin catalogue and no template \"" + coinPicker + "\"");
+    }
+    if (!game::content::EnvironmentPicker::instance) {
+        if (engine::scene::Templates::Has(envPicker))
+            engine::scene::Templates::Instantiate(envPicker);
+        else
+            engine::core::LogError("no environment catalogue and no template \"" + envPicker +
+                                   "\"");
+    }
+
+    if (engine::scene::Object* coin = flipObject.Get()) {
+        startPosition = coin->transform().position();
+        startRotation = coin->transform().rotation();
+    }
+    // Multi-touch stays off: the input module tracks the first finger only.
+}
+
+void CoinSceneManager::OnEnable() {
+    // The touch tracking the dispatch reads is the input module's, polled every frame
+    // whether or not this component runs; nothing to switch here on the desktop.
+}
+
+void CoinSceneManager::OnDisable() {}
+
+void CoinSceneManager::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+    // Fast forward must not outlive the scene that started it.
+    if (fastForwardEnabled) {
+        Time::SetTimeScale(1.0f);
+        SetPhysicsStep(normalTimeStep);
+    }
+}
+
+void CoinSceneManager::Start() {
+    // The platform's screen sleep time-out (30 s) is a phone setting with no desktop
+    // counterpart; the window keeps the screen on while it is shown.
+    curState = GameState::FLIP;
+
+    if (GameData::onboardingComplete != 0) {
+        if (GameData::termsAccepted == 1) {
+            GameData::curCoinIndex = CatalogueIndex(GameData::curCoinID);
+        } else {
+            if (GraphicsDetect::instance)
+                GraphicsDetect::instance->HideAutoDetectText();
+            StartRoutine(OpenPrivacyPolicyNextFrame());
+        }
+        if (OnboardingManager::instance)
+            OnboardingManager::instance->DestroySelf();
+    } else {
+        Notify(OnboardAction::INIT);
+        ChooseFirstCoin();
+        if (GameData::termsAccepted != 1) {
+            if (GraphicsDetect::instance)
+                GraphicsDetect::instance->HideAutoDetectText();
+            StartRoutine(OpenPrivacyPolicyNextFrame());
+        }
+    }
+
+    if (auto* env = game::content::EnvironmentPicker::instance) {
+        env->ChangeFloor();
+        env->ChangeEnvironment();
+    }
+    if (CoinPicker::instance)
+        CoinPicker::instance->CoinSceneStart();
+    if (game::ui::menus::CoinListPanel::instance)
+        game::ui::menus::CoinListPanel::instance->Initialize();
+    if (CoinPicker::instance)
+        CoinPicker::instance->ChangeCoin(GameData::curCoinIndex, true);
+
+    if (engine::scene::Object* effect = windPFX.Get())
+        effect->transform().SetLocalScale(glm::vec3(windEffectScale));
+    if (GraphicsDetect::instance)
+        GraphicsDetect::instance->InitializeGraphics();
+
+    StartRoutine(WaitToContinue());
+}
+
+void CoinSceneManager::ChooseFirstCoin() {
+    const std::string& language = GameData::curLanguage;
+    std::string id;
+    if (language == "ja")
+        id = japaneseStartCoin;
+    else if (language == "zh-CN" || language == "zh-TW")
+        id = chineseStartCoin;
+    else
+        id = GameData::startingCoin.empty() ? std::string(fallbackStartCoin)
+                                            : GameData::startingCoin;
+    GameData::curCoinIndex = CatalogueIndex(id);
+    // The catalogue answers 0 for an id it lacks; only its first coin may really be 0.
+    if (GameData::curCoinIndex == 0 && startingCoin != firstCatalogueCoin) {
+        if (AnalyticsManager::instance)
+            AnalyticsManager::instance->StartingCoinNotFound(startingCoin);
+        GameData::curCoinIndex = CatalogueIndex(fallbackStartCoin);
+    }
+}
+
+Routine CoinSceneManager::OpenPrivacyPolicyNextFrame() {
+    co_await engine::routine::NextFrame{};
+    if (MenuController::instance)
+        MenuController::instance->OpenPrivacyPolicyWindow();
+}
+
+Routine CoinSceneManager::WaitToContinue() {
+    while (true) {
+        co_await EndOfFrame{};
+        if (graphicsSet && GameData::termsAccepted != 0 && initCoinLoaded) {
+            if (Coin* coin = CurrentCoin(); coin && coin->orientation) {
+                glm::vec3 euler = engine::core::EulerFromQuat(coin->Rotation());
+                euler.y += 180.0f;
+                SetCoinRotation(*coin, engine::core::QuatFromEuler(euler));
+            }
+            if (GraphicsDetect::instance)
+                GraphicsDetect::instance->EndGraphicsDetect();
+            co_return;
+        }
+        if (startCoinChanged) {
+            initCoinLoaded = false;
+            startCoinChanged = false;
+            if (CoinPicker::instance)
+                CoinPicker::instance->ChangeCoin(CatalogueIndex(startingCoin), true);
+        }
+    }
+}
+
+void CoinSceneManager::Update() {
+    HandleTouchInput();
+    if (!engine::input::Input::hasAccelerometer())
+        return;
+    const glm::vec3 reading = engine::input::Input::acceleration();
+    if (GameData::tiltViewEnabled == 1 && CoinCamera::instance)
+        CoinCamera::instance->GetAccelInput(reading.x, reading.y, reading.z);
+    if (GameData::accelerometerEnabled == 1 && AccelerometerManager::instance)
+        AccelerometerManager::instance->AccelerometerUpdate(reading);
+}
+
+// [SECTION] Launch, flip watch, wind, reveal, readiness
+
+void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xParam) {
+    if (isFlipping || !isFlipReady)
+        return;
+    Coin* coin = CurrentCoin();
+    if (!coin) {
+        engine::core::LogError("FlipCoin: no coin body to flip");
+        return;
+    }
+    if (GraphicsDetect::instance)
+        GraphicsDetect::instance->DetectFlipFrameRate();
+    Notify(OnboardAction::FLIP);
+
+    const bool heads = coin->IsHeadsUp();
+
+    // A random start face: turn the coin over where it lies.
+    if (Random::Range(0, 2) == 1) {
+        glm::vec3 euler = engine::core::EulerFromQuat(coin->Rotation());
+        euler.x += 180.0f;
+        if (!coin->orientation)
+            euler.y += 180.0f;
+        SetCoinRotation(*coin, engine::core::QuatFromEuler(euler));
+    }
+
+    CoinCamera* camera = CoinCamera::instance;
+    if (camera) {
+        camera->camState = CameraState::LIFTOFF;
+        camera->targetDistance = camera->airDistance;
+        camera->camHeldStill = false;
+    }
+
+    coin->Flick(strengthParam);
+    if (showResult)
+        HideResult();
+    if (MenuController::instance)
+        MenuController::instance->HideTempHistory();
+
+    const float lift = Random::Range(minLift, maxLift);
+    const float viewYaw = camera ? camera->currentRotationAngle : 0.0f;
+    const glm::vec3 impulse =
+        engine::core::TurnAboutVertical(glm::vec3(xParam, lift, 0.0f), viewYaw) * strengthParam;
+
+    // Struck off-centre the coin tumbles end over end; which way depends on the face up, so
+    // that heads and tails tumble alike as seen from the camera.
+    const float side = (!coin->orientation && heads) ? -1.0f : 1.0f;
+    const float cameraYaw = camera ? engine::core::Yaw(camera->transform().rotation()) : 0.0f;
+    const glm::vec3 point =
+        coin->Position() +
+        engine::core::TurnAboutVertical(glm::vec3(0.0f, yDistTest, side * zDistTest), cameraYaw);
+
+    const float spin = Random::Range(0, 2) == 0 ? torqueParam : -torqueParam;
+    if (coin->rb) {
+        coin->rb->AddForceAtPosition(impulse, point, engine::physics::ForceMode::IMPULSE);
+        coin->rb->AddTorque(glm::vec3(0.0f, spin, 0.0f), engine::physics::ForceMode::IMPULSE);
+    }
+    // The camera switches the collider back on once the coin starts to come down, so a
+    // launch from the floor is not caught by the floor at once.
+    if (coin->basicCollider)
+        coin->basicCollider->SetEnabled(false);
+
+    isFlipping = true;
+    isFlipReady = false;
+    ++flipsLaunched;
+    if (flipWatchRoutine)
+        StopRoutine(flipWatchRoutine);
+    flipWatchRoutine = StartRoutine(FlipWatch());
+}
+
+void CoinSceneManager::AccelFlipComplete(glm::vec3 deltaAcceleration) {
+    if (AccelerometerManager::instance)
+        AccelerometerManager::instance->LaunchFromFlick(deltaAcceleration);
+}
+
+Routine CoinSceneManager::FlipWatch() {
+    co_await FixedStep{};
+    while (isFlipping) {
+        CheckFlippingStatus();
+        co_await FixedStep{};
+    }
+}
+
+void CoinSceneManager::CheckFlippingStatus() {
+    if (waitingForWind)
+        return;
+    Coin* coin = CurrentCoin();
+    if (!coin)
+        return;
+    const float angularSpeed = glm::length(coin->AngularVelocity());
+    const float speed = glm::length(coin->Velocity());
+    if (angularSpeed > restSpeed || speed > restSpeed)
+        return;
+
+    const glm::dvec3 normal(engine::core::Rotate(coin->Rotation(), engine::core::FORWARD));
+    const double d = glm::dot(normal, glm::dvec3(0.0, 1.0, 0.0));
+    if (d <= flatDot && d >= -flatDot) {
+        // On its edge or leaning on something: blow it over.
+        StartRoutine(WindGust());
+        hasWindBlew = true;
+        return;
+    }
+
+    RevealHeadsOrTails(coin->IsHeadsUp());
+    isFlipping = false;
+    StartRoutine(EndFlipDelay());
+
+    if (CoinCamera* camera = CoinCamera::instance) {
+        const float yaw = CoinYaw();
+        if (coin->orientation)
+            camera->targetRotationAngle = yaw + 180.0f;
+        else
+            camera->targetRotationAngle = coin->IsHeadsUp() ? yaw : yaw + 180.0f;
+    }
+    windFails = windFailsStart;
+}
+
+Routine CoinSceneManager::WindGust() {
+    if (MenuController::instance)
+        MenuController::instance->PlayMenuAudio(windSound);
+    waitingForWind = true;
+
+    Coin* coin = CurrentCoin();
+    const glm::vec3 center = coin ? coin->Position() : glm::vec3(0.0f);
+    const float a = Random::Range(0.0f, 2.0f * Mathf::PI);
+    const glm::vec3 start =
+        center + glm::vec3(windRadius * std::cos(a), 0.0f, windRadius * std::sin(a));
+    const glm::vec3 end = center + glm::vec3(windRadius * std::cos(a + Mathf::PI), 0.0f,
+                                             windRadius * std::sin(a + Mathf::PI));
+
+    if (engine::scene::Object* effect = windPFX.Get()) {
+        const glm::vec3 from(start.x, windEffectHeight, start.z);
+        const glm::vec3 to(end.x, windEffectHeight, end.z);
+        engine::scene::Transform& t = effect->transform();
+        t.SetPosition(from);
+        t.SetRotation(engine::core::LookRotation(to - from));
+        // The effect's particles stream along its local up; stand it so they blow along
+        // the gust.
+        const float yaw = engine::core::Yaw(t.rotation());
+        t.SetRotation(engine::core::QuatFromEuler(glm::vec3(-90.0f, yaw - 90.0f, 0.0f)));
+        ++windPFXPlays;
+    }
+
+    co_await Seconds{windWindUpSeconds};
+    if (Coin* blown = CurrentCoin(); blown && blown->rb)
+        blown->rb->AddForce((end - start) * windFails, engine::physics::ForceMode::VELOCITY_CHANGE);
+    windFails += windFailsStep;
+
+    co_await Seconds{windPauseSeconds};
+    waitingForWind = false;
+}
+
+void CoinSceneManager::RevealHeadsOrTails(bool heads) {
+    if (fastForwardEnabled)
+        EndTimeWarp();
+
+    game::state::SaveData* save = GameData::saveData.get();
+    if (heads) {
+        ++headsInARow;
+        tailsInARow = 0;
+        if (save && headsInARow > save->mostHeadsInARow)
+            save->mostHeadsInARow = headsInARow;
+    } else {
+        ++tailsInARow;
+        headsInARow = 0;
+        if (save && tailsInARow > save->mostTailsInARow)
+            save->mostTailsInARow = tailsInARow;
+    }
+
+    if (game::ui::menus::TempHistory::instance)
+        game::ui::menus::TempHistory::instance->AddResult(heads);
+    if (game::ui::menus::FlipResult::instance)
+        game::ui::menus::FlipResult::instance->UpdateResult(heads);
+    if (AnalyticsManager::instance)
+        AnalyticsManager::instance->FlipEnded(heads ? game::services::FlipResultType::HEADS
+                                                    : game::services::FlipResultType::TAILS);
+
+    if (Coin* coin = CurrentCoin())
+        coin->headsUp = heads;
+    game::state::SaveDataManager::AddCoinFlipped(heads);
+    hasWindBlew = false;
+}
+
+Routine CoinSceneManager::EndFlipDelay() {
+    co_await Seconds{endFlipDelaySeconds};
+    if (showResult && game::ui::menus::FlipResult::instance)
+        game::ui::menus::FlipResult::instance->RevealResult();
+    if (MenuController::instance)
+        MenuController::instance->ShowTempHistory(true);
+    if (GraphicsDetect::instance)
+        GraphicsDetect::instance->FlipFinished();
+    ReadyForNextFlip();
+    Notify(OnboardAction::FLIPEND);
+}
+
+void CoinSceneManager::ReadyForNextFlip() {
+    isFlipReady = false;
+    if (GameData::onboardingComplete == 1 && GameData::appRatePromptedCount < 1) {
+        appRatePromptedThisSession = true;
+        isFlipReady = true;
+        if (MenuController::instance)
+            MenuController::instance->RatePrompt();
+        return;
+    }
+    if (isFirstFlip) {
+        // Onboarding makes the coin ready when its next step is shown.
+        isFirstFlip = false;
+        return;
+    }
+    isFlipReady = true;
+}
+
+// [SECTION] View changes and the other operations
+
+void CoinSceneManager::CoinTapped() {
+    if (coinTapDisabled)
+        return;
+    Notify(OnboardAction::INSPECT);
+    curState = GameState::COIN;
+    ResetBackgroundLoadQueue();
+    if (MenuController::instance)
+        MenuController::instance->OpenInspect();
+    isFlipReady = false;
+
+    Coin* coin = CurrentCoin();
+    coinSelectBGActive = true;
+    if (engine::scene::Object* backdrop = coinSelectBG.Get(); backdrop && coin) {
+        const glm::vec3 p = coin->Position();
+        backdrop->transform().SetPosition(glm::vec3(p.x, coinSelectBGHeight, p.z));
+    }
+    if (coin)
+        coin->SetInspectMode(true);
+    if (CoinCamera* camera = CoinCamera::instance) {
+        camera->camState = CameraState::COINSELECT;
+        camera->SetDOFEnabled(false);
+    }
+    HideResult();
+    if (AnalyticsManager::instance)
+        AnalyticsManager::instance->ExitScreen(ScreenType::COIN, "MAIN");
+}
+
+void CoinSceneManager::EnvSwiped() {
+    isFlipReady = false;
+    if (auto* env = game::content::EnvironmentPicker::instance)
+        env->EnvMenuOpened();
+    if (game::content::EnvMenu::instance)
+        game::content::EnvMenu::instance->OpenEnv();
+    Notify(OnboardAction::OPENENV);
+    curState = GameState::ENV;
+    ResetBackgroundLoadQueue();
+    if (engine::scene::Object* hitbox = envBackExtendedHitbox.Get())
+        hitbox->SetActive(true);
+    // The chooser panel's "EnvMenuIn" animation is the panel's own (EnvMenu::OpenEnv).
+    HideResult();
+    if (CoinCamera::instance)
+        CoinCamera::instance->camState = CameraState::ENVSELECT;
+    if (CameraTracker* tracker = cameraTracker.Get())
+        tracker->SetEnvMode(true);
+    ReportExit(ScreenType::ENV);
+    if (MenuController::instance)
+        MenuController::instance->OpenEnv();
+}
+
+void CoinSceneManager::BackButtonPressed() {
+    MenuController* menu = MenuController::instance;
+    switch (curState) {
+        case GameState::FLIP:
+            MinimizeAndroid();
+            break;
+        case GameState::ENV: {
+            isFlipReady = true;
+            if (auto* env = game::content::EnvironmentPicker::instance)
+                env->EnvMenuLeft();
+            if (menu)
+                menu->CloseMenu();
+            if (HapticsManager::instance)
+                HapticsManager::instance->MenuOut();
+            if (menu)
+                menu->ShowTempHistory(false);
+            if (CoinCamera* camera = CoinCamera::instance) {
+                camera->camState = CameraState::FINISHIED;
+                camera->SetDOFEnabled(true);
+                const Coin* coin = CurrentCoin();
+                const bool turned = coin && (coin->orientation || !coin->IsHeadsUp());
+                camera->targetRotationAngle = CoinYaw() + (turned ? 180.0f : 0.0f);
+            }
+            if (CameraTracker* tracker = cameraTracker.Get())
+                tracker->SetEnvMode(false);
+            if (game::content::EnvMenu::instance)
+                game::content::EnvMenu::instance->CloseEnv();
+            curState = GameState::FLIP;
+            if (engine::scene::Object* hitbox = envBackExtendedHitbox.Get())
+                hitbox->SetActive(false);
+            ReadyForNextFlip();
+            Notify(OnboardAction::LEAVEENV);
+            ReportExit(ScreenType::FLIP);
+            break;
+        }
+        case GameState::COIN:
+            if (menu && menu->menuState == MenuState::COINSELECT) {
+                menu->MenuXButtonPressed();
+                break;
+            }
+            Notify(OnboardAction::LEAVEINSPECT);
+            if (CoinCamera* camera = CoinCamera::instance) {
+                camera->camState = CameraState::FINISHIED;
+                camera->SetDOFEnabled(true);
+            }
+            curState = GameState::FLIP;
+            coinSelectBGActive = false;
+            // The coin settles back and runs the readiness step when it lies down again.
+            if (Coin* coin = CurrentCoin())
+                coin->SetInspectMode(false);
+            if (menu)
+                menu->CloseInspect();
+            ReportExit(ScreenType::FLIP);
+            break;
+        case GameState::MENU:
+            if (menu)
+                menu->MenuXButtonPressed();
+            break;
+    }
+}
+
+void CoinSceneManager::SideUpButtonPressed(bool heads) {
+    if (Coin* coin = CurrentCoin())
+        coin->RotateToSide(heads);
+    if (MenuController::instance)
+        MenuController::instance->UpdateDefaultSide(heads);
+}
+
+void CoinSceneManager::CoinPressed(int id) {
+    if (MenuController::instance)
+        MenuController::instance->CloseCoinList();
+    if (CoinPicker::instance) {
+        CoinPicker::instance->ChangeCoin(id, false);
+        CoinPicker::instance->curCoinIndex = id;
+    }
+}
+
+void CoinSceneManager::SetAccelerometerOn(int lvl) {
+    GameData::accelerometerEnabled = lvl;
+    GameData::SaveAccelerometerSettings();
+}
+
+void CoinSceneManager::SetStartingCoin(const std::string& sc) {
+    if (GameData::onboardingComplete != 0)
+        return;
+    if (OnboardingManager::instance && OnboardingManager::instance->onboardingBegun)
+        return;
+    startingCoin = sc;
+    int id = CatalogueIndex(sc);
+    if (id == 0 && sc != firstCatalogueCoin)
+        id = CatalogueIndex(fallbackStartCoin);
+    if (id != GameData::curCoinIndex)
+        startCoinChanged = true;
+}
+
+void CoinSceneManager::CheckForUpdate(const std::string& liveVer) {
+    if (liveVer != GameData::ver && liveVer != GameData::checkedVer)
+        StartRoutine(UpdatePromptRoutine());
+}
+
+Routine CoinSceneManager::UpdatePromptRoutine() {
+    while (true) {
+        co_await EndOfFrame{};
+        if (GameData::onboardingComplete != 0 && isFlipReady && !OnboardingManager::instance) {
+            if (MenuController::instance)
+                MenuController::instance->OpenUpdateWindow();
+            co_return;
+        }
+    }
+}
+
+void CoinSceneManager::StartBackgroundLoading() {
+    if (CoinPicker::instance)
+        CoinPicker::instance->LoadAllCoinsInBackground();
+    if (auto* env = game::content::EnvironmentPicker::instance)
+        env->LoadAllEnvInBackground();
+    if (game::content::AssetLoadManager::instance)
+        game::content::AssetLoadManager::instance->LoadNextAsset();
+}
+
+void CoinSceneManager::ResetBackgroundLoadQueue() {
+    auto* loader = game::content::AssetLoadManager::instance;
+    if (!loader || loader->AreAllAssetsLoaded())
+        return;
+    loader->ResetQueue();
+    auto* env = game::content::EnvironmentPicker::instance;
+    if (curState == GameState::ENV) {
+        if (env)
+            env->LoadAllEnvInBackground();
+        if (CoinPicker::instance)
+            CoinPicker::instance->LoadAllCoinsInBackground();
+    } else {
+        if (CoinPicker::instance)
+            CoinPicker::instance->LoadAllCoinsInBackground();
+        if (env)
+            env->LoadAllEnvInBackground();
+    }
+}
+
+void CoinSceneManager::MinimizeAndroid() {
+    ++minimizeCount;
+    engine::core::LogInfo("back key in the flip view: sending the app to the background");
+    if (sendToBackground)
+        sendToBackground();
+}
+
+void CoinSceneManager::DudFlip() {
+    if (!isFlipReady)
+        return;
+    if (Coin* coin = CurrentCoin(); coin && coin->rb)
+        coin->rb->AddForce(dudImpulse, engine::physics::ForceMode::IMPULSE);
+}
+
+// [SECTION] Touch dispatch
+
+bool CoinSceneManager::IsPointerOverUIObject() const {
+    if (!uiRaycast)
+        return false;
+    const glm::vec2 point = engine::input::Input::touchCount() > 0
+                                ? engine::input::Input::GetTouch(0).position
+                                : glm::vec2(0.0f, 0.0f);
+    return uiRaycast(point);
+}
+
+void CoinSceneManager::HandleTouchInput() {
+    using engine::input::Input;
+    using engine::input::TouchPhase;
+    if (Input::touchCount() > 0) {
+        const engine::input::Touch touch = Input::GetTouch(0);
+        switch (touch.phase) {
+            case TouchPhase::BEGAN:
+                OnTouchDown(touch.position);
+                break;
+            case TouchPhase::MOVED:
+                OnTouchMoved(touch.position);
+                break;
+            case TouchPhase::ENDED:
+                OnTouchUp(touch.position);
+                break;
+            case TouchPhase::CANCELED:
+                // A touch held on the interface belongs to it, and so does this frame's
+                // back key.
+                if (IsPointerOverUIObject())
+                    return;
+                OnTouchCanceled(touch.position);
+                break;
+            case TouchPhase::STATIONARY:
+                if (IsPointerOverUIObject())
+                    return;
+                OnTouchStationary(touch.position);
+                break;
+        }
+    }
+
+    if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
+        return;
+    MenuController* menu = MenuController::instance;
+    game::ui::widgets::SimplePopup* popup = menu ? menu->simplePopup.Get() : nullptr;
+    if (popup && popup->isOpen) {
+        popup->UnderlayTapped();
+    } else if (curState == GameState::MENU) {
+        const MenuState page = menu ? menu->menuState : MenuState::MAIN;
+        if (page == MenuState::DEBUG)
+            return;
+        if (page == MenuState::MAIN)
+            BackButtonPressed();
+        else if (menu)
+            menu->MenuXButtonPressed();
+    } else {
+        BackButtonPressed();
+    }
+}
+
+void CoinSceneManager::OnTouchDown(glm::vec2 touchPos) {
+    if (AnalyticsManager::instance)
+        AnalyticsManager::instance->TouchedScreen();
+    if (IsPointerOverUIObject())
+        return;
+    if (curState == GameState::COIN) {
+        touchStartPos = touchPos;
+        touchDowntime = Time::time();
+    } else if (curState == GameState::FLIP) {
+        if (isFlipping && fastForwardEnabled)
+            StartTimeWarp();
+        touchStartPos = touchPos;
+        touchDowntime = Time::time();
+        if (SwipeManager::instance)
+            SwipeManager::instance->StartSwipe(touchPos);
+        if (isFlipReady && !camHoldDisabled) {
+            if (CoinCamera* camera = CoinCamera::instance) {
+                // Freeze the view where it is now, tilt included.
+                camera->camHeldStill = true;
+                camera->targetRotationAngle = camera->currentRotationAngle - camera->accelXVal;
+                camera->targetDistance = camera->currentDistance + camera->accelYVal;
+            }
+        }
+    }
+    lastTouchPos = touchPos;
+    touchIsDown = true;
+}
+
+void CoinSceneManager::OnTouchStationary(glm::vec2 touchPos) {
+    if (curState != GameState::COIN)
+        return;
+    if (Coin* coin = CurrentCoin())
+        coin->FingerStop();
+    lastTouchPos = touchPos;
+}
+
+void CoinSceneManager::OnTouchMoved(glm::vec2 touchPos) {
+    if (!touchIsDown)
+        return;
+    if (curState == GameState::FLIP) {
+        lastTouchPos = touchPos;
+        if (SwipeManager::instance)
+            SwipeManager::instance->SwipeMoved(touchPos);
+    } else if (curState == GameState::COIN) {
+        if (Coin* coin = CurrentCoin())
+            coin->CoinSpun(lastTouchPos - touchPos);
+        lastTouchPos = touchPos;
+    }
+}
+
+void CoinSceneManager::OnTouchCanceled(glm::vec2 touchPos) {
+    if (SwipeManager::instance)
+        SwipeManager::instance->ResetSwipe();
+}
+
+void CoinSceneManager::OnTouchUp(glm::vec2 touchPos) {
+    if (fastForwardEnabled)
+        EndTimeWarp();
+    const bool isTap = Time::time() - touchDowntime < tapTimeThreshold &&
+                       glm::distance(touchStartPos, touchPos) < fingerSlipThreshold && touchIsDown;
+    switch (curState) {
+        case GameState::COIN:
+            if (isTap)
+                BackButtonPressed();
+            if (Coin* coin = CurrentCoin())
+                coin->FingerUp();
+            touchIsDown = false;
+            break;
+        case GameState::FLIP:
+            if ((isFlipReady || tapOnlyEnabled) && isTap)
+                CoinTapped();
+            else if (SwipeManager::instance)
+                SwipeManager::instance->TouchUp(touchPos);
+            touchIsDown = false;
+            if (CoinCamera::instance)
+                CoinCamera::instance->camHeldStill = false;
+            break;
+        case GameState::ENV:
+        case GameState::MENU:
+            if (CoinCamera::instance)
+                CoinCamera::instance->camHeldStill = false;
+            break;
+    }
+}
+
+// [SECTION] Fast forward
+
+void CoinSceneManager::StartTimeWarp() {
+    SetPhysicsStep(warpingTimeStep);
+    StopRoutine(timeWarpInRoutine);
+    StopRoutine(timeWarpOutRoutine);
+    timeWarpInRoutine = StartRoutine(TimeWarpInRamp());
+    if (MenuController::instance)
+        MenuController::instance->FastForwardHelpOpened();
+}
+
+void CoinSceneManager::EndTimeWarp() {
+    SetPhysicsStep(normalTimeStep);
+    StopRoutine(timeWarpInRoutine);
+    StopRoutine(timeWarpOutRoutine);
+    timeWarpOutRoutine = StartRoutine(TimeWarpOutRamp());
+}
+
+Routine CoinSceneManager::TimeWarpInRamp() {
+    const float w = maxWarpSpeed;
+    const float length = timeWarpInLength;
+    const float s = Time::timeScale();
+    const float v = s < w ? w : (s > 1.0f ? 1.0f : s);
+    // Starting before zero holds normal speed for a moment (the curve is 0 there), so a
+    // quick tap never speeds the game up.
+    float t = -length * v / (w - 1.0f);
+    while (t < length) {
+        t += Time::deltaTime();
+        Time::SetTimeScale(1.0f + (w - 1.0f) * Mathf::Clamp01(timeWarpIn.Evaluate(t / length)));
+        co_await EndOfFrame{};
+    }
+    Time::SetTimeScale(w);
+}
+
+Routine CoinSceneManager::TimeWarpOutRamp() {
+    const float w = maxWarpSpeed;
+    const float length = timeWarpOutLength;
+    const float v = Mathf::Clamp(Time::timeScale(), 1.0f, w);
+    // From full speed the start is already past the end: back to normal speed at once.
+    float t = length * v / (w - 1.0f);
+    while (t < length) {
+        t += Time::deltaTime();
+        Time::SetTimeScale(w + (1.0f - w) * Mathf::Clamp01(timeWarpOut.Evaluate(t / length)));
+        co_await EndOfFrame{};
+    }
+    Time::SetTimeScale(1.0f);
+}
+
+}  // namespace game::flip
