@@ -1,0 +1,234 @@
+#include "game/scenes/coin_scene.h"
+
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/rotation.h"
+#include "engine/physics/plane_collider.h"
+#include "engine/platform/haptics.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
+#include "game/content/asset_load_manager.h"
+#include "game/content/coin_picker.h"
+#include "game/content/env_menu.h"
+#include "game/content/environment_picker.h"
+#include "game/flip/accelerometer_manager.h"
+#include "game/flip/camera_tracker.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_audio.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/coin_template.h"
+#include "game/flip/haptics_manager.h"
+#include "game/flip/swipe_manager.h"
+#include "game/flip/tuning.h"
+#include "game/graphics/graphics_detect.h"
+#include "game/localization/localization_manager.h"
+#include "game/services/analytics_manager.h"
+#include "game/state/save_data_manager.h"
+#include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/flip_result.h"
+#include "game/ui/menus/menu_controller.h"
+#include "game/ui/menus/temp_history.h"
+#include "game/ui/widgets/onboarding_manager.h"
+#include "game/ui/widgets/simple_popup.h"
+
+#ifndef TOSSMERE_ASSETS_DIR
+#define TOSSMERE_ASSETS_DIR "assets"
+#endif
+
+namespace game::scenes {
+
+using engine::scene::CreateObject;
+using engine::scene::Object;
+using game::flip::Tuning;
+
+namespace {
+
+constexpr const char* coinAudioTemplate = "CoinAudio";
+constexpr const char* coinPickerTemplate = "CoinPicker";
+constexpr const char* envPickerTemplate = "EnvironmentPicker";
+constexpr const char* defaultCatalogue =
+    "arg_1_peso, usa_washington_quarter, jpn_100_yen_b, chn_1_yuan";
+// The reference coin's real size, which the starter catalogue's entries carry.
+constexpr float referenceWeight = 5.67f;
+constexpr float referenceDiameter = 24.26f;
+constexpr float referenceThickness = 1.75f;
+
+Tuning LoadTuning(const char* file) {
+    Tuning tuning;
+    tuning.Load(file);
+    return tuning;
+}
+
+glm::vec3 ParseVector(const std::string& text, glm::vec3 fallback) {
+    std::istringstream in(text);
+    glm::vec3 v;
+    char comma = 0;
+    if (in >> v.x >> comma >> v.y >> comma >> v.z)
+        return v;
+    engine::core::LogWarning("tuning: '" + text + "' is not a vector x, y, z; using the default");
+    return fallback;
+}
+
+// Everything that must exist once and outlive scene loads is made by a template the
+// controller instantiates when it wakes and finds none.
+void RegisterTemplates(const Tuning& sceneTuning) {
+    game::flip::RegisterCoinTemplate(game::flip::CoinBodyTuning::Load());
+
+    engine::scene::Templates::Register(coinAudioTemplate, [] {
+        Object* object = CreateObject("CoinAudio");
+        if (object)
+            game::flip::AddCoinAudio(*object);
+        return object;
+    });
+
+    engine::scene::Templates::Register(coinPickerTemplate, [] {
+        Object* object = CreateObject("CoinPicker");
+        if (!object)
+            return object;
+        // Inactive until filled, so the catalogue wakes with its entries.
+        object->SetActive(false);
+        object->AddComponent<game::content::CoinPicker>()->coinInfos = StarterCatalogue();
+        object->SetActive(true);
+        return object;
+    });
+
+    engine::scene::Templates::Register(envPickerTemplate, [] {
+        Object* object = CreateObject("EnvironmentPicker");
+        if (!object)
+            return object;
+        object->SetActive(false);
+        auto* picker = object->AddComponent<game::content::EnvironmentPicker>();
+        const game::flip::FloorTuning floorTuning = game::flip::FloorTuning::Load();
+        game::content::Floor floor;
+        floor.name = "floor.wood";
+        floor.coinAudio = coinAudioTemplate;
+        floor.physicsMaterial = floorTuning.material;
+        picker->floors.push_back(floor);
+        picker->environments.push_back(game::content::Environment{"env.room", "", ""});
+        object->SetActive(true);
+        return object;
+    });
+    (void)sceneTuning;
+}
+
+}  // namespace
+
+std::vector<game::content::CoinInfo> StarterCatalogue() {
+    const Tuning tuning = LoadTuning(coinSceneTuningFile);
+    const std::string list = tuning.GetString("catalogue", defaultCatalogue);
+    std::vector<game::content::CoinInfo> coins;
+    std::istringstream in(list);
+    std::string id;
+    while (std::getline(in, id, ',')) {
+        const auto first = id.find_first_not_of(" \t");
+        const auto last = id.find_last_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        game::content::CoinInfo info;
+        info.uniqueID = id.substr(first, last - first + 1);
+        info.name = "coin." + info.uniqueID;
+        info.country = info.uniqueID.substr(0, info.uniqueID.find('_'));
+        info.coinAsset = game::flip::coinTemplateName;
+        info.weight = referenceWeight;
+        info.diameter = referenceDiameter;
+        info.thickness = referenceThickness;
+        coins.push_back(std::move(info));
+    }
+    if (coins.empty())
+        engine::core::LogError("tuning: the starter catalogue is empty");
+    return coins;
+}
+
+void RegisterCoinScene() {
+    engine::scene::SceneManager::RegisterScene(coinSceneName, [] { BuildCoinScene(); });
+}
+
+void BuildCoinScene() {
+    const Tuning sceneTuning = LoadTuning(coinSceneTuningFile);
+    RegisterTemplates(sceneTuning);
+
+    const Tuning cameraTuning = LoadTuning(game::flip::CoinCamera::TUNING_FILE);
+    const Tuning swipeTuning = LoadTuning(game::flip::SwipeManager::TUNING_FILE);
+    const Tuning accelTuning = LoadTuning(game::flip::AccelerometerManager::TUNING_FILE);
+
+    // The floor: a static plane through the origin; the floor catalogue gives it each
+    // floor's physics material.
+    Object* floor = CreateObject("Floor");
+    const game::flip::FloorTuning floorTuning = game::flip::FloorTuning::Load();
+    auto* plane = floor->AddComponent<engine::physics::PlaneCollider>();
+    plane->SetMaterial(floorTuning.material);
+    plane->SetRollingFriction(floorTuning.rollingFriction);
+
+    // The first coin body, at the start pose; the catalogue replaces it with the current
+    // coin's body when the scene starts.
+    const glm::vec3 startPosition =
+        ParseVector(sceneTuning.GetString("startPosition", "0, 0.044, 0"), {0.0f, 0.044f, 0.0f});
+    Object* coin = game::flip::CreateCoinBody(game::flip::CoinBodyTuning::Load(), startPosition);
+
+    game::flip::CoinCamera* camera = game::flip::CreateCameraRig(cameraTuning);
+    if (camera && coin) {
+        camera->coin = coin;
+        if (auto* tracker = game::flip::CameraTracker::instance)
+            tracker->target = coin;
+    }
+
+    Object* feel = CreateObject("Haptics");
+    game::flip::AddHapticsManager(
+        *feel, engine::platform::LoadHapticPatterns(std::string(TOSSMERE_ASSETS_DIR) +
+                                                    "/haptics/coin_haptics.json"));
+
+    Object* gestures = CreateObject("Gestures");
+    gestures->AddComponent<game::flip::SwipeManager>(swipeTuning);
+    gestures->AddComponent<game::flip::AccelerometerManager>(accelTuning);
+
+    Object* interface = CreateObject("Interface");
+    auto* popup = interface->AddComponent<game::ui::widgets::SimplePopup>();
+    auto* history = interface->AddComponent<game::ui::menus::TempHistory>();
+    auto* result = interface->AddComponent<game::ui::menus::FlipResult>();
+    interface->AddComponent<game::ui::menus::CoinListPanel>();
+    auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
+    menu->simplePopup = popup;
+    menu->tempHistory = history;
+    interface->AddComponent<game::content::EnvMenu>();
+
+    Object* services = CreateObject("Services");
+    services->AddComponent<game::state::SaveDataManager>();
+    services->AddComponent<game::services::AnalyticsManager>();
+    services->AddComponent<game::localization::LocalizationManager>();
+    services->AddComponent<game::content::AssetLoadManager>();
+    auto* graphics = services->AddComponent<game::graphics::GraphicsDetect>();
+    graphics->ApplyTuning(sceneTuning);
+
+    CreateObject("Onboarding")->AddComponent<game::ui::widgets::OnboardingManager>();
+
+    Object* windEffect = CreateObject("WindPFX");
+    Object* backdrop = CreateObject("CoinSelectBG");
+    Object* envPanel = CreateObject("EnvMenu");
+    Object* envHitbox = CreateObject("EnvBackExtendedHitbox");
+    envHitbox->SetActive(false);
+
+    // The controller wakes last, with its references set, so it records the coin's pose
+    // and finds (or makes) the catalogues.
+    Object* controllerObject = CreateObject("CoinSceneManager");
+    controllerObject->SetActive(false);
+    auto* controller = controllerObject->AddComponent<game::flip::CoinSceneManager>();
+    controller->ApplyTuning(sceneTuning);
+    controller->flipObject = coin;
+    controller->cameraTracker = game::flip::CameraTracker::instance;
+    controller->result = result;
+    controller->windPFX = windEffect;
+    controller->coinSelectBG = backdrop;
+    controller->envMenu = envPanel;
+    controller->envBackExtendedHitbox = envHitbox;
+    controller->envPicker = envPickerTemplate;
+    controller->coinPicker = coinPickerTemplate;
+    controllerObject->SetActive(true);
+
+    if (auto* picker = game::content::EnvironmentPicker::instance)
+        picker->floorCollider = floor;
+}
+
+}  // namespace game::scenes
