@@ -1,0 +1,162 @@
+// Whole flips of the reference coin in the headless scene: a swipe played as touches all the
+// way to the saved file, the first run's choice of coin, and the launch figures the tuning
+// promises (hop height, flight height, where the coin lands, impact levels, edge spins,
+// time to the reveal), measured over many seeded flips.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/input/script_source.h"
+#include "engine/input/swipe_script.h"
+#include "engine/scene/collision.h"
+#include "tests/game/flip/coin_scene_fixture.h"
+
+namespace game::flip::test {
+namespace {
+
+// Records the hardest contact of the body it sits on.
+class ContactRecorder : public engine::scene::Component {
+  public:
+    float hardest = 0.0f;
+    int contacts = 0;
+
+  protected:
+    void OnCollisionEnter(const engine::scene::Collision& collision) override {
+        hardest = std::max(hardest, glm::length(collision.relativeVelocity));
+        ++contacts;
+    }
+};
+
+TEST_F(CoinSceneTest, ASwipeUpFlipsTheCoinAndTheResultReachesTheSaveFile) {
+    StartReady();
+    auto script = std::make_shared<engine::input::ScriptSource>();
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {540.0f, 400.0f};
+    shape.length = 900.0f;
+    shape.duration = 0.13f;
+    script->Append(engine::input::SwipeScript::Generate(shape), Time::realtimeSinceStartup());
+    engine::input::Input::SetSource(script);
+
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipping; }, 2.0f))
+        << "the swipe did not launch the coin";
+    ASSERT_TRUE(RunUntilRevealed()) << "no reveal within 60 s";
+    EXPECT_EQ(totalFlips(), 1);
+    const auto* ended = analytics()->Last("FlipEnded");
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->Get("flipType"), "SWIPE");
+
+    game::state::SaveDataManager::ResetStatics();
+    game::state::SaveDataManager::LoadGameData();
+    ASSERT_NE(GameData::saveData, nullptr);
+    EXPECT_EQ(GameData::saveData->totalFlips, 1);
+    EXPECT_EQ(GameData::saveData->totalHeads + GameData::saveData->totalTails, 1);
+}
+
+struct FirstRunCase {
+    const char* language;
+    const char* startingCoin;
+    const char* expected;
+    bool reportsMiss;
+};
+
+class FirstRunCoin : public CoinSceneTest, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRunCoin, TheFirstCoinFollowsTheLanguageAndTheSuggestion) {
+    const FirstRunCase& c = GetParam();
+    StartAs as;
+    as.onboardingComplete = 0;
+    as.language = c.language;
+    as.startingCoin = c.startingCoin;
+    Start(as);
+    app.runFrames(5);
+    EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), c.expected) << log.Text();
+    EXPECT_EQ(analytics()->Count("StartingCoinNotFound") > 0, c.reportsMiss);
+    ASSERT_NE(ui::widgets::OnboardingManager::instance, nullptr);
+    EXPECT_EQ(ui::widgets::OnboardingManager::instance->actionsReceived.front(),
+              ui::widgets::OnboardAction::INIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstRunCoin,
+                         ::testing::Values(FirstRunCase{"ja", "chn_1_yuan", "jpn_100_yen_b", false},
+                                           FirstRunCase{"zh-TW", "", "chn_1_yuan", false},
+                                           FirstRunCase{"en", "", "usa_washington_quarter", false},
+                                           FirstRunCase{"en", "chn_1_yuan", "chn_1_yuan", false},
+                                           FirstRunCase{"en", "xyz_no_such_coin",
+                                                        "usa_washington_quarter", true}));
+
+// The launch figures, over seeded flips of each strength. Prints what it measured.
+struct LaunchFigures {
+    float highest = 0.0f;
+    float meanHeight = 0.0f;
+    float farthest = 0.0f;
+    float longest = 0.0f;
+    int maxLevel = 0;
+    int edgeRests = 0;
+    int flips = 0;
+};
+
+class LaunchTuning : public CoinSceneTest {
+  protected:
+    LaunchFigures Measure(float strength, int flips) {
+        LaunchFigures f;
+        double heights = 0.0;
+        for (int i = 0; i < flips; ++i) {
+            EXPECT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 5.0f));
+            auto* recorder = controller()->flipObject->AddComponent<ContactRecorder>();
+            const glm::vec3 start = coin()->Position();
+            const float launchTime = Time::time();
+            float top = start.y;
+            bool onEdge = false;
+            const float torque = 0.2f * engine::core::Random::Range(0.1f, 1.0f) *
+                                 (1.0f + 4.0f * (std::min(strength, 3.1f) - 0.3f) / 2.8f);
+            controller()->FlipCoin(strength, torque, engine::core::Random::Range(-0.5f, 0.5f));
+            const bool revealed = app.runUntil(
+                [&] {
+                    top = std::max(top, coin()->Position().y);
+                    onEdge = onEdge || coin()->status == CoinStatus::SPINNING;
+                    return !controller()->isFlipping;
+                },
+                60.0f);
+            EXPECT_TRUE(revealed) << "flip " << i << " at strength " << strength;
+            const glm::vec3 end = coin()->Position();
+            f.highest = std::max(f.highest, top - start.y);
+            heights += top - start.y;
+            // Each flip starts where the last one ended: how far this one carried the coin.
+            f.farthest =
+                std::max(f.farthest, glm::length(glm::vec2(end.x - start.x, end.z - start.z)));
+            f.longest = std::max(f.longest, Time::time() - launchTime);
+            f.maxLevel = std::max(f.maxLevel, Coin::ImpactLevel(recorder->hardest));
+            f.edgeRests += onEdge ? 1 : 0;
+            ++f.flips;
+            engine::scene::Destroy(recorder);
+        }
+        f.meanHeight = static_cast<float>(heights / std::max(1, flips));
+        std::printf(
+            "strength %.1f over %d flips: highest %.2f, mean height %.2f units, farthest "
+            "from its launch point %.2f units, longest %.1f s to the reveal, impact level up "
+            "to %d, %d spun on the edge\n",
+            strength, f.flips, f.highest, f.meanHeight, f.farthest, f.longest, f.maxLevel,
+            f.edgeRests);
+        return f;
+    }
+};
+
+TEST_F(LaunchTuning, WeakNormalAndExtraStrongFlipsBehaveAsTuned) {
+    StartReady();
+    const LaunchFigures weak = Measure(0.3f, 6);
+    EXPECT_LT(weak.highest, 1.0f) << "the weakest swipe should only hop the coin";
+
+    const LaunchFigures strong = Measure(3.1f, 12);
+    EXPECT_GT(strong.meanHeight, 3.0f) << "a strong flip should throw the coin several units up";
+    EXPECT_LT(strong.farthest, 5.0f) << "it should land in front of the camera";
+    EXPECT_LE(strong.maxLevel, 3) << "normal flips stay in impact levels 1 to 3";
+    EXPECT_GE(strong.edgeRests, 3) << "a strong flip should often end spinning on its edge";
+    EXPECT_LT(strong.longest, 60.0f);
+
+    const LaunchFigures extra = Measure(6.2f, 6);
+    EXPECT_EQ(extra.maxLevel, 4) << "extra-strength flips reach impact level 4";
+    EXPECT_LT(extra.longest, 60.0f);
+}
+
+}  // namespace
+}  // namespace game::flip::test
