@@ -69,13 +69,18 @@ inline constexpr const char* coinTemplateName = "Coin";
 /// The coin tuning file in the tuning folder.
 inline constexpr const char* coinTuningFile = "coin.txt";
 
-/// Creates a coin body at position and rotation: uniform scale `scale` of the reference coin
-/// (the collider and inertia scale with it; the mass is tuning.mass). Returns the object (its Coin
-/// is GetComponent<Coin>()); nullptr with a log line when there is no world.
+/// The rotation of a coin lying flat with heads up: its +z (the heads normal) onto world +y.
+inline glm::quat FlatHeadsUp() {
+    return glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+/// Creates a coin body at position and rotation (by default lying flat, heads up): uniform
+/// scale `scale` of the reference coin (the collider and inertia scale with it; the mass is
+/// tuning.mass). Returns the object (its Coin is GetComponent<Coin>()); nullptr with a log
+/// line when there is no world.
 engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning = {},
                                       glm::vec3 position = glm::vec3(0.0f),
-                                      glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                      float scale = 1.0f);
+                                      glm::quat rotation = FlatHeadsUp(), float scale = 1.0f);
 
 /// Registers the "Coin" template with tuning, so the scene and the catalogue instantiate it.
 void RegisterCoinTemplate(const CoinBodyTuning& tuning = {});
