@@ -1,6 +1,6 @@
 #include "engine/physics/internal/contact_solver.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +38,42 @@ btScalar BulletRestitution(btScalar arrival, const btManifoldPoint& point,
     return std::max(btScalar(0), -arrival * point.m_combinedRestitution);
 }
 
+// Points whose normals agree this closely share resistance rows (a plane's points have the
+// very same normal; a coin on a mesh face nearly so).
+constexpr btScalar kSameNormalCosine = 1.0f - 1.0e-5f;
+
+// Bullet's bound of one point's resistance row: its lever arm times its load, but never
+// more than the lever arm itself.
+btScalar PointBound(btScalar leverArm, btScalar load) {
+    return std::min(leverArm * load, leverArm);
+}
+
 }  // namespace
 
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                                     const btContactSolverInfo& info) {
+    // Bullet adds the rolling and spinning rows of a point only when its rolling friction is
+    // positive: hide it while Bullet converts the points, and add the pair's rows after.
+    savedRolling.clear();
+    for (int i = 0; i < manifoldCount; ++i) {
+        for (int j = 0; j < manifolds[i]->getNumContacts(); ++j) {
+            btManifoldPoint& point = manifolds[i]->getContactPoint(j);
+            savedRolling.push_back(point.m_combinedRollingFriction);
+            point.m_combinedRollingFriction = 0.0f;
+        }
+    }
     btSequentialImpulseConstraintSolver::convertContacts(manifolds, manifoldCount, info);
+    int saved = 0;
+    for (int i = 0; i < manifoldCount; ++i) {
+        for (int j = 0; j < manifolds[i]->getNumContacts(); ++j) {
+            manifolds[i]->getContactPoint(j).m_combinedRollingFriction = savedRolling[saved++];
+        }
+    }
+    KeepBounces(info);
+    SetUpResistance();
+}
+
+void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
     for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
         btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
         auto* point = static_cast<btManifoldPoint*>(row.m_originalContactPoint);
@@ -68,6 +99,135 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int manifo
                                     : btScalar(0);
         row.m_rhs += (bounce - bulletRestitution) * row.m_jacDiagABInv;
     }
+}
+
+void ContactSolver::SetUpResistance() {
+    resistances.clear();
+    loads.clear();
+    resistanceRows.resizeNoInitialize(0);
+    const int rowCount = m_tmpSolverContactConstraintPool.size();
+    resistanceOfRow.assign(static_cast<size_t>(rowCount), -1);
+    for (int r = 0; r < rowCount; ++r) {
+        const btSolverConstraint& row = m_tmpSolverContactConstraintPool[r];
+        const auto* point = static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
+        if (!(point->m_combinedRollingFriction > 0.0f)) {
+            continue;
+        }
+        int group = -1;
+        for (int g = 0; g < static_cast<int>(resistances.size()) && group < 0; ++g) {
+            const Resistance& resistance = resistances[g];
+            if (resistance.bodyA == row.m_solverBodyIdA &&
+                resistance.bodyB == row.m_solverBodyIdB &&
+                resistance.normal.dot(point->m_normalWorldOnB) > kSameNormalCosine) {
+                group = g;
+            }
+        }
+        if (group < 0) {
+            group = static_cast<int>(resistances.size());
+            Resistance& resistance = resistances.emplace_back();
+            resistance.bodyA = row.m_solverBodyIdA;
+            resistance.bodyB = row.m_solverBodyIdB;
+            resistance.normal = point->m_normalWorldOnB;
+        }
+        resistanceOfRow[r] = group;
+        ++resistances[group].loadCount;
+    }
+    if (resistances.empty()) {
+        return;
+    }
+    int next = 0;
+    for (Resistance& resistance : resistances) {
+        resistance.firstLoad = next;
+        next += resistance.loadCount;
+        resistance.loadCount = 0;
+    }
+    loads.resize(static_cast<size_t>(next));
+    for (int r = 0; r < rowCount; ++r) {
+        if (resistanceOfRow[r] < 0) {
+            continue;
+        }
+        Resistance& resistance = resistances[resistanceOfRow[r]];
+        const auto* point = static_cast<const btManifoldPoint*>(
+            m_tmpSolverContactConstraintPool[r].m_originalContactPoint);
+        loads[resistance.firstLoad + resistance.loadCount++] = {r, point->m_combinedRollingFriction,
+                                                                point->m_combinedSpinningFriction};
+    }
+
+    const btVector3 zero(0, 0, 0);
+    btManifoldPoint unused;
+    auto addRow = [&](const Resistance& resistance, const btVector3& axis) {
+        const int index = resistanceRows.size();
+        btSolverConstraint& row = resistanceRows.expandNonInitializing();
+        // The bounds are set on every iteration from the loads; the rest is Bullet's row.
+        setupTorsionalFrictionConstraint(row, axis, resistance.bodyA, resistance.bodyB, unused,
+                                         0.0f, zero, zero, nullptr, nullptr, 1.0f);
+        return index;
+    };
+    for (Resistance& resistance : resistances) {
+        bool spins = false;
+        for (int i = 0; i < resistance.loadCount; ++i) {
+            spins = spins || loads[resistance.firstLoad + i].spinning > 0.0f;
+        }
+        if (spins) {
+            resistance.spinRow = addRow(resistance, resistance.normal);
+        }
+        btVector3 axis0;
+        btVector3 axis1;
+        btPlaneSpace1(resistance.normal, axis0, axis1);
+        axis0.normalize();
+        axis1.normalize();
+        resistance.rollRows[0] = axis0.length() > 0.001f ? addRow(resistance, axis0) : -1;
+        resistance.rollRows[1] = axis1.length() > 0.001f ? addRow(resistance, axis1) : -1;
+    }
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies,
+                                             int bodyCount, btPersistentManifold** manifolds,
+                                             int manifoldCount, btTypedConstraint** constraints,
+                                             int constraintCount, const btContactSolverInfo& info,
+                                             btIDebugDraw* debugDrawer) {
+    // Bullet solves joints, contacts and friction, then (last, as Bullet does) the pairs'
+    // resistance rows, each bounded by the sum of its points' bounds.
+    btScalar residual = btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, info,
+        debugDrawer);
+    if (iteration >= info.m_numIterations) {
+        return residual;
+    }
+    for (const Resistance& resistance : resistances) {
+        btScalar spinBound = 0.0f;
+        btScalar rollBound = 0.0f;
+        bool loaded = false;
+        for (int i = 0; i < resistance.loadCount; ++i) {
+            const Load& load = loads[resistance.firstLoad + i];
+            const btScalar normal =
+                m_tmpSolverContactConstraintPool[load.contactRow].m_appliedImpulse;
+            if (normal > 0.0f) {
+                loaded = true;
+                spinBound += PointBound(load.spinning, normal);
+                rollBound += PointBound(load.rolling, normal);
+            }
+        }
+        if (!loaded) {
+            continue;
+        }
+        btSolverBody& a = m_tmpSolverBodyPool[resistance.bodyA];
+        btSolverBody& b = m_tmpSolverBodyPool[resistance.bodyB];
+        auto solve = [&](int index, btScalar bound) {
+            if (index < 0) {
+                return;
+            }
+            btSolverConstraint& row = resistanceRows[index];
+            row.m_lowerLimit = -bound;
+            row.m_upperLimit = bound;
+            const btScalar change = resolveSingleConstraintRowGeneric(a, b, row);
+            residual = std::max(residual, change * change);
+        };
+        solve(resistance.spinRow, spinBound);
+        solve(resistance.rollRows[0], rollBound);
+        solve(resistance.rollRows[1], rollBound);
+    }
+    return residual;
 }
 
 }  // namespace engine::physics::detail
