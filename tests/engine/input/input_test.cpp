@@ -31,6 +31,10 @@ struct PhaseCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TouchPhases : public InputTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 TEST_P(TouchPhases, FollowTheFrames) {
