@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,58 @@
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
+
+// The replaced operator delete below frees with free(); GCC inlines it into coroutine
+// frame deletion and then wrongly reports new/free as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts heap allocations while `countingAllocations` is set: the coin's per-step handlers
+// must not allocate.
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationCount{0};
+
+void* CountedAlloc(std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed))
+        allocationCount++;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAlloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAlloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace game::flip {
 namespace {
@@ -729,6 +783,52 @@ TEST_F(CoinTuningTest, FlipsRiseLandAndSettleAsTuned) {
             EXPECT_TRUE(f.settled) << "strength " << f.strength << " still moving after 60 s";
             EXPECT_GT(f.lowest, -0.5f * thickness) << "strength " << f.strength << " sank";
         }
+    }
+}
+
+// --- Per-step cost -------------------------------------------------------------------------
+
+TEST_F(CoinTest, StepsOfALyingOrSpinningCoinAllocateNothing) {
+    // The haptics component is another component's cost; the coin's own handlers are
+    // measured here, in the steady states that last longest.
+    engine::scene::Destroy(&HapticsManager::instance->gameObject());
+    app.runFrames(1);
+    struct Case {
+        const char* name;
+        glm::quat rotation;
+        glm::vec3 angularVelocity;
+        float height;
+        CoinStatus status;
+    };
+    const float tilt = 80.0f;
+    const float radius = 1.213f * 0.5f;
+    const Case cases[] = {
+        {"lying still", HeadsUp(), glm::vec3(0.0f), kRestHeight, CoinStatus::IDLE},
+        {"spinning on its edge", QuatFromEuler(glm::vec3(-90.0f + tilt, 0.0f, 0.0f)),
+         glm::vec3(0.0f, 15.0f, 0.0f),
+         radius * std::sin(glm::radians(tilt)) + kRestHeight * std::cos(glm::radians(tilt)),
+         CoinStatus::SPINNING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        coin->Flick(1.0f);
+        Place(glm::vec3(0.0f, c.height, 0.0f), c.rotation, glm::vec3(0.0f), c.angularVelocity);
+        app.runFrames(200);
+        ASSERT_EQ(coin->status, c.status) << CoinStatusName(coin->status);
+        // The physics' own per-step cost is not the coin's: from here the contact goes on
+        // without it, handed to the coin each step as the physics would.
+        app.SetPhysics(nullptr);
+        engine::scene::Collision touching;
+        touching.normal = glm::vec3(0.0f, 1.0f, 0.0f);
+        allocationCount = 0;
+        countingAllocations = true;
+        for (int i = 0; i < 100; ++i) {
+            app.runFrames(1);
+            engine::scene::DispatchCollisionStay(*body, touching);
+        }
+        countingAllocations = false;
+        app.SetPhysics(&physics);
+        EXPECT_EQ(allocationCount.load(), 0) << CoinStatusName(coin->status);
     }
 }
 
