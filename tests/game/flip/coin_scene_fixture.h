@@ -46,6 +46,8 @@ struct StartAs {
     int termsAccepted = 1;
     int initialGraphicsDetected = 1;
     int appRatePromptedCount = 1;
+    /// The coin the player had last (a returning player's is stored).
+    std::string curCoinID = "usa_washington_quarter";
     /// The stored graphics level: 1 is the highest, with the fine physics step.
     int lastGraphicsLevel = 1;
     /// The device language and the remote configuration's suggested first coin.
@@ -95,6 +97,7 @@ class CoinSceneTest : public engine::test::EngineTest {
         GameData::termsAccepted = as.termsAccepted;
         GameData::initialGraphicsDetected = as.initialGraphicsDetected;
         GameData::appRatePromptedCount = as.appRatePromptedCount;
+        GameData::curCoinID = as.curCoinID;
         GameData::lastGraphicsLevel = as.lastGraphicsLevel;
         GameData::curLanguage = as.language;
         GameData::startingCoin = as.startingCoin;

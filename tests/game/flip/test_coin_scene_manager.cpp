@@ -28,6 +28,9 @@ TEST_F(CoinSceneTest, ReturningPlayerReachesAFlipReadyCoinAtTheStartPose) {
     EXPECT_EQ(controller()->curState, GameState::FLIP);
     EXPECT_FALSE(controller()->isFlipping);
     EXPECT_EQ(game::content::CoinPicker::instance->handOvers, 1);
+    // The stored coin, found by its identifier.
+    EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "usa_washington_quarter");
+    EXPECT_EQ(GameData::curCoinIndex, 1);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
     EXPECT_TRUE(log.Contains("fade in finished time: ")) << log.Text();
     EXPECT_EQ(ui::widgets::OnboardingManager::instance, nullptr);

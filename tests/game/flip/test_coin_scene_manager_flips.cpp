@@ -84,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(Languages, FirstRunCoin,
                                            FirstRunCase{"en", "xyz_no_such_coin",
                                                         "usa_washington_quarter", true}));
 
+TEST_F(CoinSceneTest, RemoteConfigurationChangesTheFirstCoinOnlyUntilOnboardingBegins) {
+    StartAs as;
+    as.onboardingComplete = 0;
+    as.termsAccepted = 0;  // the start waits for the terms, as a new player's does
+    Start(as);
+    app.runFrames(3);
+    ASSERT_EQ(game::content::CoinPicker::GetCurCoinID(), "usa_washington_quarter");
+
+    // The catalogue's first coin is a real answer at index 0, not a miss.
+    controller()->SetStartingCoin("arg_1_peso");
+    app.runFrames(3);
+    EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "arg_1_peso");
+    EXPECT_EQ(analytics()->Count("StartingCoinNotFound"), 0);
+    EXPECT_EQ(controller()->flipObject->GetComponent<Coin>(), coin());
+
+    ui::widgets::OnboardingManager::instance->onboardingBegun = true;
+    controller()->SetStartingCoin("chn_1_yuan");
+    app.runFrames(3);
+    EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "arg_1_peso");
+    EXPECT_FALSE(controller()->startCoinChanged);
+}
+
 // The launch figures, over seeded flips of each strength. Prints what it measured.
 struct LaunchFigures {
     float highest = 0.0f;
