@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,11 @@ FlipViewQuality FlipViewQuality::Lowest() {
 // [SECTION] The renderer
 
 FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [&started] {
+        return std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    };
     engine::render::CoinMeshSettings mesh;
     mesh.radius = COIN_RADIUS;
     mesh.thickness = COIN_THICKNESS;
@@ -107,10 +113,13 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
     mesh.reeds = quality.coinReeds;
     coin = engine::render::CoinLook::Make(mesh, engine::render::MetalPalette::BaseColor(COIN_ALLOY),
                                           quality.coinFaceSize);
+    const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
     floor = engine::render::FloorLook::MakeWood(floorSize, floorTileSize, wood);
     room = engine::render::EnvironmentGenerator::Room(quality.environmentSize);
+    engine::core::LogInfo("FlipViewRenderer: coin, table and room generated in " + seconds() +
+                          " s (the coin " + coinSeconds + " s)");
 
     shadowMaterial = BlobShadow::MakeMaterial(SHADOW_OPACITY, SHADOW_SOFTNESS_NEAR);
     backdropMaterial = BlobShadow::MakeMaterial(0.0f, 0.9f);
@@ -211,7 +220,11 @@ void FlipViewRenderer::AddFloor(glm::vec3 coinPosition) {
 
 void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
     const glm::mat4 matrix = coinObject.transform().localToWorldMatrix();
-    frame.items.push_back({coin.mesh.get(), coin.material.get(), matrix});
+    // The generated faces read upright along the coin's local +y; the game's camera faces a
+    // coin from the side its local -y points to (it stands at the coin's yaw, looking along
+    // it), so the model is turned half a turn about its axis to read upright from there.
+    const glm::mat4 model = glm::rotate(matrix, glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+    frame.items.push_back({coin.mesh.get(), coin.material.get(), model});
     // The coin body shades its faces through this material (occlusion while it settles).
     if (flip::Coin* body = flip::Coin::instance;
         body && &body->gameObject() == &coinObject && body->coinMaterial != coin.material) {

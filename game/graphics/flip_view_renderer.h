@@ -70,10 +70,10 @@ struct CoinOnScreen {
 class FlipViewRenderer {
   public:
     /// Vertical field of view of the coin camera, degrees. From the resting distance of 10
-    /// units the reference coin spans about a third of a portrait screen's width; at the
-    /// flight distance of 14 the view still reaches 5 units above and below the tracked
-    /// point, which follows the coin up.
-    static constexpr float fieldOfView = 40.0f;
+    /// units the reference coin spans a quarter of a portrait screen's width, in the coin
+    /// view (3 units above it) three quarters; at the flight distance of 14 the view
+    /// reaches 6.5 units above and below the tracked point, which follows the coin up.
+    static constexpr float fieldOfView = 50.0f;
     static constexpr float nearClip = 0.05f;
     static constexpr float farClip = 600.0f;
     /// Side of the floor plane and of one tile of its wood, world units.

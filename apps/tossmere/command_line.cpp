@@ -1,0 +1,139 @@
+#include "apps/tossmere/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace apps::tossmere {
+namespace {
+
+constexpr int MIN_SIZE = 16;
+constexpr int MAX_SIZE = 8192;
+
+bool ParseInt(std::string_view text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<glm::ivec2> ParseSize(std::string_view text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    glm::ivec2 size;
+    if (!ParseInt(text.substr(0, x), size.x) || !ParseInt(text.substr(x + 1), size.y))
+        return std::nullopt;
+    if (size.x < MIN_SIZE || size.y < MIN_SIZE || size.x > MAX_SIZE || size.y > MAX_SIZE)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+    std::uint64_t seed = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return seed;
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    double seconds = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds < 0.0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: tossmere [options]\n"
+           "  --help                 show this text\n"
+           "  --data-dir DIR         keep the save file and preferences in DIR\n"
+           "                         (default: $XDG_DATA_HOME/tossmere)\n"
+           "  --headless             no window on screen, no audio device, a virtual clock\n"
+           "  --script FILE          replay recorded input; quit when it ends\n"
+           "  --record FILE          record this session's input as a script\n"
+           "  --screenshot FILE      write a PNG when the script ends\n"
+           "                         (without a script: once the coin is ready)\n"
+           "  --shot-at SECONDS FILE write a PNG at that time of the session (repeatable)\n"
+           "  --seed N               seed of the game's random source\n"
+           "  --size WxH             window size (headless: picture size, default 1080x1920)\n"
+           "  --quality high|low     detail of the generated coin, table and room\n";
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    ParsedCommandLine parsed;
+    CommandLine& o = parsed.options;
+    auto fail = [&](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        // Options that take values read them here; a missing one is an error of its own.
+        auto value = [&](int index) -> std::optional<std::string_view> {
+            if (i + index >= argc || !argv[i + index])
+                return std::nullopt;
+            return std::string_view(argv[i + index]);
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
+                   arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
+                   arg == "--quality") {
+            const auto text = value(1);
+            if (!text || text->empty())
+                return fail(std::string(arg) + " needs a value");
+            ++i;
+            if (arg == "--data-dir") {
+                o.dataDir = *text;
+            } else if (arg == "--script") {
+                o.scriptPath = *text;
+            } else if (arg == "--record") {
+                o.recordPath = *text;
+            } else if (arg == "--screenshot") {
+                o.screenshotPath = *text;
+            } else if (arg == "--seed") {
+                o.seed = ParseSeed(*text);
+                if (!o.seed)
+                    return fail(
+                        "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                        std::string(*text) + "'");
+            } else if (arg == "--size") {
+                auto size = ParseSize(*text);
+                if (!size) {
+                    return fail("--size needs WIDTHxHEIGHT, each from " + std::to_string(MIN_SIZE) +
+                                " to " + std::to_string(MAX_SIZE) + ", not '" + std::string(*text) +
+                                "'");
+                }
+                o.size = *size;
+            } else if (*text == "high" || *text == "low") {
+                o.lowQuality = *text == "low";
+            } else {
+                return fail("--quality needs high or low, not '" + std::string(*text) + "'");
+            }
+        } else if (arg == "--shot-at") {
+            const auto seconds = value(1);
+            const auto path = value(2);
+            if (!seconds || !path || path->empty())
+                return fail("--shot-at needs SECONDS and FILE");
+            const auto parsedSeconds = ParseSeconds(*seconds);
+            if (!parsedSeconds) {
+                return fail("--shot-at needs a number of seconds of 0 or more, not '" +
+                            std::string(*seconds) + "'");
+            }
+            o.shots.push_back({*parsedSeconds, std::string(*path)});
+            i += 2;
+        } else {
+            return fail("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    return parsed;
+}
+
+}  // namespace apps::tossmere

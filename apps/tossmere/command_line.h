@@ -1,0 +1,56 @@
+#pragma once
+// The game's command line: where its data lives, whether it shows a window, the input it
+// replays or records, the pictures it takes, the seed and the window size.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace apps::tossmere {
+
+/// A picture taken at a time of the session.
+struct TimedShot {
+    /// Seconds of unscaled time since the start (the script's clock when replaying).
+    double seconds = 0.0;
+    std::string path;
+};
+
+/// What the command line asks for; every field has the game's usual default.
+struct CommandLine {
+    bool help = false;
+    /// The save file's and preferences' folder; empty: the XDG data folder.
+    std::string dataDir;
+    /// No window on screen (SDL's offscreen driver), no audio device, a virtual clock.
+    bool headless = false;
+    /// Input to replay; the game quits when it ends.
+    std::string scriptPath;
+    /// Where to record this session's input as a script.
+    std::string recordPath;
+    /// A picture taken when the script ends (without a script: once the coin is ready).
+    std::string screenshotPath;
+    std::vector<TimedShot> shots;
+    std::optional<std::uint64_t> seed;
+    /// Window size in screen coordinates (headless: the picture's size); 0 x 0 fits the
+    /// desktop (headless: 1080 x 1920).
+    glm::ivec2 size{0, 0};
+    /// Detail of the generated look: true for the cheapest.
+    bool lowQuality = false;
+};
+
+/// What parsing found: the options, or why they are unusable.
+struct ParsedCommandLine {
+    CommandLine options;
+    /// Empty when the command line is good.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Reads argv (argv[0] is the program). Never throws; a bad option gives error.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+/// The text --help prints.
+std::string UsageText();
+
+}  // namespace apps::tossmere

@@ -1,0 +1,30 @@
+#pragma once
+// Holds the desktop game loop to its target frame rate: each frame waits until its time
+// has come, so a fast machine does not spin hundreds of frames a second. A frame that
+// comes late starts the count again instead of rushing the next ones to catch up.
+
+#include <chrono>
+
+namespace apps::tossmere {
+
+/// Frame timing on the real clock. Main thread only.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Aims for framesPerSecond (0 or less: no limit).
+    void SetTargetFrameRate(int framesPerSecond);
+    int targetFrameRate() const { return target; }
+
+    /// Waits until the next frame is due and returns the real seconds since the previous
+    /// one (0 for the first).
+    double WaitForNextFrame();
+
+  private:
+    int target = 60;
+    bool started = false;
+    Clock::time_point last;
+    Clock::time_point due;
+};
+
+}  // namespace apps::tossmere

@@ -1,0 +1,384 @@
+#include "apps/tossmere/game_app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <utility>
+
+#include "apps/tossmere/desktop_frame_rate.h"
+#include "engine/app/app.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_script.h"
+#include "engine/input/script_source.h"
+#include "engine/input/sdl_input_source.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sdl_haptics_backend.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/scene/world.h"
+#include "game/flip/coin_audio.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/coin_trail.h"
+#include "game/graphics/flip_view_renderer.h"
+#include "game/graphics/frame_rate_manager.h"
+#include "game/scenes/coin_scene.h"
+#include "game/state/game_data.h"
+
+namespace apps::tossmere {
+namespace {
+
+using engine::core::LogError;
+using engine::core::LogInfo;
+using engine::core::LogWarning;
+
+// The picture headless runs take when no size is given: the phone screen the game's
+// lengths are measured on.
+constexpr glm::ivec2 HEADLESS_SIZE{1080, 1920};
+// Samples per pixel of the scene at the two qualities.
+constexpr int MSAA_HIGH = 4;
+constexpr int MSAA_LOW = 0;
+// How long a minimised window sleeps between looks at its events.
+constexpr auto PAUSED_POLL = std::chrono::milliseconds(50);
+// The mixer parameter the audio option drives: 0 dB on, -80 dB (silence) off.
+constexpr const char* MASTER_PARAMETER = "master";
+constexpr float MASTER_ON_DB = 0.0f;
+constexpr float MASTER_OFF_DB = -80.0f;
+
+}  // namespace
+
+GameApp::GameApp(CommandLine commandLine) : options(std::move(commandLine)) {
+    shotsDue = options.shots;
+}
+
+GameApp::~GameApp() {
+    game::flip::CoinSceneManager::sendToBackground = nullptr;
+    game::graphics::FrameRateManager::platform = nullptr;
+    engine::input::Input::SetSource(nullptr);
+    // The world's objects go first: they hold audio sources and the coin body's physics.
+    app.reset();
+    flipView.reset();
+    physics.reset();
+    engine::platform::Haptics::SetBackend(nullptr);
+    audio.reset();
+    renderer.reset();
+    window.reset();
+}
+
+double GameApp::Now() const {
+    return engine::core::TimeDriver::FrameRealTime();
+}
+
+bool GameApp::Open() {
+    if (!options.dataDir.empty())
+        engine::platform::DataFolder::SetPath(options.dataDir);
+    // The seed decides the flips; without one each run plays differently.
+    const std::uint64_t seed =
+        options.seed ? *options.seed
+                     : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::core::Random::Seed(seed);
+    LogInfo("tossmere: seed " + std::to_string(seed) + ", data in " +
+            engine::platform::DataFolder::Path());
+
+    engine::platform::WindowSettings settings;
+    settings.title = "Tossmere";
+    settings.headless = options.headless;
+    glm::ivec2 size = options.size;
+    if (options.headless && (size.x <= 0 || size.y <= 0))
+        size = HEADLESS_SIZE;
+    settings.width = size.x;
+    settings.height = size.y;
+    window = engine::platform::Window::Create(settings);
+    if (!window) {
+        LogError("tossmere: no window could be opened");
+        return false;
+    }
+    renderer = engine::render::GlRenderer::Create({options.lowQuality ? MSAA_LOW : MSAA_HIGH});
+    if (!renderer) {
+        LogError("tossmere: the renderer could not start");
+        return false;
+    }
+    if (!options.scriptPath.empty()) {
+        std::optional<engine::input::InputScript> loaded =
+            engine::input::InputScript::Load(options.scriptPath);
+        if (!loaded) {
+            LogError("tossmere: cannot read the script " + options.scriptPath);
+            return false;
+        }
+        script = std::make_shared<engine::input::ScriptSource>(*loaded);
+    }
+
+    app = std::make_unique<engine::app::App>();
+    OpenAudio();
+    physics = std::make_unique<engine::physics::PhysicsScene>();
+    app->SetPhysics(physics.get());
+    OpenInput();
+    if (!options.headless) {
+        rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>();
+        frameRate = std::make_unique<DesktopFrameRate>(*window, pacer);
+        game::graphics::FrameRateManager::platform = frameRate.get();
+    }
+    flipView = std::make_unique<game::graphics::FlipViewRenderer>(
+        options.lowQuality ? game::graphics::FlipViewQuality::Lowest()
+                           : game::graphics::FlipViewQuality::Highest());
+
+    window->SetEventListener([this](const SDL_Event& event) { OnEvent(event); });
+    game::flip::CoinSceneManager::sendToBackground = [this] { window->Minimize(); };
+    app->AddFrameHook([this] {
+        const float seconds = engine::core::Time::unscaledDeltaTime();
+        if (audio)
+            audio->Update(seconds);
+        engine::platform::Haptics::Tick(seconds);
+        ApplyMasterVolume();
+        KeepTrailOnCoin();
+    });
+    app->SetRender([this] { RenderFrame(); });
+    StartScene();
+    return true;
+}
+
+void GameApp::OpenAudio() {
+    engine::audio::AudioSettings settings;
+    // Headless runs mix into memory on the virtual clock: every sound call runs for real
+    // and nothing is heard.
+    settings.output = options.headless ? engine::audio::AudioOutput::LOOPBACK
+                                       : engine::audio::AudioOutput::DEVICE;
+    audio = std::make_unique<engine::audio::AudioSystem>(settings);
+    LogInfo(std::string("tossmere: audio ") + engine::audio::AudioOutputName(audio->output()));
+    // The coin's mixer, made before any coin-sound object so its master can be exposed for
+    // the audio option.
+    game::flip::CoinMixer::Get(audio.get());
+    if (engine::audio::AudioMixer* mixer = audio->FindMixer(game::flip::CoinMixer::mixerName)) {
+        mixer->ExposeParameter(MASTER_PARAMETER, mixer->master(),
+                               engine::audio::AudioMixerProperty::VOLUME);
+    }
+}
+
+void GameApp::ApplyMasterVolume() {
+    if (!audio || !game::state::GameData::preferencesRetrieved)
+        return;
+    const int enabled = game::state::GameData::audioEnabled == 1 ? 1 : 0;
+    if (enabled == masterVolumeApplied)
+        return;
+    masterVolumeApplied = enabled;
+    if (engine::audio::AudioMixer* mixer = audio->FindMixer(game::flip::CoinMixer::mixerName))
+        mixer->SetFloat(MASTER_PARAMETER, enabled ? MASTER_ON_DB : MASTER_OFF_DB);
+}
+
+void GameApp::KeepTrailOnCoin() {
+    // The scene's trail follows whichever coin body is on screen: made when the scene has
+    // none, and moved (erased, so no ribbon joins the two) when a new body replaces the old.
+    game::flip::CoinSceneManager* manager = game::flip::CoinSceneManager::instance;
+    if (!manager)
+        return;
+    game::flip::CoinTrail* trail = nullptr;
+    if (engine::scene::Object* holder = manager->coinTrailFX.Get())
+        trail = holder->GetComponent<game::flip::CoinTrail>();
+    if (!trail) {
+        trail = game::flip::CreateCoinTrail();
+        if (!trail)
+            return;
+        manager->coinTrailFX = &trail->gameObject();
+    }
+    engine::scene::Object* coin = manager->flipObject.Get();
+    if (trail->coinTransform.Get() == coin)
+        return;
+    trail->coinTransform = coin;
+    trail->coinRB = coin ? coin->GetComponent<engine::physics::Rigidbody>() : nullptr;
+    trail->ClearTrailRenderer();
+}
+
+void GameApp::OpenInput() {
+    engine::input::Input::Reset();
+    engine::input::Input::Install(*app);
+    std::shared_ptr<engine::input::InputSource> source;
+    if (script) {
+        // The replayed device has the window's screen and a keyboard, whatever the script
+        // says later.
+        engine::input::InputScript device;
+        engine::input::InputEvent screen;
+        screen.type = engine::input::InputEventType::SCREEN_SIZE;
+        screen.position = glm::vec2(window->DrawableSize());
+        engine::input::InputEvent keyboard;
+        keyboard.type = engine::input::InputEventType::KEYBOARD_PRESENT;
+        keyboard.flag = true;
+        device.events = {screen, keyboard};
+        script->Append(device, 0.0);
+        source = script;
+    } else {
+        sdlInput = std::make_shared<engine::input::SdlInputSource>(window->Native());
+        source = sdlInput;
+    }
+    if (!options.recordPath.empty())
+        source = std::make_shared<engine::input::InputRecorder>(source, options.recordPath);
+    engine::input::Input::SetSource(source);
+}
+
+void GameApp::StartScene() {
+    game::graphics::CreateFrameRateManager();
+    game::scenes::RegisterCoinScene();
+    engine::scene::World::Current()->LoadScene(game::scenes::coinSceneName);
+}
+
+void GameApp::OnEvent(const SDL_Event& event) {
+    if (sdlInput)
+        sdlInput->HandleEvent(event);
+    if (rumble)
+        rumble->HandleEvent(event);
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    app->SetFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    app->SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!options.headless)
+                        app->SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    app->SetPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            app->SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            app->SetPaused(false);
+            break;
+        case SDL_KEYDOWN:
+            // The developer capture, to the desktop.
+            if (event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat) {
+                flipView->CaptureScreenshot();
+                capturesThisFrame.push_back("");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GameApp::RenderFrame() {
+    const glm::ivec2 size = window->DrawableSize();
+    // Headless frames only draw when a picture is wanted: the view is still built every
+    // frame so what changes over time (wind streaks, fades) keeps its pace.
+    if (options.headless && !flipView->capturePending()) {
+        flipView->BuildFrame(size);
+        return;
+    }
+    flipView->Render(*renderer, size);
+}
+
+void GameApp::TakeDueShots() {
+    const double frameTime = options.headless ? headlessFrameSeconds : 0.0;
+    for (auto it = shotsDue.begin(); it != shotsDue.end();) {
+        if (Now() + frameTime + 1e-9 >= it->seconds) {
+            flipView->CaptureScreenshot(it->path);
+            capturesThisFrame.push_back(it->path);
+            it = shotsDue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GameApp::WriteCaptureNotes(const std::string& path) {
+    // What the picture shows, for tools that check it: where the coin is and which view.
+    if (path.empty())
+        return;
+    const game::graphics::CoinOnScreen& coin = flipView->coinOnScreen();
+    const glm::ivec2 size = window->DrawableSize();
+    std::string view = "none";
+    bool ready = false;
+    if (const game::flip::CoinSceneManager* manager = game::flip::CoinSceneManager::instance) {
+        view = game::flip::GameStateName(manager->curState);
+        ready = manager->isFlipReady;
+    }
+    std::ofstream notes(path + ".json");
+    notes << "{\"width\": " << size.x << ", \"height\": " << size.y << ", \"time\": " << Now()
+          << ", \"view\": \"" << view << "\", \"flipReady\": " << (ready ? "true" : "false")
+          << ", \"coin\": {\"visible\": " << (coin.visible ? "true" : "false") << ", \"center\": ["
+          << coin.center.x << ", " << coin.center.y << "], \"min\": [" << coin.min.x << ", "
+          << coin.min.y << "], \"max\": [" << coin.max.x << ", " << coin.max.y << "]}}\n";
+    if (!notes)
+        LogWarning("tossmere: could not write " + path + ".json");
+}
+
+bool GameApp::Finished() {
+    if (quitRequested)
+        return true;
+    if (script) {
+        if (!script->finished())
+            return false;
+        return ++framesSinceScriptEnd > framesAfterScript;
+    }
+    if (!options.headless)
+        return false;
+    const game::flip::CoinSceneManager* manager = game::flip::CoinSceneManager::instance;
+    return (manager && manager->isFlipReady) || Now() >= headlessReadyLimitSeconds;
+}
+
+int GameApp::Run() {
+    if (!Open())
+        return 1;
+    LogInfo("tossmere: " + window->ContextDescription());
+    bool finalShotTaken = options.screenshotPath.empty();
+    bool readyShotTaken = options.screenshotPath.empty() || script;
+    while (true) {
+        if (!window->PollEvents())
+            quitRequested = true;
+        if (app->isPaused() && !options.headless && !quitRequested) {
+            std::this_thread::sleep_for(PAUSED_POLL);
+            pacer.WaitForNextFrame();  // the paused time is not game time
+            continue;
+        }
+        const bool done = Finished();
+        if (done && !finalShotTaken && !quitRequested) {
+            // One more frame, drawn into the picture.
+            flipView->CaptureScreenshot(options.screenshotPath);
+            capturesThisFrame.push_back(options.screenshotPath);
+            finalShotTaken = true;
+        } else if (done) {
+            break;
+        }
+        if (!readyShotTaken && !options.headless) {
+            // Windowed without a script: the picture of the coin once it is first ready.
+            const auto* manager = game::flip::CoinSceneManager::instance;
+            if (manager && manager->isFlipReady) {
+                flipView->CaptureScreenshot(options.screenshotPath);
+                capturesThisFrame.push_back(options.screenshotPath);
+                readyShotTaken = finalShotTaken = true;
+            }
+        }
+        TakeDueShots();
+        const double seconds = options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
+        app->StepFrame(seconds);
+        if (!options.headless)
+            window->SwapBuffers();
+        for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
+        capturesThisFrame.clear();
+    }
+    LogInfo("tossmere: done after " + std::to_string(Now()) + " s");
+    return 0;
+}
+
+}  // namespace apps::tossmere

@@ -1,0 +1,97 @@
+#pragma once
+// The desktop game: one window (or SDL's offscreen driver), the renderer, the audio
+// device, gamepad rumble, the SDL input (or a replayed script), the physics, and the
+// frame loop that runs the flip scene until the window closes or the script ends.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/tossmere/command_line.h"
+#include "apps/tossmere/frame_pacer.h"
+
+union SDL_Event;
+
+namespace engine::app {
+class App;
+}
+namespace engine::audio {
+class AudioSystem;
+}
+namespace engine::input {
+class ScriptSource;
+class SdlInputSource;
+}  // namespace engine::input
+namespace engine::physics {
+class PhysicsScene;
+}
+namespace engine::platform {
+class SdlHapticsBackend;
+class Window;
+}  // namespace engine::platform
+namespace engine::render {
+class GlRenderer;
+}
+namespace game::graphics {
+class FlipViewRenderer;
+}
+
+namespace apps::tossmere {
+
+class DesktopFrameRate;
+
+/// The running game. Main thread only; one at a time.
+class GameApp {
+  public:
+    /// Seconds of virtual time a headless frame covers.
+    static constexpr double headlessFrameSeconds = 1.0 / 60.0;
+    /// Headless without a script the game runs until the coin is ready, or this long.
+    static constexpr double headlessReadyLimitSeconds = 30.0;
+    /// Frames run after the script's last event, so the game sees what it did (a key's
+    /// release comes a frame after its press).
+    static constexpr int framesAfterScript = 3;
+
+    explicit GameApp(CommandLine options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    /// Opens everything and runs until the end; the process's exit code (0 done, 1 when the
+    /// window, the renderer or the script could not be had).
+    int Run();
+
+  private:
+    bool Open();
+    void OpenAudio();
+    void OpenInput();
+    void StartScene();
+    void OnEvent(const SDL_Event& event);
+    void RenderFrame();
+    bool Finished();
+    void TakeDueShots();
+    void WriteCaptureNotes(const std::string& path);
+    void ApplyMasterVolume();
+    void KeepTrailOnCoin();
+    double Now() const;
+
+    CommandLine options;
+    std::unique_ptr<engine::platform::Window> window;
+    std::unique_ptr<engine::render::GlRenderer> renderer;
+    std::unique_ptr<engine::audio::AudioSystem> audio;
+    std::unique_ptr<engine::physics::PhysicsScene> physics;
+    std::unique_ptr<engine::app::App> app;
+    std::unique_ptr<game::graphics::FlipViewRenderer> flipView;
+    std::unique_ptr<DesktopFrameRate> frameRate;
+    FramePacer pacer;
+    std::shared_ptr<engine::input::SdlInputSource> sdlInput;
+    std::shared_ptr<engine::input::ScriptSource> script;
+    engine::platform::SdlHapticsBackend* rumble = nullptr;
+    // Captures asked for this frame, whose notes are written once it is drawn.
+    std::vector<std::string> capturesThisFrame;
+    std::vector<TimedShot> shotsDue;
+    bool quitRequested = false;
+    int framesSinceScriptEnd = 0;
+    int masterVolumeApplied = -1;
+};
+
+}  // namespace apps::tossmere
