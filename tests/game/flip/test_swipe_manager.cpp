@@ -194,6 +194,22 @@ TEST_F(SwipeAlone, OnlyTheLastPointsCount) {
     EXPECT_LE(engine::core::Time::time() - SwipeManager::swipeFrames.front().time, 0.4f + 1e-4f);
 }
 
+TEST_F(SwipeAlone, AVerboseSwipeDownLogsItsPoints) {
+    const std::vector<SwipeFrame> frames = {{0.5f, {500, 900}}, {0.75f, {510.5f, 600}}};
+    SetFrames(frames);
+    swipe->SwipeDownComplete();
+    EXPECT_FALSE(log.Contains("t: 0.5")) << "quiet unless verbose";
+
+    Tuning verbose = TestTuning();
+    verbose.Set("isVerbose", "true");
+    SwipeManager* loud = Make("Verbose")->AddComponent<SwipeManager>(verbose);
+    SetFrames(frames);
+    loud->SwipeDownComplete();
+    EXPECT_TRUE(log.Contains("t: 0.5 x: 500 y: 900")) << log.Text();
+    EXPECT_TRUE(log.Contains("t: 0.75 x: 510.5 y: 600")) << log.Text();
+    EXPECT_FALSE(SwipeManager::swipeCompleted) << "no controller, so no coin was ready";
+}
+
 TEST_F(SwipeAlone, FindNewStrengthClampsAndMaps) {
     EXPECT_FLOAT_EQ(SwipeManager::FindNewStrength(5, 0, 10, 100, 200), 150);
     EXPECT_FLOAT_EQ(SwipeManager::FindNewStrength(-5, 0, 10, 100, 200), 100);
