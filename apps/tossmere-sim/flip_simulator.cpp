@@ -47,6 +47,9 @@ std::optional<FlipRecord> FlipSimulator::RunFlip() {
         return std::nullopt;
     }
     engine::app::App& app = headless.app();
+    // The haptics device keeps every call it got: keep only this flip's, which a long run
+    // would otherwise pile up by the million.
+    headless.haptics().ClearEvents();
     const int launchesBefore = observer->launchesSeen();
     int tried = 0;
     engine::input::SwipeScript::Shape shape;
@@ -83,9 +86,6 @@ std::optional<FlipRecord> FlipSimulator::RunFlip() {
     record.swipeLength = shape.length;
     record.swipeDuration = shape.duration;
     record.swipeAngle = shape.angle;
-    // The haptics device keeps every call it got; only the calls of the flip that played
-    // matter, and a long run would otherwise hold millions of them.
-    headless.haptics().ClearEvents();
     return record;
 }
 

@@ -1,0 +1,116 @@
+// The simulator against the running game: its runs repeat with their seed, and what its
+// observer reports agrees with what the game itself recorded and felt.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apps/tossmere-sim/flip_csv.h"
+#include "apps/tossmere-sim/flip_simulator.h"
+#include "engine/core/log.h"
+#include "engine/platform/recording_haptics_backend.h"
+#include "game/state/game_data.h"
+#include "tests/engine/platform/temp_folder.h"
+
+namespace {
+
+using sim::FlipRecord;
+using sim::SimOptions;
+
+SimOptions Options(std::uint64_t seed, float minVigour, float maxVigour) {
+    SimOptions o;
+    o.seed = seed;
+    o.minVigour = minVigour;
+    o.maxVigour = maxVigour;
+    o.flipLimit = 120.0f;
+    return o;
+}
+
+// The CSV rows of flips flips of a fresh simulator.
+std::vector<std::string> Rows(const SimOptions& options, int flips) {
+    engine::test::TempFolder folder;
+    sim::FlipSimulator simulator(options, folder.path());
+    EXPECT_TRUE(simulator.Start()) << simulator.error();
+    std::vector<std::string> rows;
+    for (int i = 0; i < flips; ++i) {
+        auto record = simulator.RunFlip();
+        if (!record) {
+            ADD_FAILURE() << simulator.error();
+            break;
+        }
+        rows.push_back(sim::FlipCsv::Row(*record));
+    }
+    return rows;
+}
+
+TEST(FlipSimulator, TheSameSeedPlaysTheSameFlips) {
+    engine::core::LogCapture log;
+    const std::vector<std::string> first = Rows(Options(3, 0.3f, 1.0f), 3);
+    const std::vector<std::string> again = Rows(Options(3, 0.3f, 1.0f), 3);
+    const std::vector<std::string> other = Rows(Options(4, 0.3f, 1.0f), 3);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first, again);
+    // Another seed draws other swipes.
+    EXPECT_NE(first, other);
+}
+
+// The observer reads the start face after the random turn-over: a swipe too weak to turn
+// the coin then lands it on that same face, whatever face it showed before the launch.
+TEST(FlipSimulator, WeakestSwipesLandOnTheFaceTheyStartedFrom) {
+    engine::core::LogCapture log;
+    engine::test::TempFolder folder;
+    sim::FlipSimulator simulator(Options(11, 0.0f, 0.0f), folder.path());
+    ASSERT_TRUE(simulator.Start()) << simulator.error();
+    std::vector<FlipRecord> flips;
+    int startedHeads = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto record = simulator.RunFlip();
+        ASSERT_TRUE(record) << simulator.error();
+        flips.push_back(*record);
+        startedHeads += record->startHeads ? 1 : 0;
+    }
+    // The turn-over is random, so both faces start some of the flips.
+    EXPECT_GT(startedHeads, 0);
+    EXPECT_LT(startedHeads, 8);
+    for (const FlipRecord& r : flips) {
+        SCOPED_TRACE(sim::FlipCsv::Row(r));
+        EXPECT_TRUE(r.revealed);
+        EXPECT_FLOAT_EQ(r.launchStrength, 0.3f);
+        EXPECT_EQ(r.landedHeads, r.startHeads);
+        EXPECT_LT(r.peakHeight, 1.0f);
+    }
+}
+
+// Landed faces are the game's own results, and the impacts counted are those the coin body
+// classified (each one it counts plays the haptic of its level).
+TEST(FlipSimulator, RecordsAgreeWithTheSaveFileAndTheHaptics) {
+    engine::core::LogCapture log;
+    engine::test::TempFolder folder;
+    sim::FlipSimulator simulator(Options(5, 0.6f, 1.0f), folder.path());
+    ASSERT_TRUE(simulator.Start()) << simulator.error();
+    const char* impactPatterns[] = {"lowImpact", "medImpact", "highImpact", "veryHighImpact"};
+    std::string faces;
+    for (int i = 0; i < 4; ++i) {
+        auto record = simulator.RunFlip();
+        ASSERT_TRUE(record) << simulator.error();
+        SCOPED_TRACE(sim::FlipCsv::Row(*record));
+        EXPECT_TRUE(record->revealed);
+        faces += record->landedHeads ? 'H' : 'T';
+        EXPECT_GT(record->peakHeight, 0.0f);
+        EXPECT_GE(record->lowestHeight, 0.0f);
+        EXPECT_GT(record->hardestImpactLevel, 0);
+        const std::vector<std::string> played = simulator.game().haptics().PlayedPatterns();
+        for (int level = 0; level < 4; ++level) {
+            EXPECT_EQ(record->impacts[level],
+                      std::count(played.begin(), played.end(), impactPatterns[level]))
+                << "impacts of level " << level + 1;
+        }
+    }
+    std::string saved;
+    for (bool heads : game::state::GameData::saveData->flipHistory) saved += heads ? 'H' : 'T';
+    EXPECT_EQ(faces, saved);
+}
+
+}  // namespace
