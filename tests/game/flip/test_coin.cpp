@@ -27,8 +27,10 @@
 #include "engine/platform/haptics.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/recording_haptics_backend.h"
+#include "game/flip/accelerometer_manager.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/tuning.h"
@@ -36,6 +38,7 @@
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/flip/coin_scene_fixture.h"
 
 // The replaced operator delete below frees with free(); GCC inlines it into coroutine
 // frame deletion and then wrongly reports new/free as a mismatch.
@@ -830,6 +833,45 @@ TEST_F(CoinTest, StepsOfALyingOrSpinningCoinAllocateNothing) {
         app.SetPhysics(&physics);
         EXPECT_EQ(allocationCount.load(), 0) << CoinStatusName(coin->status);
     }
+}
+
+// --- In the flip scene ---------------------------------------------------------------------
+
+using CoinInSceneTest = game::flip::test::CoinSceneTest;
+
+TEST_F(CoinInSceneTest, FallingThroughTheFloorIsReportedOncePerStep) {
+    StartReady();
+    Coin* body = coin();
+    ASSERT_NE(body, nullptr);
+    body->basicCollider->SetEnabled(false);
+    body->rb->SetPositionAndRotation(glm::vec3(0.5f, -1.5f, 0.25f), body->Rotation());
+    body->rb->SetVelocity(glm::vec3(0.0f));
+    const int before = analytics()->Count("FellThroughFloor");
+    app.runFrames(1);
+    EXPECT_EQ(analytics()->Count("FellThroughFloor"), before + 1);
+    EXPECT_GT(body->Position().y, 0.9f);
+    EXPECT_NEAR(body->Position().x, 0.5f, 1e-4f);
+}
+
+TEST_F(CoinInSceneTest, LeavingInspectionMakesTheCoinReadyOnceItLiesDown) {
+    StartReady();
+    Coin* body = coin();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 rest = body->Position();
+    controller()->CoinTapped();
+    EXPECT_FALSE(controller()->isFlipReady);
+    EXPECT_TRUE(body->inspectMode);
+    app.runFrames(30);
+    controller()->BackButtonPressed();
+    // The flick gesture waits while the coin moves back down.
+    ASSERT_NE(AccelerometerManager::instance, nullptr);
+    EXPECT_FALSE(AccelerometerManager::instance->isEnabled);
+    EXPECT_FALSE(controller()->isFlipReady);
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 2.0f));
+    EXPECT_TRUE(AccelerometerManager::instance->isEnabled);
+    EXPECT_TRUE(body->basicCollider->enabled());
+    EXPECT_NEAR(body->Position().x, rest.x, 1e-3f);
+    EXPECT_NEAR(body->Position().z, rest.z, 1e-3f);
 }
 
 }  // namespace
