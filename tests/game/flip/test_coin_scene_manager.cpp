@@ -167,6 +167,42 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(CoinSceneTest, TouchesThatBeginOnTheInterfaceAreLeftToIt) {
+    StartReady();
+    app.SetFrameTime(0.01f);
+    bool overInterface = true;
+    CoinSceneManager::uiRaycast = [&](glm::vec2) { return overInterface; };
+
+    // Neither a tap nor a hard swipe up on a button reaches the coin.
+    Touch(middle, 0.1f);
+    EXPECT_EQ(controller()->curState, GameState::FLIP);
+    EXPECT_FALSE(controller()->touchIsDown);
+    Touch({540.0f, 300.0f}, 0.12f, {0.0f, 1200.0f});
+    EXPECT_FALSE(controller()->isFlipping);
+    EXPECT_FALSE(CoinCamera::instance->camHeldStill);
+    // The swipe analysis saw the touch's end only, with no start: nothing was launched.
+    EXPECT_EQ(controller()->flipsLaunched, 0);
+
+    // A finger held still on the interface keeps that frame's back key from the scene.
+    int sent = 0;
+    CoinSceneManager::sendToBackground = [&] { ++sent; };
+    input->Press(middle);
+    app.runFrames(2);
+    input->KeyPress(engine::input::Key::ESCAPE);
+    app.runFrames(3);
+    EXPECT_EQ(sent, 0);
+    input->Release(middle);
+    app.runFrames(1);
+
+    // Off the interface the same touches are the scene's.
+    overInterface = false;
+    input->KeyPress(engine::input::Key::ESCAPE);
+    app.runFrames(3);
+    EXPECT_EQ(sent, 1);
+    Touch(middle, 0.1f);
+    EXPECT_EQ(controller()->curState, GameState::COIN);
+}
+
 TEST_F(CoinSceneTest, InTheCoinViewATapLeavesAndADragSpinsTheCoin) {
     StartReady();
     app.SetFrameTime(0.01f);
