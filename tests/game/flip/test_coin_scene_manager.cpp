@@ -279,6 +279,52 @@ TEST_F(CoinSceneTest, TheBackKeyWithAPopupOpenClosesOnlyThePopup) {
     EXPECT_EQ(controller()->curState, GameState::FLIP);
 }
 
+struct BackKeyCase {
+    const char* name;
+    GameState state;
+    ui::menus::MenuState page;
+    GameState expectedState;
+    ui::menus::MenuState expectedPage;
+};
+
+class BackKey : public CoinSceneTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+// Each case opens the coin view first, as the menus are opened from there.
+TEST_P(BackKey, StepsBackOneViewOrMenuPage) {
+    const BackKeyCase& c = GetParam();
+    StartReady();
+    controller()->CoinTapped();
+    app.runFrames(2);
+    if (c.state == GameState::ENV) {
+        controller()->BackButtonPressed();
+        controller()->EnvSwiped();
+    }
+    controller()->curState = c.state;
+    menu()->menuState = c.page;
+    input->KeyPress(engine::input::Key::ESCAPE);
+    app.runFrames(3);
+    EXPECT_EQ(GameStateName(controller()->curState), std::string(GameStateName(c.expectedState)));
+    EXPECT_EQ(static_cast<int>(menu()->menuState), static_cast<int>(c.expectedPage));
+    EXPECT_EQ(controller()->minimizeCount, 0);
+}
+
+using ui::menus::MenuState;
+INSTANTIATE_TEST_SUITE_P(
+    States, BackKey,
+    ::testing::Values(BackKeyCase{"coin_view", GameState::COIN, MenuState::MAIN, GameState::FLIP,
+                                  MenuState::MAIN},
+                      BackKeyCase{"coin_list", GameState::COIN, MenuState::COINSELECT,
+                                  GameState::COIN, MenuState::MAIN},
+                      BackKeyCase{"environment_chooser", GameState::ENV, MenuState::MAIN,
+                                  GameState::FLIP, MenuState::MAIN},
+                      BackKeyCase{"main_menu", GameState::MENU, MenuState::MAIN, GameState::COIN,
+                                  MenuState::MAIN},
+                      BackKeyCase{"options_page", GameState::MENU, MenuState::OPTIONS,
+                                  GameState::MENU, MenuState::MAIN},
+                      BackKeyCase{"debug_panel_ignores_it", GameState::MENU, MenuState::DEBUG,
+                                  GameState::MENU, MenuState::DEBUG}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CoinSceneTest, TheBackKeyInTheFlipViewSendsTheAppToTheBackground) {
     StartReady();
     int sent = 0;
