@@ -8,6 +8,7 @@
 #include "engine/core/rotation.h"
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
+#include "game/flip/accelerometer_manager.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/simple_popup.h"
@@ -230,6 +231,37 @@ TEST_F(CoinSceneTest, InTheCoinViewATapLeavesAndADragSpinsTheCoin) {
     EXPECT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 5.0f));
     EXPECT_EQ(analytics()->Last("screen_view")->Get("screen_name"), "FLIP");
 }
+
+struct TiltCase {
+    const char* name;
+    bool hasAccelerometer;
+    int tiltView;
+    int tiltFlick;
+};
+
+class TiltReadings : public CoinSceneTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(TiltReadings, GoToTheTiltViewAndTheFlickDetectionThatAreOn) {
+    const TiltCase& c = GetParam();
+    StartReady();
+    GameData::tiltViewEnabled = c.tiltView;
+    GameData::accelerometerEnabled = c.tiltFlick;
+    input->SetHasAccelerometer(c.hasAccelerometer);
+    const glm::vec3 reading{0.25f, -0.5f, -0.75f};
+    input->Accelerate(reading);
+    app.runFrames(2);
+    const bool viewGotIt = CoinCamera::instance->rawAccel == reading;
+    const bool flickGotIt = AccelerometerManager::instance->lastAccelInput == reading;
+    EXPECT_EQ(viewGotIt, c.hasAccelerometer && c.tiltView == 1);
+    EXPECT_EQ(flickGotIt, c.hasAccelerometer && c.tiltFlick == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TiltReadings,
+                         ::testing::Values(TiltCase{"no_accelerometer", false, 1, 1},
+                                           TiltCase{"both", true, 1, 1},
+                                           TiltCase{"view_only", true, 1, 0},
+                                           TiltCase{"flick_only", true, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoinSceneTest, HoldingAFingerDuringAFlipFastForwardsAndLiftingItStopsAtOnce) {
     StartReady();
