@@ -81,6 +81,10 @@ std::optional<FlipRecord> FlipSimulator::RunFlip() {
     // The flip is in the air: run it to its reveal.
     if (!app.runUntil([&] { return observer->hasFinished(); }, options.flipLimit))
         observer->GiveUp();
+    if (!observer->hasFinished()) {
+        failure = "the observer lost the flip it saw launched";
+        return std::nullopt;
+    }
     FlipRecord record = observer->TakeFinished();
     record.swipesTried = tried;
     record.swipeLength = shape.length;
