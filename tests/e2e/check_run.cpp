@@ -1,0 +1,188 @@
+// Checks what a scripted run of the game left behind: the save file's flip count, and in
+// each picture the coin where the game says it drew it, clearly unlike the table around
+// it and (in the flip view, which shows the room) unlike the room above the table.
+//
+//   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
+//
+// FILE is a PNG the game wrote and FILE.json its notes (view, coin box in pixels, origin at
+// the bottom left); VIEW is the view the picture must show (FLIP or COIN). Prints what it
+// measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad command line.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <glm/glm.hpp>
+
+#include "engine/platform/data_folder.h"
+#include "engine/render/image.h"
+#include "engine/render/png_file.h"
+#include "game/state/game_data.h"
+#include "game/state/save_data_manager.h"
+
+namespace {
+
+// Mean colours closer than this (Euclidean, 0..255 per channel) count as alike.
+constexpr float MIN_DIFFERENCE = 30.0f;
+
+struct Shot {
+    std::string path;
+    std::string view;
+};
+
+struct Notes {
+    std::string view;
+    bool coinVisible = false;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+};
+
+std::optional<Notes> ReadNotes(const std::string& path) {
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    std::stringstream text;
+    text << file.rdbuf();
+    rapidjson::Document json;
+    json.Parse(text.str().c_str());
+    if (json.HasParseError() || !json.IsObject() || !json.HasMember("coin") ||
+        !json.HasMember("view")) {
+        return std::nullopt;
+    }
+    Notes notes;
+    notes.view = json["view"].GetString();
+    const auto& coin = json["coin"];
+    notes.coinVisible = coin["visible"].GetBool();
+    notes.min = {coin["min"][0].GetFloat(), coin["min"][1].GetFloat()};
+    notes.max = {coin["max"][0].GetFloat(), coin["max"][1].GetFloat()};
+    return notes;
+}
+
+// Mean colour of the pixels in [lo, hi) (origin bottom left); nullopt when none are inside.
+std::optional<glm::vec3> Mean(const engine::render::Image& image, glm::ivec2 lo, glm::ivec2 hi) {
+    lo = glm::clamp(lo, glm::ivec2(0), glm::ivec2(image.width, image.height));
+    hi = glm::clamp(hi, glm::ivec2(0), glm::ivec2(image.width, image.height));
+    glm::dvec3 sum(0.0);
+    long count = 0;
+    for (int y = lo.y; y < hi.y; ++y) {
+        for (int x = lo.x; x < hi.x; ++x) {
+            const std::uint8_t* p = image.At(x, image.height - 1 - y);
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return glm::vec3(sum / double(count));
+}
+
+std::string Describe(glm::vec3 c) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", c.r, c.g, c.b);
+    return text;
+}
+
+bool CheckShot(const Shot& shot) {
+    std::optional<engine::render::Image> image = engine::render::PngFile::Load(shot.path);
+    std::optional<Notes> notes = ReadNotes(shot.path + ".json");
+    if (!image || !notes) {
+        std::printf("FAIL %s: picture or notes missing\n", shot.path.c_str());
+        return false;
+    }
+    bool ok = true;
+    if (notes->view != shot.view) {
+        std::printf("FAIL %s: shows the %s view, not %s\n", shot.path.c_str(), notes->view.c_str(),
+                    shot.view.c_str());
+        ok = false;
+    }
+    if (!notes->coinVisible) {
+        std::printf("FAIL %s: the coin is not on screen\n", shot.path.c_str());
+        return false;
+    }
+    const glm::vec2 size(image->width, image->height);
+    const glm::vec2 centre = (notes->min + notes->max) * 0.5f;
+    const glm::vec2 extent = notes->max - notes->min;
+    // The middle of the coin's box: inside the coin even where the box is an edge-on sliver.
+    const glm::vec2 half = glm::max(extent * 0.2f, glm::vec2(1.0f));
+    const auto coin = Mean(*image, glm::ivec2(centre - half), glm::ivec2(centre + half) + 1);
+    // The table: a band under the coin, past its shadow.
+    const float gap = std::max(extent.y * 0.3f, size.y * 0.03f);
+    const auto table =
+        Mean(*image, glm::ivec2(int(centre.x - extent.x), int(notes->min.y - gap - size.y * 0.06f)),
+             glm::ivec2(int(centre.x + extent.x), int(notes->min.y - gap)));
+    if (!coin || !table) {
+        std::printf("FAIL %s: the coin or the table under it is off the picture\n",
+                    shot.path.c_str());
+        return false;
+    }
+    const float fromTable = glm::length(*coin - *table);
+    std::printf("%s %s: coin %s, table %s (difference %.0f)", ok ? "ok  " : "FAIL",
+                shot.path.c_str(), Describe(*coin).c_str(), Describe(*table).c_str(), fromTable);
+    ok = ok && fromTable >= MIN_DIFFERENCE;
+    if (shot.view == "FLIP") {
+        // The room above the table, at the top of the picture.
+        const auto room = Mean(*image, glm::ivec2(0, int(size.y * 0.92f)), glm::ivec2(size));
+        const float fromRoom = glm::length(*coin - *room);
+        std::printf(", room %s (difference %.0f)", Describe(*room).c_str(), fromRoom);
+        ok = ok && fromRoom >= MIN_DIFFERENCE;
+    }
+    std::printf("%s\n", ok ? "" : "  <- too alike");
+    return ok;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir;
+    int flips = -1;
+    std::vector<Shot> shots;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data-dir" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else if (arg == "--flips" && i + 1 < argc) {
+            flips = std::atoi(argv[++i]);
+        } else if (arg == "--shot" && i + 2 < argc) {
+            shots.push_back({argv[i + 1], argv[i + 2]});
+            i += 2;
+        } else {
+            return Usage();
+        }
+    }
+    if (dataDir.empty() || flips < 0)
+        return Usage();
+
+    bool ok = true;
+    using game::state::GameData;
+    engine::platform::DataFolder::SetPath(dataDir);
+    const bool saved =
+        engine::platform::DataFolder::ReadFile(game::state::SaveDataManager::GetFilePath())
+            .status == engine::platform::DataFolder::ReadStatus::OK;
+    game::state::SaveDataManager::LoadGameData();
+    const game::state::SaveData* record = GameData::saveData.get();
+    if (!saved || !record) {
+        std::printf("FAIL no save file in %s\n", dataDir.c_str());
+        ok = false;
+    } else {
+        const bool counted = record->totalFlips == flips &&
+                             int(record->flipHistory.size()) == flips &&
+                             record->totalHeads + record->totalTails == flips;
+        std::printf("%s save file: %d flips (%d heads, %d tails), %zu in the history\n",
+                    counted ? "ok  " : "FAIL", record->totalFlips, record->totalHeads,
+                    record->totalTails, record->flipHistory.size());
+        ok = ok && counted;
+    }
+    for (const Shot& shot : shots) ok = CheckShot(shot) && ok;
+    return ok ? 0 : 1;
+}
