@@ -10,6 +10,7 @@
 #include "game/flip/coin_scene_manager.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
@@ -348,6 +349,14 @@ void CoinSceneManager::Update() {
 void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xParam) {
     if (isFlipping || !isFlipReady)
         return;
+    // A broken reading upstream must not reach the physics: one bad value spreads to the
+    // whole body and never comes to rest.
+    if (!std::isfinite(strengthParam) || !std::isfinite(torqueParam) || !std::isfinite(xParam)) {
+        engine::core::LogWarning(
+            "FlipCoin: launch values not finite (" + std::to_string(strengthParam) + ", " +
+            std::to_string(torqueParam) + ", " + std::to_string(xParam) + "); no launch");
+        return;
+    }
     Coin* coin = CurrentCoin();
     if (!coin) {
         engine::core::LogError("FlipCoin: no coin body to flip");

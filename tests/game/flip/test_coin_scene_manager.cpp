@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/rotation.h"
@@ -73,6 +74,22 @@ TEST_F(CoinSceneTest, TwoLaunchesInOneFrameLaunchOnce) {
     EXPECT_FALSE(controller()->isFlipReady);
     EXPECT_TRUE(controller()->isFlipping);
     EXPECT_EQ(CoinCamera::instance->camState, CameraState::LIFTOFF);
+}
+
+TEST_F(CoinSceneTest, ALaunchWithValuesThatAreNotNumbersIsDropped) {
+    StartReady();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    controller()->FlipCoin(nan, 0.5f, 0.0f);
+    controller()->FlipCoin(3.1f, inf, 0.0f);
+    controller()->FlipCoin(3.1f, 0.5f, -inf);
+    EXPECT_EQ(controller()->flipsLaunched, 0);
+    EXPECT_TRUE(controller()->isFlipReady);
+    EXPECT_TRUE(log.Contains("FlipCoin: launch values not finite")) << log.Text();
+    app.runFrames(10);
+    EXPECT_TRUE(std::isfinite(coin()->Position().y));
+    Flip();
+    EXPECT_EQ(controller()->flipsLaunched, 1);
 }
 
 TEST_F(CoinSceneTest, ACoinRestingOnItsEdgeIsBlownOverByGrowingGustsAndCountedOnceFlat) {
