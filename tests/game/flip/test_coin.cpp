@@ -762,7 +762,7 @@ TEST_F(CoinTuningTest, FlipsRiseLandAndSettleAsTuned) {
     std::vector<Flight> weak, strong, extra;
     for (int i = 0; i < 4; ++i) weak.push_back(Launch(0.3f));
     for (int i = 0; i < 12; ++i) strong.push_back(Launch(engine::core::Random::Range(2.2f, 3.1f)));
-    for (int i = 0; i < 6; ++i) extra.push_back(Launch(6.2f));
+    for (int i = 0; i < 12; ++i) extra.push_back(Launch(6.2f));
     Print("weakest (0.3)", weak);
     Print("strong (2.2-3.1)", strong);
     Print("extra strength (6.2)", extra);
@@ -785,6 +785,25 @@ TEST_F(CoinTuningTest, FlipsRiseLandAndSettleAsTuned) {
         for (const Flight& f : *set) {
             EXPECT_TRUE(f.settled) << "strength " << f.strength << " still moving after 60 s";
             EXPECT_GT(f.lowest, -0.5f * thickness) << "strength " << f.strength << " sank";
+        }
+    }
+}
+
+TEST_F(CoinTuningTest, CoarserStepsKeepTheCoinOutOfTheFloor) {
+    const float thickness = 0.0875f;
+    // Fast forward and the low physics quality.
+    for (float step : {0.006f, 0.02f}) {
+        engine::core::Time::SetFixedDeltaTime(step);
+        app.runFrames(1);
+        std::vector<Flight> flights;
+        for (int i = 0; i < 8; ++i)
+            flights.push_back(Launch(engine::core::Random::Range(2.2f, 3.1f)));
+        for (int i = 0; i < 4; ++i) flights.push_back(Launch(6.2f));
+        const std::string what = "step " + std::to_string(step);
+        Print(what.c_str(), flights);
+        for (const Flight& f : flights) {
+            EXPECT_TRUE(f.settled) << what << ": strength " << f.strength;
+            EXPECT_GT(f.lowest, -0.5f * thickness) << what << ": strength " << f.strength;
         }
     }
 }
