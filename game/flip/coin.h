@@ -95,7 +95,7 @@ class Coin : public engine::scene::Component {
     /// Angular damping while inspected (the finger's spin slows down) and in play.
     static constexpr float inspectAngularDamping = 1.5f;
     static constexpr float playAngularDamping = 0.05f;
-    /// Spin of the coin stood on its edge in inspection, radians per second.
+    /// Spin that turns the selected coin over in place, radians per second.
     static constexpr float selectFlickSpin = 10.0f;
     /// The turn to a side lasts this long for a half turn (180 degrees).
     static constexpr float sideTurnSecondsPer180 = 0.8f;
@@ -175,11 +175,11 @@ class Coin : public engine::scene::Component {
     void Flick(float strengthParam);
     /// The face up counts as heads: (forward · up > 0) equals (not isSideOverriden).
     bool IsHeadsUp() const;
-    /// Enters (lift the coin, stand it on its edge spinning) or leaves inspection (lay it
-    /// back down with the face that is up, where inspection began).
+    /// Enters (lift the coin and turn it over in place toward the camera) or leaves
+    /// inspection (lay it back down with the face that is up, where inspection began).
     void SetInspectMode(bool active);
-    /// Stands the coin on its edge facing the camera's target direction, turned so that
-    /// endOnHeads shows, and spins it in place.
+    /// Turns the coin to face up at the camera with the face endOnHeads asks for, its image
+    /// upright toward the camera's target direction, and spins it over in place.
     void SelectFlick(bool endOnHeads);
     /// The finger dragged by diff pixels (previous point minus new one): spins the coin.
     void CoinSpun(glm::vec2 diff);
