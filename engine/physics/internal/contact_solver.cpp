@@ -84,7 +84,11 @@ void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
         const btScalar approach = -normalVelocity;
         const btScalar distance = point->getDistance() + info.m_linearSlop;
         const btScalar bulletRestitution = BulletRestitution(arrival, *point, info);
-        if (distance > 0.0f) {
+        // A point that landed in the last step bounces now even if the solver, stopping once
+        // its impulses have settled, left it a hair short of the surface: else of four corners
+        // landing flat some would bounce and some not, and the box would land turning.
+        const bool landed = LandingSpeed(*point) > 0.0f && point->getDistance() <= landedGap;
+        if (distance > 0.0f && !landed) {
             // Not touching yet: no bounce now. Reached within this step, the point lands
             // exactly and bounces from the next step; not reached, it only must not overshoot
             // (Bullet's bounce term would slow it down in mid-air).

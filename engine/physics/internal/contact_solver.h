@@ -22,6 +22,10 @@
 namespace engine::physics::detail {
 
 class ContactSolver : public btSequentialImpulseConstraintSolver {
+  public:
+    /// Gap up to which a point that was reached in the last step still counts as landed.
+    void SetLandedGap(btScalar gap) { landedGap = gap; }
+
   protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                          const btContactSolverInfo& info) override;
@@ -52,6 +56,7 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
         int spinRow = -1;
         int rollRows[2] = {-1, -1};
     };
+    btScalar landedGap = 0.0f;
     std::vector<btScalar> savedRolling;
     std::vector<Load> loads;
     std::vector<int> resistanceOfRow;

@@ -58,6 +58,14 @@ constexpr float kTouchDistancePerThickness = 0.05f;
 // in ever smaller bounces. Bullet's absolute default (0.2 m/s) is the same for a real coin
 // but would be far too low for a coin in game units with its gravity scaled up.
 constexpr float kRestitutionThresholdFallHeights = 1.0f;
+// The solver stops iterating once no row changes a velocity by more than this share of that
+// speed: a resting or rolling coin, warm started, is solved in a few iterations; an impact
+// still gets all of them (the full 20 leave no more than 1e-6 of it).
+constexpr float kSettledSpeedPerRestitutionSpeed = 1.0e-4f;
+// A point that was reached in the last step bounces if it is this close to the surface: a
+// solver that stops early leaves a hair of a gap, and of four corners landing flat some would
+// bounce and some not.
+constexpr float kLandedGapPerThickness = 0.01f;
 // Rolling and spinning resistance as lever arms per collider width. With none, a coin spun
 // on its edge spins for half a minute and one rolling on its edge rolls on as long. At
 // 4e-4 of the width a coin spun upright at 10 turns per second spins down, tips over, wobbles
@@ -430,6 +438,9 @@ void WorldImpl::UpdateScale() {
     info.m_splitImpulsePenetrationThreshold = -kSplitImpulsePenetrationPerThickness * featureSize;
     info.m_restitutionVelocityThreshold =
         std::sqrt(2.0f * gravity.length() * kRestitutionThresholdFallHeights * featureSize);
+    const float settled = kSettledSpeedPerRestitutionSpeed * info.m_restitutionVelocityThreshold;
+    info.m_leastSquaresResidualThreshold = settled * settled;
+    solver->SetLandedGap(kLandedGapPerThickness * featureSize);
 
     const float weightImpulse = heaviest * gravity.length() * kCoarsestStep;
     const float scale =

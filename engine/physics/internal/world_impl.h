@@ -20,6 +20,7 @@
 #include "engine/physics/collider_handle.h"
 #include "engine/physics/collider_settings.h"
 #include "engine/physics/contact_event.h"
+#include "engine/physics/internal/contact_solver.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/world_settings.h"
 
@@ -193,7 +194,7 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<ContactSolver> solver;
     std::unique_ptr<DynamicsWorld> world;
     std::unique_ptr<btEmptyShape> emptyShape;
 
