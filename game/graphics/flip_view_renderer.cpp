@@ -317,18 +317,8 @@ void FlipViewRenderer::AddWind(const engine::render::Camera& camera, float dt) {
             windPlaysSeen = manager->windPFXPlays;
             // The effect is placed at the gust's start and turned so that its local +x
             // runs along the gust, across the coin.
-            glm::vec3 along = effect->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
-            along.y = 0.0f;
-            along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(1, 0, 0);
-            engine::render::ParticleSettings& w = wind.settings;
-            w.boxCenter = effect->transform().position() + along * 0.4f;
-            const glm::vec3 slow = along * WIND_MIN_SPEED;
-            const glm::vec3 fast = along * WIND_MAX_SPEED;
-            w.velocityMin = glm::min(slow, fast) - glm::vec3(0.25f, 0.05f, 0.25f);
-            w.velocityMax = glm::max(slow, fast) + glm::vec3(0.25f, 0.15f, 0.25f);
-            wind.Clear();
-            wind.Play();
-            windTimeLeft = WIND_SECONDS;
+            StartWind(effect->transform().position(),
+                      effect->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
         } else if (!effect) {
             windPlaysSeen = manager->windPFXPlays;
         }
@@ -344,6 +334,20 @@ void FlipViewRenderer::AddWind(const engine::render::Camera& camera, float dt) {
     wind.BuildMesh(*windMesh, camera);
     if (!windMesh->IsEmpty())
         frame.items.push_back({windMesh.get(), windMaterial.get(), glm::mat4(1.0f)});
+}
+
+void FlipViewRenderer::StartWind(glm::vec3 start, glm::vec3 along) {
+    along.y = 0.0f;
+    along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(1.0f, 0.0f, 0.0f);
+    engine::render::ParticleSettings& w = wind.settings;
+    w.boxCenter = start + along * 0.4f;
+    const glm::vec3 slow = along * WIND_MIN_SPEED;
+    const glm::vec3 fast = along * WIND_MAX_SPEED;
+    w.velocityMin = glm::min(slow, fast) - glm::vec3(0.25f, 0.05f, 0.25f);
+    w.velocityMax = glm::max(slow, fast) + glm::vec3(0.25f, 0.15f, 0.25f);
+    wind.Clear();
+    wind.Play();
+    windTimeLeft = WIND_SECONDS;
 }
 
 void FlipViewRenderer::ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport) {

@@ -104,6 +104,12 @@ class FlipViewRenderer {
     /// "/tossmere_ MM-dd-yyyy_hh-mm-ss.png" for the local time now.
     static std::string DeveloperCapturePath(std::time_t now);
 
+    /// Starts the streaks of one gust blowing from start along the horizontal direction
+    /// along; the scene's wind effect starts them at each gust by itself.
+    void StartWind(glm::vec3 start, glm::vec3 along);
+    /// Wind streaks alive now.
+    std::size_t windParticleCount() const { return wind.ParticleCount(); }
+
     /// Where the coin landed on screen in the last frame built.
     const CoinOnScreen& coinOnScreen() const { return coinScreen; }
     /// The coin's look (mesh, metal material, face height maps).
