@@ -14,16 +14,18 @@
 namespace game::flip::test {
 namespace {
 
-// Records the hardest contact of the body it sits on.
+// Records where the body it sits on first touched something, and its hardest contact.
 class ContactRecorder : public engine::scene::Component {
   public:
     float hardest = 0.0f;
     int contacts = 0;
+    glm::vec3 firstPoint{0.0f};
 
   protected:
     void OnCollisionEnter(const engine::scene::Collision& collision) override {
         hardest = std::max(hardest, glm::length(collision.relativeVelocity));
-        ++contacts;
+        if (contacts++ == 0)
+            firstPoint = collision.point;
     }
 };
 
@@ -110,7 +112,8 @@ TEST_F(CoinSceneTest, RemoteConfigurationChangesTheFirstCoinOnlyUntilOnboardingB
 struct LaunchFigures {
     float highest = 0.0f;
     float meanHeight = 0.0f;
-    float farthest = 0.0f;
+    float farthestLanding = 0.0f;
+    float farthestRest = 0.0f;
     float longest = 0.0f;
     int maxLevel = 0;
     int edgeRests = 0;
@@ -143,9 +146,15 @@ class LaunchTuning : public CoinSceneTest {
             const glm::vec3 end = coin()->Position();
             f.highest = std::max(f.highest, top - start.y);
             heights += top - start.y;
-            // Each flip starts where the last one ended: how far this one carried the coin.
-            f.farthest =
-                std::max(f.farthest, glm::length(glm::vec2(end.x - start.x, end.z - start.z)));
+            // Each flip starts where the last one ended: how far from there this one first
+            // came down (where the camera must see it land), and where it came to rest (a
+            // coin rolling on its edge may go on a while; the camera follows it).
+            const glm::vec3 landing = recorder->firstPoint;
+            const auto across = [&](glm::vec3 p) {
+                return glm::length(glm::vec2(p.x - start.x, p.z - start.z));
+            };
+            f.farthestLanding = std::max(f.farthestLanding, across(landing));
+            f.farthestRest = std::max(f.farthestRest, across(end));
             f.longest = std::max(f.longest, Time::time() - launchTime);
             f.maxLevel = std::max(f.maxLevel, Coin::ImpactLevel(recorder->hardest));
             f.edgeRests += onEdge ? 1 : 0;
@@ -154,11 +163,11 @@ class LaunchTuning : public CoinSceneTest {
         }
         f.meanHeight = static_cast<float>(heights / std::max(1, flips));
         std::printf(
-            "strength %.1f over %d flips: highest %.2f, mean height %.2f units, farthest "
-            "from its launch point %.2f units, longest %.1f s to the reveal, impact level up "
-            "to %d, %d spun on the edge\n",
-            strength, f.flips, f.highest, f.meanHeight, f.farthest, f.longest, f.maxLevel,
-            f.edgeRests);
+            "strength %.1f over %d flips: highest %.2f, mean height %.2f units, landed at "
+            "most %.2f and rested at most %.2f units from the launch point, longest %.1f s to "
+            "the reveal, impact level up to %d, %d spun on the edge\n",
+            strength, f.flips, f.highest, f.meanHeight, f.farthestLanding, f.farthestRest,
+            f.longest, f.maxLevel, f.edgeRests);
         return f;
     }
 };
@@ -170,7 +179,7 @@ TEST_F(LaunchTuning, WeakNormalAndExtraStrongFlipsBehaveAsTuned) {
 
     const LaunchFigures strong = Measure(3.1f, 12);
     EXPECT_GT(strong.meanHeight, 3.0f) << "a strong flip should throw the coin several units up";
-    EXPECT_LT(strong.farthest, 5.0f) << "it should land in front of the camera";
+    EXPECT_LT(strong.farthestLanding, 5.0f) << "it should land in front of the camera";
     EXPECT_LE(strong.maxLevel, 3) << "normal flips stay in impact levels 1 to 3";
     EXPECT_GE(strong.edgeRests, 3) << "a strong flip should often end spinning on its edge";
     EXPECT_LT(strong.longest, 60.0f);
