@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/input/script_source.h"
-#include "engine/input/swipe_script.h"
 #include "engine/scene/collision.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 
@@ -31,27 +29,34 @@ class ContactRecorder : public engine::scene::Component {
 
 TEST_F(CoinSceneTest, ASwipeUpFlipsTheCoinAndTheResultReachesTheSaveFile) {
     StartReady();
-    auto script = std::make_shared<engine::input::ScriptSource>();
-    engine::input::SwipeScript::Shape shape;
-    shape.start = {540.0f, 400.0f};
-    shape.length = 900.0f;
-    shape.duration = 0.13f;
-    script->Append(engine::input::SwipeScript::Generate(shape), Time::realtimeSinceStartup());
-    engine::input::Input::SetSource(script);
+    // A quick stroke up the screen, one finger event a frame, as the device reports it.
+    glm::vec2 finger{540.0f, 400.0f};
+    input->Press(finger);
+    app.runFrames(1);
+    for (int i = 0; i < 8 && !controller()->isFlipping; ++i) {
+        finger.y += 110.0f;
+        input->Move(finger);
+        app.runFrames(1);
+    }
+    input->Release(finger);
+    app.runFrames(1);
+    ASSERT_TRUE(controller()->isFlipping) << "the swipe did not launch the coin";
+    EXPECT_EQ(controller()->flipsLaunched, 1);
 
-    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipping; }, 2.0f))
-        << "the swipe did not launch the coin";
     ASSERT_TRUE(RunUntilRevealed()) << "no reveal within 60 s";
     EXPECT_EQ(totalFlips(), 1);
     const auto* ended = analytics()->Last("FlipEnded");
     ASSERT_NE(ended, nullptr);
     EXPECT_EQ(ended->Get("flipType"), "SWIPE");
+    const bool heads = coin()->IsHeadsUp();
 
+    // What the save file holds, read back as the next start would.
     game::state::SaveDataManager::ResetStatics();
     game::state::SaveDataManager::LoadGameData();
     ASSERT_NE(GameData::saveData, nullptr);
     EXPECT_EQ(GameData::saveData->totalFlips, 1);
-    EXPECT_EQ(GameData::saveData->totalHeads + GameData::saveData->totalTails, 1);
+    EXPECT_EQ(GameData::saveData->totalHeads, heads ? 1 : 0);
+    EXPECT_EQ(GameData::saveData->totalTails, heads ? 0 : 1);
 }
 
 struct FirstRunCase {
