@@ -183,30 +183,35 @@ void SdlHapticsBackend::AdvanceWaveform(double ms) {
     const long count = static_cast<long>(wave.timings.size());
     playing.elapsedMs += ms;
     const SegmentPosition now = SegmentAt(wave, playing.elapsedMs, playing.loop);
-    if (!playing.loop && now.index >= count) {
-        waveform.reset();
-        Send({});
-        return;
-    }
     if (now.index == playing.segment)
         return;  // the command sent for this segment lasts until its end
+    const bool finished = !playing.loop && now.index >= count;
     // Segments shorter than a frame are passed over between two ticks; the strongest of
     // those is played for its own length, so a short pulse is still felt.
-    int strongest = wave.amplitudes[now.index % count];
-    double length = now.endMs - playing.elapsedMs;
-    bool passedOver = false;
-    const long firstPassed = std::max(playing.segment + 1, now.index - count);
-    for (long s = firstPassed; s < now.index; ++s) {
+    int passedAmplitude = 0;
+    double passedLength = 0.0;
+    for (long s = std::max(playing.segment + 1, now.index - count); s < now.index; ++s) {
         const int amplitude = wave.amplitudes[s % count];
-        if (amplitude > strongest && wave.timings[s % count] > 0) {
-            strongest = amplitude;
-            length = double(wave.timings[s % count]);
-            passedOver = true;
+        if (amplitude > passedAmplitude && wave.timings[s % count] > 0) {
+            passedAmplitude = amplitude;
+            passedLength = double(wave.timings[s % count]);
         }
     }
-    Send(WaveformRumble(strongest, length));
-    // After a passed-over pulse the current segment still has to be sent at the next tick.
-    playing.segment = passedOver ? now.index - 1 : now.index;
+    if (finished) {
+        waveform.reset();
+        // The last pulse ends by itself; with none left the motors are stopped.
+        Send(passedAmplitude > 0 ? WaveformRumble(passedAmplitude, passedLength) : RumbleCommand{});
+        return;
+    }
+    const int current = wave.amplitudes[now.index % count];
+    if (passedAmplitude > current) {
+        Send(WaveformRumble(passedAmplitude, passedLength));
+        // The current segment still has to be sent at the next tick.
+        playing.segment = now.index - 1;
+        return;
+    }
+    Send(WaveformRumble(current, now.endMs - playing.elapsedMs));
+    playing.segment = now.index;
 }
 
 void SdlHapticsBackend::StartContinuous(float intensity, float sharpness, float durationSeconds) {
