@@ -59,6 +59,8 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
         s.swipesWithoutFlip += std::max(0, r.swipesTried - 1);
         strengths.push_back(r.launchStrength);
         durations.push_back(r.duration);
+        if (r.duration > longFlipSeconds)
+            ++s.longFlips;
         peaks.push_back(r.peakHeight);
         lows.push_back(r.lowestHeight);
         speeds.push_back(r.hardestImpactSpeed);
@@ -112,6 +114,7 @@ std::string FlipSummary::FormatTable() const {
                                         launchStrength.min, launchStrength.max));
     t += Line("launch to reveal (game s)", Format("median %.2f, 95th percentile %.2f, max %.2f",
                                                   duration.median, duration.p95, duration.max));
+    t += Line("  longer than 60 s", Format("%d", longFlips));
     t += Line("peak height (units)", Format("median %.2f, max %.2f (min %.2f)", peakHeight.median,
                                             peakHeight.max, peakHeight.min));
     t += Line("lowest height (units)", Format("min %.4f", lowestHeight.min));

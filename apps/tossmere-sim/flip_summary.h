@@ -26,6 +26,10 @@ struct Spread {
 
 /// Counts and spreads over a run. Shares are over the revealed flips.
 struct FlipSummary {
+    /// Flips that take longer than this from launch to reveal are counted apart: the game
+    /// means every flip to end well within it.
+    static constexpr double longFlipSeconds = 60.0;
+
     int flips = 0;
     int revealed = 0;
     int heads = 0;
@@ -34,6 +38,8 @@ struct FlipSummary {
     int edgeRests = 0;
     int gusts = 0;
     int mostGustsInAFlip = 0;
+    /// Flips longer than longFlipSeconds (unrevealed ones included).
+    int longFlips = 0;
     int fellBelowFloor = 0;
     int fellThroughEvents = 0;
     int spunOnEdge = 0;

@@ -135,6 +135,15 @@ std::vector<FlipRecord> ThreeFlips() {
     return {kept, blown, lost};
 }
 
+// The figures printed after label on its line of table, "" when there is no such line.
+std::string FigureOf(const std::string& table, const std::string& label) {
+    const std::size_t at = table.find("  " + label + " ");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t begin = table.find_first_not_of(' ', at + 2 + label.size());
+    return table.substr(begin, table.find('\n', begin) - begin);
+}
+
 TEST(FlipSummary, CountsSharesOverRevealedFlipsAndSpreadsOverAll) {
     const FlipSummary s = FlipSummary::Of(ThreeFlips());
     EXPECT_EQ(s.flips, 3);
@@ -153,21 +162,21 @@ TEST(FlipSummary, CountsSharesOverRevealedFlipsAndSpreadsOverAll) {
     EXPECT_EQ(s.impacts, (std::array<int, 4>{3, 1, 2, 0}));
     EXPECT_EQ(s.flipsByHardestImpact, (std::array<int, 5>{1, 0, 1, 1, 0}));
     EXPECT_EQ(s.duration.max, 300.0);
+    EXPECT_EQ(s.longFlips, 1);
     EXPECT_EQ(s.edgeSpinSeconds.count, 1);
 
     const std::string table = s.FormatTable();
-    EXPECT_NE(table.find("flips revealed                66.67 %  (2 of 3)"), std::string::npos)
-        << table;
-    EXPECT_NE(table.find("heads                        100.00 %  (2 of 2)"), std::string::npos)
-        << table;
-    EXPECT_NE(table.find("1: 3  2: 1  3: 2  4: 0"), std::string::npos) << table;
+    EXPECT_EQ(FigureOf(table, "flips revealed"), "66.67 %  (2 of 3)") << table;
+    EXPECT_EQ(FigureOf(table, "heads"), "100.00 %  (2 of 2)") << table;
+    EXPECT_EQ(FigureOf(table, "impacts by level"), "1: 3  2: 1  3: 2  4: 0") << table;
+    EXPECT_EQ(FigureOf(table, "longer than 60 s"), "1") << table;
     EXPECT_EQ(table, FlipSummary::Of(ThreeFlips()).FormatTable());
 }
 
 TEST(FlipSummary, NoFlipsGivesZerosNotNaN) {
     const std::string table = FlipSummary::Of({}).FormatTable();
     EXPECT_EQ(table.find("nan"), std::string::npos) << table;
-    EXPECT_NE(table.find("0.00 %  (0 of 0)"), std::string::npos) << table;
+    EXPECT_EQ(FigureOf(table, "heads"), "0.00 %  (0 of 0)") << table;
 }
 
 std::size_t Columns(const std::string& line) {
