@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <new>
-#include <vector>
 
 namespace engine::physics::detail {
 
@@ -40,27 +38,20 @@ struct Plane {
     btScalar Distance(const btVector3& p) const { return normal.dot(p) - offset; }
 };
 
-// Candidate surface points of the shape (world space) with their distances to the plane.
-struct Candidate {
-    btVector3 point;
-    btScalar distance;
-    // Distance expected at the end of the step, from the point's present velocity.
-    btScalar predicted;
-    // Already a contact point in the manifold.
-    bool known;
-};
-
 // At most four points go into a manifold. Offering more lets Bullet keep an arbitrary four:
 // with a wide speculative distance a flat coin could keep two points of its upper rim and
-// two of its lower one, and land tilted. So the four are chosen here: the point deepest by
-// the end of the step (a wobbling coin's rim comes down fast), then the points that span the
-// widest area seen along the normal; of two points one above the other only the lower counts.
+// two of its lower one, and land tilted. So the four are chosen here: the lowest point, then
+// the points that span the widest area seen along the normal; of two points one above the
+// other only the lower counts.
 //
 // Among points about as good, those already in the manifold are kept: a hull lying flat has
 // many equally low vertices, and picking others every step would throw the solver's warm
 // impulses away each time, so the hull would sink in.
-std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVector3& normal,
-                                  btScalar sameSpot) {
+//
+// candidates is reordered and lowest is scratch space (both keep their capacity from step to
+// step); returns how many of chosen were filled.
+int ChooseFour(std::vector<Candidate>& candidates, std::vector<Candidate>& lowest,
+               const btVector3& normal, btScalar sameSpot, Candidate chosen[4]) {
     const btScalar preference = kKnownPreferencePerSameSpot * sameSpot;
     auto key = [preference](const Candidate& c) {
         return c.distance - (c.known ? preference : 0.0f);
@@ -68,19 +59,22 @@ std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVec
     std::sort(candidates.begin(), candidates.end(),
               [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
     auto planar = [&](const btVector3& p) { return p - normal * normal.dot(p); };
-    std::vector<Candidate> lowest;
+    lowest.clear();
     for (const Candidate& c : candidates) {
+        const btVector3 at = planar(c.point);
         const bool covered = std::any_of(lowest.begin(), lowest.end(), [&](const Candidate& l) {
-            return (planar(l.point) - planar(c.point)).length2() < sameSpot * sameSpot;
+            return (planar(l.point) - at).length2() < sameSpot * sameSpot;
         });
         if (!covered) {
             lowest.push_back(c);
         }
     }
     if (lowest.size() <= 4) {
-        return lowest;
+        std::copy(lowest.begin(), lowest.end(), chosen);
+        return static_cast<int>(lowest.size());
     }
-    std::vector<Candidate> chosen{lowest.front()};
+    int count = 0;
+    chosen[count++] = lowest.front();
     lowest.erase(lowest.begin());
     auto takeBest = [&](auto score) {
         auto best = lowest.end();
@@ -94,41 +88,45 @@ std::vector<Candidate> ChooseFour(std::vector<Candidate> candidates, const btVec
             }
         }
         if (best != lowest.end()) {
-            chosen.push_back(*best);
+            chosen[count++] = *best;
             lowest.erase(best);
         }
     };
     const btVector3 p0 = planar(chosen[0].point);
     takeBest([&](const btVector3& p) { return (p - p0).length2(); });
-    if (chosen.size() < 2) {
-        return chosen;
+    if (count < 2) {
+        return count;
     }
     const btVector3 edge = planar(chosen[1].point) - p0;
     // Signed side of the line p0-p1, seen along the normal.
     auto side = [&](const btVector3& p) { return normal.dot(edge.cross(p - p0)); };
     takeBest([&](const btVector3& p) { return std::abs(side(p)); });
-    if (chosen.size() < 3) {
-        return chosen;
+    if (count < 3) {
+        return count;
     }
     const btScalar thirdSide = side(planar(chosen[2].point)) > 0.0f ? 1.0f : -1.0f;
     takeBest([&](const btVector3& p) { return -side(p) * thirdSide; });
-    return chosen;
+    return count;
 }
 
 class PointSink {
   public:
     PointSink(btPersistentManifold& manifold, const btCollisionObjectWrapper& shape,
               const btCollisionObjectWrapper& plane, const Plane& surface, btScalar sameSpot,
-              btScalar inheritRadius, btScalar timeStep)
+              btScalar inheritRadius, std::vector<Candidate>& candidates,
+              std::vector<Candidate>& scratch)
         : manifold(manifold),
           shape(shape),
           plane(plane),
           surface(surface),
+          sameSpot(sameSpot),
           sameSpot2(sameSpot * sameSpot),
           inheritRadius2(inheritRadius * inheritRadius),
           threshold(manifold.getContactBreakingThreshold()),
-          timeStep(timeStep),
-          body(btRigidBody::upcast(shape.getCollisionObject())) {}
+          candidates(candidates),
+          scratch(scratch) {
+        candidates.clear();
+    }
 
     // Collects the shape's surface point p when it is within the contact distance.
     void Offer(const btVector3& p) {
@@ -136,25 +134,29 @@ class PointSink {
         if (distance >= threshold) {
             return;
         }
-        btScalar predicted = distance;
-        if (body != nullptr) {
-            const btVector3 velocity =
-                body->getVelocityInLocalPoint(p - body->getWorldTransform().getOrigin());
-            predicted += surface.normal.dot(velocity) * timeStep;
-        }
         const btVector3 local = shape.getWorldTransform().invXform(p);
         bool known = false;
         for (int i = 0; i < manifold.getNumContacts() && !known; ++i) {
             known = (manifold.getContactPoint(i).m_localPointA - local).length2() < sameSpot2;
         }
-        candidates.push_back({p, distance, predicted, known});
+        candidates.push_back({p, distance, known});
     }
 
     // Puts the chosen candidates into the manifold.
     void Commit() {
-        for (const Candidate& candidate :
-             ChooseFour(std::move(candidates), surface.normal, std::sqrt(sameSpot2))) {
-            Add(candidate);
+        if (candidates.empty()) {
+            return;
+        }
+        const btCollisionObject* a = shape.getCollisionObject();
+        const btCollisionObject* b = plane.getCollisionObject();
+        friction = gCalculateCombinedFrictionCallback(a, b);
+        restitution = gCalculateCombinedRestitutionCallback(a, b);
+        rollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
+        spinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
+        Candidate chosen[4];
+        const int count = ChooseFour(candidates, scratch, surface.normal, sameSpot, chosen);
+        for (int i = 0; i < count; ++i) {
+            Add(chosen[i]);
         }
     }
 
@@ -166,12 +168,10 @@ class PointSink {
                               candidate.distance);
         point.m_positionWorldOnA = candidate.point;
         point.m_positionWorldOnB = onPlane;
-        const btCollisionObject* a = shape.getCollisionObject();
-        const btCollisionObject* b = plane.getCollisionObject();
-        point.m_combinedFriction = gCalculateCombinedFrictionCallback(a, b);
-        point.m_combinedRestitution = gCalculateCombinedRestitutionCallback(a, b);
-        point.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
-        point.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
+        point.m_combinedFriction = friction;
+        point.m_combinedRestitution = restitution;
+        point.m_combinedRollingFriction = rollingFriction;
+        point.m_combinedSpinningFriction = spinningFriction;
 
         int same = -1;
         btScalar nearest = sameSpot2;
@@ -210,12 +210,17 @@ class PointSink {
     const btCollisionObjectWrapper& shape;
     const btCollisionObjectWrapper& plane;
     Plane surface;
+    btScalar sameSpot;
     btScalar sameSpot2;
     btScalar inheritRadius2;
     btScalar threshold;
-    btScalar timeStep;
-    const btRigidBody* body;
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates;
+    std::vector<Candidate>& scratch;
+    // The pair's combined material, the same for all its points.
+    btScalar friction = 0.0f;
+    btScalar restitution = 0.0f;
+    btScalar rollingFriction = 0.0f;
+    btScalar spinningFriction = 0.0f;
 };
 
 // sinks: two for the points fixed on the lower rim (alternate points, each a square), one
@@ -313,29 +318,40 @@ void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     surface.offset =
         planeShape->getPlaneConstant() + surface.normal.dot(planeTransform.getOrigin());
 
-    btVector3 aabbMin;
-    btVector3 aabbMax;
-    shape->getAabb(btTransform::getIdentity(), aabbMin, aabbMax);
-    const btVector3 extent = aabbMax - aabbMin;
-    const btScalar thickness = extent[extent.minAxis()];
-    const btScalar width = extent[extent.maxAxis()];
-    std::vector<PointSink> sinks;
-    sinks.reserve(used);
-    for (int i = 0; i < used; ++i) {
-        sinks.emplace_back(*manifolds[i], *shapeWrap, *planeWrap, surface,
-                           kSameSpotPerThickness * thickness, kInheritPerWidth * width,
-                           dispatchInfo.m_timeStep);
+    if (!(width > 0.0f)) {
+        // A body's shape only changes while it is out of the world, which drops this
+        // algorithm: the shape's size is measured once.
+        btVector3 aabbMin;
+        btVector3 aabbMax;
+        shape->getAabb(btTransform::getIdentity(), aabbMin, aabbMax);
+        const btVector3 extent = aabbMax - aabbMin;
+        thickness = extent[extent.minAxis()];
+        width = extent[extent.maxAxis()];
     }
+    auto sink = [&](int i) {
+        return PointSink(*manifolds[i], *shapeWrap, *planeWrap, surface,
+                         kSameSpotPerThickness * thickness, kInheritPerWidth * width, candidates[i],
+                         scratch);
+    };
     if (isCylinder) {
-        PointSink* cylinderSinks[kManifolds] = {&sinks[0], &sinks[1], &sinks[2]};
+        PointSink sink0 = sink(0);
+        PointSink sink1 = sink(1);
+        PointSink sink2 = sink(2);
+        PointSink* cylinderSinks[kManifolds] = {&sink0, &sink1, &sink2};
         OfferCylinder(*static_cast<const btCylinderShape*>(shape), shapeWrap->getWorldTransform(),
                       surface, cylinderSinks);
-    } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
-        OfferHull(*static_cast<const btConvexHullShape*>(shape), shapeWrap->getWorldTransform(),
-                  surface, sinks[0]);
+        for (PointSink* s : cylinderSinks) {
+            s->Commit();
+        }
+    } else {
+        PointSink sink0 = sink(0);
+        if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            OfferHull(*static_cast<const btConvexHullShape*>(shape), shapeWrap->getWorldTransform(),
+                      surface, sink0);
+        }
+        sink0.Commit();
     }
     for (int i = 0; i < used; ++i) {
-        sinks[i].Commit();
         if (manifolds[i]->getNumContacts() > 0) {
             manifolds[i]->refreshContactPoints(
                 shapeWrap->getCollisionObject()->getWorldTransform(),

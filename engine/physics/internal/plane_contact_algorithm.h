@@ -13,10 +13,21 @@
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btVector3.h>
+
+#include <vector>
 
 class btPersistentManifold;
 
 namespace engine::physics::detail {
+
+// A surface point of the shape (world space) that may become a contact point.
+struct Candidate {
+    btVector3 point;
+    btScalar distance;
+    // Already a contact point in the manifold.
+    bool known;
+};
 
 class PlaneContactAlgorithm : public btCollisionAlgorithm {
   public:
@@ -47,6 +58,12 @@ class PlaneContactAlgorithm : public btCollisionAlgorithm {
     static constexpr int kManifolds = 3;
     btPersistentManifold* manifolds[kManifolds] = {};
     bool swapped = false;
+    // The shape's thinnest and widest extents, measured on the first step.
+    btScalar thickness = 0.0f;
+    btScalar width = 0.0f;
+    // Candidates per manifold and scratch space, kept so that a step allocates nothing.
+    std::vector<Candidate> candidates[kManifolds];
+    std::vector<Candidate> scratch;
 };
 
 }  // namespace engine::physics::detail

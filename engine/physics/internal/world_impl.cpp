@@ -167,7 +167,10 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     fixedStep = settings.fixedStep;
     InstallCombineHooks();
 
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pool hands out collision algorithms of one size, its own largest: ours must fit.
+    btDefaultCollisionConstructionInfo construction;
+    construction.m_customCollisionAlgorithmMaxElementSize = sizeof(PlaneContactAlgorithm);
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
     // Convex shapes on each other (a coin on a mesh) collect several points per step, not one,
     // so one lands on its face instead of pivoting about a single point.
     configuration->setConvexConvexMultipointIterations(3, 3);
@@ -1020,9 +1023,9 @@ void WorldImpl::SetStaticPose(ColliderSlot& collider, const btTransform& transfo
 
 void WorldImpl::WakeTouching(const ColliderSlot& collider) {
     const std::uint64_t me = static_cast<std::uint64_t>(collider.index);
-    for (const auto& [key, pair] : pairs) {
-        const std::uint64_t low = key >> 32;
-        const std::uint64_t high = key & 0xffffffffu;
+    for (const PairState& pair : pairs) {
+        const std::uint64_t low = pair.key >> 32;
+        const std::uint64_t high = pair.key & 0xffffffffu;
         if (low != me && high != me) {
             continue;
         }
@@ -1041,20 +1044,19 @@ void WorldImpl::EndPairsOf(const ColliderSlot& collider) {
         Wake(*body);
     }
     const std::uint64_t me = static_cast<std::uint64_t>(collider.index);
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        const std::uint64_t low = it->first >> 32;
-        const std::uint64_t high = it->first & 0xffffffffu;
-        if (low == me || high == me) {
-            ContactEvent end = it->second.last;
-            end.phase = ContactPhase::END;
-            end.impulse = glm::vec3(0.0f);
-            end.pointCount = 0;
-            pendingEnds.push_back(end);
-            it = pairs.erase(it);
-        } else {
-            ++it;
+    std::erase_if(pairs, [&](const PairState& pair) {
+        const std::uint64_t low = pair.key >> 32;
+        const std::uint64_t high = pair.key & 0xffffffffu;
+        if (low != me && high != me) {
+            return false;
         }
-    }
+        ContactEvent end = pair.last;
+        end.phase = ContactPhase::END;
+        end.impulse = glm::vec3(0.0f);
+        end.pointCount = 0;
+        pendingEnds.push_back(end);
+        return true;
+    });
 }
 
 btVector3 WorldImpl::SolverStartVelocityAt(const ColliderSlot& collider,
@@ -1072,7 +1074,7 @@ btVector3 WorldImpl::SolverStartVelocityAt(const ColliderSlot& collider,
 }
 
 void WorldImpl::GatherContacts() {
-    std::map<std::uint64_t, PairState> current;
+    current.clear();
     const int manifoldCount = dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -1114,8 +1116,16 @@ void WorldImpl::GatherContacts() {
         const float sign = swap ? -1.0f : 1.0f;
         const std::uint64_t key =
             (static_cast<std::uint64_t>(a.index) << 32) | static_cast<std::uint64_t>(b.index);
-        PairState& state = current[key];
-        ContactEvent& event = state.last;
+        // A pair's manifolds usually follow each other.
+        auto found = !current.empty() && current.back().key == key
+                         ? current.end() - 1
+                         : std::find_if(current.begin(), current.end(),
+                                        [key](const PairState& pair) { return pair.key == key; });
+        if (found == current.end()) {
+            current.push_back(PairState{key, ContactEvent{}});
+            found = current.end() - 1;
+        }
+        ContactEvent& event = found->last;
         const btVector3 point = pointSum / static_cast<float>(count);
         const btVector3 normal =
             normalSum.length2() > 0.0f ? normalSum.normalized() * sign : btVector3(0, 1, 0);
@@ -1141,12 +1151,17 @@ void WorldImpl::GatherContacts() {
         event.relativeVelocity = ToGlm(SolverStartVelocityAt(b, at) - SolverStartVelocityAt(a, at));
     }
 
-    for (auto& [key, state] : current) {
-        state.last.phase = pairs.count(key) ? ContactPhase::STAY : ContactPhase::BEGIN;
+    auto byKey = [](const PairState& a, const PairState& b) { return a.key < b.key; };
+    std::sort(current.begin(), current.end(), byKey);
+    auto contains = [&](const std::vector<PairState>& list, const PairState& pair) {
+        return std::binary_search(list.begin(), list.end(), pair, byKey);
+    };
+    for (PairState& state : current) {
+        state.last.phase = contains(pairs, state) ? ContactPhase::STAY : ContactPhase::BEGIN;
         events.push_back(state.last);
     }
-    for (const auto& [key, state] : pairs) {
-        if (current.count(key) == 0) {
+    for (const PairState& state : pairs) {
+        if (!contains(current, state)) {
             ContactEvent end = state.last;
             end.phase = ContactPhase::END;
             end.impulse = glm::vec3(0.0f);

@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -161,7 +160,9 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     float MassScale() const { return massScale; }
 
   private:
+    // A touching pair (its key: the two collider indices, lower first) and its last event.
     struct PairState {
+        std::uint64_t key = 0;
         ContactEvent last;
     };
 
@@ -210,7 +211,10 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     float touchDistance = 0.0f;
     float massScale = 1.0f;
 
-    std::map<std::uint64_t, PairState> pairs;
+    // Sorted by key; current is the step's scratch, swapped in after each step so that
+    // neither allocates once it has grown.
+    std::vector<PairState> pairs;
+    std::vector<PairState> current;
     std::vector<ContactEvent> events;
     std::vector<ContactEvent> pendingEnds;
 };
