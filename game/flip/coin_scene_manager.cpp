@@ -93,6 +93,8 @@ constexpr float windEffectScale = 0.2f;
 constexpr float endFlipDelaySeconds = 0.5f;
 // The backdrop under the inspected coin sits just above the floor.
 constexpr float coinSelectBGHeight = 0.001f;
+// The screen's sleep time-out while the flip scene runs.
+constexpr float screenSleepSeconds = 30.0f;
 // A hop that is not a flip.
 constexpr glm::vec3 dudImpulse{0.05f, 0.25f, 0.05f};
 
@@ -243,8 +245,10 @@ void CoinSceneManager::OnDestroy() {
 }
 
 void CoinSceneManager::Start() {
-    // The platform's screen sleep time-out (30 s) is a phone setting with no desktop
-    // counterpart; the window keeps the screen on while it is shown.
+    // The screen may sleep soon after the last touch: nothing happens in the scene between
+    // flips that needs the screen on.
+    if (setScreenSleepTimeout)
+        setScreenSleepTimeout(screenSleepSeconds);
     curState = GameState::FLIP;
 
     if (GameData::onboardingComplete != 0) {

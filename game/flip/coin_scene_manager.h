@@ -206,6 +206,9 @@ class CoinSceneManager : public engine::scene::Component {
     /// How this platform sends the app to the background (the desktop app minimises its
     /// window); headless there is nothing to send.
     static inline std::function<void()> sendToBackground;
+    /// How this platform lets the screen go dark after that many seconds without a touch;
+    /// the scene asks for 30 s when it starts. Headless there is no screen.
+    static inline std::function<void(float)> setScreenSleepTimeout;
     /// The user interface's ray cast at a screen point: true when an interface element is
     /// there. The interface installs it; while none is installed nothing is hit.
     static inline std::function<bool(glm::vec2)> uiRaycast;

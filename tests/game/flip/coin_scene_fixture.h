@@ -87,6 +87,7 @@ class CoinSceneTest : public engine::test::EngineTest {
         HapticsManager::ResetSharedState();
         CoinSceneManager::uiRaycast = nullptr;
         CoinSceneManager::sendToBackground = nullptr;
+        CoinSceneManager::setScreenSleepTimeout = nullptr;
     }
 
     /// Builds the scene for that player and runs its first frame.

@@ -24,7 +24,10 @@ using engine::core::Time;
 constexpr glm::vec2 middle{540.0f, 900.0f};
 
 TEST_F(CoinSceneTest, ReturningPlayerReachesAFlipReadyCoinAtTheStartPose) {
+    std::vector<float> sleepTimeouts;
+    CoinSceneManager::setScreenSleepTimeout = [&](float s) { sleepTimeouts.push_back(s); };
     StartReady();
+    EXPECT_EQ(sleepTimeouts, std::vector<float>{30.0f});
     EXPECT_TRUE(controller()->graphicsSet);
     EXPECT_TRUE(controller()->initCoinLoaded);
     EXPECT_EQ(controller()->curState, GameState::FLIP);
