@@ -289,12 +289,43 @@ TEST_F(CoinSceneTest, HoldingAFingerDuringAFlipFastForwardsAndLiftingItStopsAtOn
     Flip(3.1f, 0.5f, 0.0f);
     app.runFrames(2);
     input->Press(middle);
-    ASSERT_TRUE(app.runUntil([] { return Time::timeScale() == 3.6f; }, 2.0f))
+    app.runFrames(1);
+    const float pressed = Time::time();
+    float speedUpBegan = -1.0f;
+    ASSERT_TRUE(app.runUntil(
+        [&] {
+            if (speedUpBegan < 0.0f && Time::timeScale() > 1.0f)
+                speedUpBegan = Time::time() - pressed;
+            return Time::timeScale() == 3.6f;
+        },
+        2.0f))
         << "time scale " << Time::timeScale();
+    // The ramp holds normal speed for about 0.28 s of game time, then rises over 0.2 s.
+    EXPECT_NEAR(speedUpBegan, 0.28f, 0.04f);
+    EXPECT_NEAR(Time::time() - pressed, 0.48f, 0.1f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.006f);
     EXPECT_TRUE(controller()->isFlipping);
     input->Release(middle);
     app.runFrames(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
+}
+
+TEST_F(CoinSceneTest, AShortTouchDuringAFlipEndsBeforeTheSpeedUpBegins) {
+    StartReady();
+    controller()->fastForwardEnabled = true;
+    Flip(3.1f, 0.5f, 0.0f);
+    app.runFrames(2);
+    float fastest = 0.0f;
+    input->Press(middle);
+    for (int i = 0; i < 12; ++i) {  // 0.2 s
+        app.runFrames(1);
+        fastest = std::max(fastest, Time::timeScale());
+    }
+    EXPECT_FLOAT_EQ(fastest, 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.006f);
+    input->Release(middle);
+    app.runFrames(4);  // the slow-down ramp is 0.05 s long
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
 }
