@@ -142,26 +142,36 @@ class PointSink {
         candidates.push_back({p, distance, known});
     }
 
-    // Puts the chosen candidates into the manifold.
-    void Commit() {
-        if (candidates.empty()) {
-            return;
+    // Puts the chosen candidates into the manifold. Unless keepOthers, the manifold's other
+    // points go: they were chosen on earlier steps for spots this step did not choose.
+    void Commit(bool keepOthers = true) {
+        unsigned touched = 0;
+        if (!candidates.empty()) {
+            const btCollisionObject* a = shape.getCollisionObject();
+            const btCollisionObject* b = plane.getCollisionObject();
+            friction = gCalculateCombinedFrictionCallback(a, b);
+            restitution = gCalculateCombinedRestitutionCallback(a, b);
+            rollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
+            spinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
+            Candidate chosen[4];
+            const int count = ChooseFour(candidates, scratch, surface.normal, sameSpot, chosen);
+            for (int i = 0; i < count; ++i) {
+                touched |= 1u << Add(chosen[i]);
+            }
         }
-        const btCollisionObject* a = shape.getCollisionObject();
-        const btCollisionObject* b = plane.getCollisionObject();
-        friction = gCalculateCombinedFrictionCallback(a, b);
-        restitution = gCalculateCombinedRestitutionCallback(a, b);
-        rollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
-        spinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
-        Candidate chosen[4];
-        const int count = ChooseFour(candidates, scratch, surface.normal, sameSpot, chosen);
-        for (int i = 0; i < count; ++i) {
-            Add(chosen[i]);
+        if (!keepOthers) {
+            // From the end: a removed point's place is taken by the last one, already seen.
+            for (int i = manifold.getNumContacts() - 1; i >= 0; --i) {
+                if ((touched & (1u << i)) == 0) {
+                    manifold.removeContactPoint(i);
+                }
+            }
         }
     }
 
   private:
-    void Add(const Candidate& candidate) {
+    // Returns the index the point took in the manifold.
+    int Add(const Candidate& candidate) {
         const btVector3 onPlane = candidate.point - surface.normal * candidate.distance;
         btManifoldPoint point(shape.getWorldTransform().invXform(candidate.point),
                               plane.getWorldTransform().invXform(onPlane), surface.normal,
@@ -186,6 +196,7 @@ class PointSink {
         if (same >= 0) {
             // Keeps the old point's impulses (and landing speed), so the solver starts warm.
             manifold.replaceContactPoint(point, same);
+            return same;
         } else {
             // A new spot near one that has just landed (the coin turned a little) bounces
             // with it: it takes over the landing speed of the nearest old point.
@@ -202,7 +213,7 @@ class PointSink {
             if (nearestOld >= 0) {
                 point.m_prevRHS = manifold.getContactPoint(nearestOld).m_prevRHS;
             }
-            manifold.addManifoldPoint(point);
+            return manifold.addManifoldPoint(point);
         }
     }
 
@@ -224,8 +235,9 @@ class PointSink {
 };
 
 // sinks: two for the points fixed on the lower rim (alternate points, each a square), one
-// for the lowest points of the two rims.
-void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
+// for the lowest points of the two rims. Returns whether the coin is tilted (the lowest
+// points were offered).
+bool OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
                    const Plane& surface, PointSink* sinks[3]) {
     const int upAxis = cylinder.getUpAxis();
     const btVector3 extents = cylinder.getHalfExtentsWithMargin();
@@ -242,7 +254,8 @@ void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform
     btVector3 downhill = axis * surface.normal.dot(axis) - surface.normal;
     downhill -= axis * axis.dot(downhill);
     const btScalar slope = downhill.length();
-    if (slope * 2.0f * radius >= kFlatRimDrop * halfHeight) {
+    const bool tilted = slope * 2.0f * radius >= kFlatRimDrop * halfHeight;
+    if (tilted) {
         // Tilted: the lowest point of each rim. With the lower rim's, the upper rim's gives
         // the line a coin on its edge rests on.
         downhill /= slope;
@@ -259,6 +272,7 @@ void OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform
         const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
         sinks[k % 2]->Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
     }
+    return tilted;
 }
 
 void OfferHull(const btConvexHullShape& hull, const btTransform& transform, const Plane& surface,
@@ -338,11 +352,13 @@ void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
         PointSink sink1 = sink(1);
         PointSink sink2 = sink(2);
         PointSink* cylinderSinks[kManifolds] = {&sink0, &sink1, &sink2};
-        OfferCylinder(*static_cast<const btCylinderShape*>(shape), shapeWrap->getWorldTransform(),
-                      surface, cylinderSinks);
-        for (PointSink* s : cylinderSinks) {
-            s->Commit();
-        }
+        const bool tilted = OfferCylinder(*static_cast<const btCylinderShape*>(shape),
+                                          shapeWrap->getWorldTransform(), surface, cylinderSinks);
+        sink0.Commit();
+        sink1.Commit();
+        // Rim points that were the lowest on earlier steps help to hold a tilted coin where it
+        // rolls; once it lies flat they only double the fixed rim points.
+        sink2.Commit(tilted);
     } else {
         PointSink sink0 = sink(0);
         if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
