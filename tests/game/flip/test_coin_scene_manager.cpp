@@ -9,6 +9,8 @@
 #include "engine/core/rotation.h"
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/asset_load_manager.h"
+#include "game/content/environment_picker.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/temp_history.h"
@@ -438,6 +440,35 @@ TEST_F(CoinSceneTest, AReturningPlayerWithoutAcceptedTermsWaitsForTheAcceptance)
     popup->YesPressed();
     EXPECT_EQ(GameData::termsAccepted, 1);
     EXPECT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 5.0f));
+}
+
+TEST_F(CoinSceneTest, TheBackgroundQueueIsRefilledWithTheOpenViewsAssetsFirst) {
+    StartReady();
+    auto* loader = game::content::AssetLoadManager::instance;
+    auto* environments = game::content::EnvironmentPicker::instance;
+    ASSERT_TRUE(loader->AreAllAssetsLoaded()) << "the start's background loads never finished";
+
+    // Once everything is loaded, opening a view queues nothing again.
+    controller()->EnvSwiped();
+    EXPECT_TRUE(loader->AreAllAssetsLoaded());
+    controller()->BackButtonPressed();
+
+    // With loads still waiting (held back by a priority load), each view puts its own kind
+    // of asset at the head of the queue.
+    environments->environments[0].skyboxAsset = "sky.room";
+    loader->priorityAssetIsloading = true;
+    loader->AddAsset("still.waiting");
+    controller()->EnvSwiped();
+    ASSERT_FALSE(loader->assetsToLoad.empty());
+    EXPECT_EQ(loader->assetsToLoad.front(), "sky.room");
+    EXPECT_EQ(std::count(loader->assetsToLoad.begin(), loader->assetsToLoad.end(), "still.waiting"),
+              0);
+    controller()->BackButtonPressed();
+
+    controller()->CoinTapped();
+    ASSERT_FALSE(loader->assetsToLoad.empty());
+    EXPECT_NE(loader->assetsToLoad.front(), "sky.room");
+    EXPECT_EQ(loader->assetsToLoad.back(), "sky.room");
 }
 
 TEST_F(CoinSceneTest, TheFirstReadinessStepAsksForARatingOnceAndLeavesTheCoinReady) {
