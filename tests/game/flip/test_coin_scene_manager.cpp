@@ -471,6 +471,24 @@ TEST_F(CoinSceneTest, TheBackgroundQueueIsRefilledWithTheOpenViewsAssetsFirst) {
     EXPECT_EQ(loader->assetsToLoad.back(), "sky.room");
 }
 
+TEST_F(CoinSceneTest, ANewVersionIsOfferedOnceTheCoinIsReadyAgain) {
+    StartReady();
+    auto* popup = menu()->simplePopup.Get();
+    GameData::checkedVer = "1.2.0";  // declined before
+    controller()->CheckForUpdate(GameData::ver);
+    controller()->CheckForUpdate("1.2.0");
+    app.runFrames(3);
+    EXPECT_FALSE(popup->isOpen);
+
+    Flip(1.0f, 0.2f, 0.0f);
+    controller()->CheckForUpdate("1.3.0");
+    app.runFrames(3);
+    EXPECT_FALSE(popup->isOpen) << "offered in the middle of a flip";
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 60.0f));
+    app.runFrames(1);
+    EXPECT_TRUE(popup->isOpen);
+}
+
 TEST_F(CoinSceneTest, TheFirstReadinessStepAsksForARatingOnceAndLeavesTheCoinReady) {
     StartAs as;
     as.appRatePromptedCount = 0;
