@@ -234,11 +234,21 @@ class PointSink {
     btScalar spinningFriction = 0.0f;
 };
 
+// What OfferCylinder found.
+struct CylinderPose {
+    // Tilted enough for the lowest points of the rims to be offered.
+    bool tilted = false;
+    // Lying flat and staying flat through the step: one square of fixed rim points was
+    // offered.
+    bool lyingFlat = false;
+};
+
 // sinks: two for the points fixed on the lower rim (alternate points, each a square), one
-// for the lowest points of the two rims. Returns whether the coin is tilted (the lowest
-// points were offered).
-bool OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
-                   const Plane& surface, PointSink* sinks[3]) {
+// for the lowest points of the two rims. angularVelocity and timeStep tell whether a flat
+// coin stays flat through the step.
+CylinderPose OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform,
+                           const btVector3& angularVelocity, btScalar timeStep,
+                           const Plane& surface, PointSink* sinks[3]) {
     const int upAxis = cylinder.getUpAxis();
     const btVector3 extents = cylinder.getHalfExtentsWithMargin();
     const btScalar halfHeight = extents[upAxis];
@@ -254,8 +264,12 @@ bool OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform
     btVector3 downhill = axis * surface.normal.dot(axis) - surface.normal;
     downhill -= axis * axis.dot(downhill);
     const btScalar slope = downhill.length();
-    const bool tilted = slope * 2.0f * radius >= kFlatRimDrop * halfHeight;
-    if (tilted) {
+    CylinderPose pose;
+    pose.tilted = slope * 2.0f * radius >= kFlatRimDrop * halfHeight;
+    // How fast the coin tips over (spinning about its own axis leaves it flat).
+    const btScalar tipping = (angularVelocity - axis * axis.dot(angularVelocity)).length();
+    pose.lyingFlat = (slope + tipping * timeStep) * 2.0f * radius < kFlatRimDrop * halfHeight;
+    if (pose.tilted) {
         // Tilted: the lowest point of each rim. With the lower rim's, the upper rim's gives
         // the line a coin on its edge rests on.
         downhill /= slope;
@@ -268,11 +282,14 @@ bool OfferCylinder(const btCylinderShape& cylinder, const btTransform& transform
     u -= axis * axis.dot(u);
     u.normalize();
     const btVector3 v = axis.cross(u);
-    for (int k = 0; k < kRimSamples; ++k) {
+    // Lying flat, one square of them holds the coin as well as both do; a coin that tips
+    // within the step needs both, or a rim point between two of them dips into the floor.
+    const int every = pose.lyingFlat ? 2 : 1;
+    for (int k = 0; k < kRimSamples; k += every) {
         const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
         sinks[k % 2]->Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
     }
-    return tilted;
+    return pose;
 }
 
 void OfferHull(const btConvexHullShape& hull, const btTransform& transform, const Plane& surface,
@@ -352,13 +369,18 @@ void PlaneContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
         PointSink sink1 = sink(1);
         PointSink sink2 = sink(2);
         PointSink* cylinderSinks[kManifolds] = {&sink0, &sink1, &sink2};
-        const bool tilted = OfferCylinder(*static_cast<const btCylinderShape*>(shape),
-                                          shapeWrap->getWorldTransform(), surface, cylinderSinks);
+        const btRigidBody* body = btRigidBody::upcast(shapeWrap->getCollisionObject());
+        const CylinderPose pose = OfferCylinder(
+            *static_cast<const btCylinderShape*>(shape), shapeWrap->getWorldTransform(),
+            body ? body->getAngularVelocity() : btVector3(0, 0, 0), dispatchInfo.m_timeStep,
+            surface, cylinderSinks);
         sink0.Commit();
-        sink1.Commit();
+        // A coin lying flat rests on the first square only: the second square's points would
+        // double its rows in the solver.
+        sink1.Commit(!pose.lyingFlat);
         // Rim points that were the lowest on earlier steps help to hold a tilted coin where it
         // rolls; once it lies flat they only double the fixed rim points.
-        sink2.Commit(tilted);
+        sink2.Commit(pose.tilted);
     } else {
         PointSink sink0 = sink(0);
         if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
