@@ -74,6 +74,7 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int manifo
 }
 
 void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
+    solveFully = false;
     for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
         btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
         auto* point = static_cast<btManifoldPoint*>(row.m_originalContactPoint);
@@ -84,16 +85,13 @@ void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
         const btScalar approach = -normalVelocity;
         const btScalar distance = point->getDistance() + info.m_linearSlop;
         const btScalar bulletRestitution = BulletRestitution(arrival, *point, info);
-        // A point that landed in the last step bounces now even if the solver, stopping once
-        // its impulses have settled, left it a hair short of the surface: else of four corners
-        // landing flat some would bounce and some not, and the box would land turning.
-        const bool landed = LandingSpeed(*point) > 0.0f && point->getDistance() <= landedGap;
-        if (distance > 0.0f && !landed) {
+        if (distance > 0.0f) {
             // Not touching yet: no bounce now. Reached within this step, the point lands
             // exactly and bounces from the next step; not reached, it only must not overshoot
             // (Bullet's bounce term would slow it down in mid-air).
             row.m_rhs -= bulletRestitution * row.m_jacDiagABInv;
             LandingSpeed(*point) = approach * info.m_timeStep > distance ? -arrival : 0.0f;
+            solveFully = solveFully || LandingSpeed(*point) > info.m_restitutionVelocityThreshold;
             continue;
         }
         const btScalar speed = std::max(-arrival, LandingSpeed(*point));
@@ -102,6 +100,7 @@ void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
                                     ? speed * point->m_combinedRestitution
                                     : btScalar(0);
         row.m_rhs += (bounce - bulletRestitution) * row.m_jacDiagABInv;
+        solveFully = solveFully || bounce > 0.0f;
     }
 }
 
@@ -196,7 +195,7 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
         iteration, bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, info,
         debugDrawer);
     if (iteration >= info.m_numIterations) {
-        return residual;
+        return solveFully ? SIMD_INFINITY : residual;
     }
     for (const Resistance& resistance : resistances) {
         btScalar spinBound = 0.0f;
@@ -231,7 +230,7 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
         solve(resistance.rollRows[0], rollBound);
         solve(resistance.rollRows[1], rollBound);
     }
-    return residual;
+    return solveFully ? SIMD_INFINITY : residual;
 }
 
 }  // namespace engine::physics::detail

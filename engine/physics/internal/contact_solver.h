@@ -22,10 +22,6 @@
 namespace engine::physics::detail {
 
 class ContactSolver : public btSequentialImpulseConstraintSolver {
-  public:
-    /// Gap up to which a point that was reached in the last step still counts as landed.
-    void SetLandedGap(btScalar gap) { landedGap = gap; }
-
   protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                          const btContactSolverInfo& info) override;
@@ -56,7 +52,11 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
         int spinRow = -1;
         int rollRows[2] = {-1, -1};
     };
-    btScalar landedGap = 0.0f;
+    // Set for a step in which a point lands or bounces: it gets every iteration, not only
+    // those until the impulses settle. Points that land together (a coin or box landing
+    // flat) must end the step equally close to the surface, or some of them bounce on the
+    // next step and some not, and the body lands turning.
+    bool solveFully = false;
     std::vector<btScalar> savedRolling;
     std::vector<Load> loads;
     std::vector<int> resistanceOfRow;

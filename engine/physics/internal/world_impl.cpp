@@ -60,12 +60,8 @@ constexpr float kTouchDistancePerThickness = 0.05f;
 constexpr float kRestitutionThresholdFallHeights = 1.0f;
 // The solver stops iterating once no row changes a velocity by more than this share of that
 // speed: a resting or rolling coin, warm started, is solved in a few iterations; an impact
-// still gets all of them (the full 20 leave no more than 1e-6 of it).
+// still gets all of them, as does a step in which a point lands or bounces.
 constexpr float kSettledSpeedPerRestitutionSpeed = 1.0e-4f;
-// A point that was reached in the last step bounces if it is this close to the surface: a
-// solver that stops early leaves a hair of a gap, and of four corners landing flat some would
-// bounce and some not.
-constexpr float kLandedGapPerThickness = 0.01f;
 // Rolling and spinning resistance as lever arms per collider width. With none, a coin spun
 // on its edge spins for half a minute and one rolling on its edge rolls on as long. At
 // 4e-4 of the width a coin spun upright at 10 turns per second spins down, tips over, wobbles
@@ -443,7 +439,6 @@ void WorldImpl::UpdateScale() {
         std::sqrt(2.0f * gravity.length() * kRestitutionThresholdFallHeights * featureSize);
     const float settled = kSettledSpeedPerRestitutionSpeed * info.m_restitutionVelocityThreshold;
     info.m_leastSquaresResidualThreshold = settled * settled;
-    solver->SetLandedGap(kLandedGapPerThickness * featureSize);
 
     const float weightImpulse = heaviest * gravity.length() * kCoarsestStep;
     const float scale =
