@@ -3,68 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "tests/engine/test_fixture.h"
+#include "tests/support/allocation_counter.h"
 
-// The replaced operator delete below frees with free(); GCC inlines it into coroutine
-// frame deletion and then wrongly reports new/free as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts heap allocations while `counting` is set, to check that resuming routines
-// allocates nothing.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-namespace {
-void* CountedAlloc(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed))
-        allocations++;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// Every plain form is replaced, so each pair allocates and frees through malloc/free.
-void* operator new(std::size_t size) {
-    if (void* p = CountedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -379,17 +323,14 @@ Routine Forever() {
 
 TEST_F(RoutineTest, ResumingAllocatesNothing) {
     core::Time::SetFixedDeltaTime(0.005f);
-    counting = true;
+    ::test::StartCountingAllocations();
     for (int i = 0; i < 200; ++i) host->StartRoutine(Forever());
-    counting = false;
-    EXPECT_GE(allocations.load(), 200) << "the counter sees coroutine frames";
+    EXPECT_GE(::test::StopCountingAllocations(), 200) << "the counter sees coroutine frames";
     // Let the wait lists grow to their working size first.
     app.runFrames(10);
-    allocations = 0;
-    counting = true;
+    ::test::StartCountingAllocations();
     app.runFrames(60);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(::test::StopCountingAllocations(), 0);
     EXPECT_EQ(app.routines().runningCount(), 200);
 }
 

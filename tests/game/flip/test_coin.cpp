@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,58 +37,7 @@
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/flip/coin_scene_fixture.h"
-
-// The replaced operator delete below frees with free(); GCC inlines it into coroutine
-// frame deletion and then wrongly reports new/free as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts heap allocations while `countingAllocations` is set: the coin's per-step handlers
-// must not allocate.
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocationCount{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed))
-        allocationCount++;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace game::flip {
 namespace {
@@ -842,15 +789,14 @@ TEST_F(CoinTest, StepsOfALyingOrSpinningCoinAllocateNothing) {
         app.SetPhysics(nullptr);
         engine::scene::Collision touching;
         touching.normal = glm::vec3(0.0f, 1.0f, 0.0f);
-        allocationCount = 0;
-        countingAllocations = true;
+        ::test::StartCountingAllocations();
         for (int i = 0; i < 100; ++i) {
             app.runFrames(1);
             engine::scene::DispatchCollisionStay(*body, touching);
         }
-        countingAllocations = false;
+        const long allocations = ::test::StopCountingAllocations();
         app.SetPhysics(&physics);
-        EXPECT_EQ(allocationCount.load(), 0) << CoinStatusName(coin->status);
+        EXPECT_EQ(allocations, 0) << CoinStatusName(coin->status);
     }
 }
 
