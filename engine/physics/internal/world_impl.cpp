@@ -196,6 +196,10 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     // A coin's contacts sit at its rim, so pushing it out of the floor is mostly a turn;
     // Bullet's default keeps only a tenth of the turn, and a rolling coin sinks steadily.
     info.m_splitImpulseTurnErp = 1.0f;
+    // Contacts start from the whole of the last step's impulse, not Bullet's 0.85 of it: a
+    // resting coin's contacts then carry its weight from the first iteration, and the solver
+    // stops after one or two instead of five.
+    info.m_warmstartingFactor = 1.0f;
     emptyShape = std::make_unique<btEmptyShape>();
     UpdateScale();
 }
