@@ -5,8 +5,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/app/app.h"
 #include "engine/core/random.h"
+#include "engine/physics/cylinder_collider.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/physics/plane_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/world.h"
+#include "engine/scene/scene.h"
 
 namespace {
 
@@ -66,6 +72,33 @@ void BM_StepCoinSpinningOnEdge(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StepCoinSpinningOnEdge);
+
+// The app's physics step for the same resting coin as scene objects: what the game pays on
+// top of the world's step (transforms in and out, contacts to both objects' components).
+void BM_SceneStepCoinResting(benchmark::State& state) {
+    engine::app::App app;
+    WorldSettings settings;
+    settings.fixedStep = kStep;
+    settings.allowSleeping = false;
+    PhysicsScene physics(settings);
+    app.SetPhysics(&physics);
+    engine::scene::CreateObject("floor")->AddComponent<PlaneCollider>();
+    engine::scene::Object* coin = engine::scene::CreateObject("coin");
+    coin->transform().SetPositionAndRotation(
+        glm::vec3(0.0f, 0.5f * kThickness, 0.0f),
+        glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f)));
+    coin->AddComponent<Rigidbody>()->SetMass(0.00567f);
+    coin->AddComponent<CylinderCollider>()->SetSize(kRadius, kThickness);
+    for (int i = 0; i < 500; ++i) {
+        physics.Step(kStep);
+    }
+    for (auto _ : state) {
+        physics.Step(kStep);
+    }
+    state.SetItemsProcessed(state.iterations());
+    app.SetPhysics(nullptr);
+}
+BENCHMARK(BM_SceneStepCoinResting);
 
 // Resting and asleep, as a settled coin is.
 void BM_StepCoinAsleep(benchmark::State& state) {
