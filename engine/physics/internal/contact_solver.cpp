@@ -16,17 +16,25 @@ btScalar& LandingSpeed(btManifoldPoint& point) {
     return point.m_prevRHS;
 }
 
-// Normal velocity of the row (negative when approaching). With the step's forces it is what
-// the solver starts from; without them it is what the bodies arrived with, from which
+// Normal velocity of the row (negative when approaching), as the bodies arrived (from which
 // bounces are taken, as Bullet does: else at a coarse step a resting coin, which gains g*dt
-// towards the floor every step, would bounce on every step.
-btScalar NormalVelocity(const btSolverConstraint& row, const btSolverBody& a, const btSolverBody& b,
-                        bool withForces) {
-    const btScalar scale = withForces ? 1.0f : 0.0f;
-    return row.m_contactNormal1.dot(a.m_linearVelocity + scale * a.m_externalForceImpulse) +
-           row.m_relpos1CrossNormal.dot(a.m_angularVelocity + scale * a.m_externalTorqueImpulse) +
-           row.m_contactNormal2.dot(b.m_linearVelocity + scale * b.m_externalForceImpulse) +
-           row.m_relpos2CrossNormal.dot(b.m_angularVelocity + scale * b.m_externalTorqueImpulse);
+// towards the floor every step, would bounce on every step) and with the step's forces (what
+// the solver starts from).
+struct RowVelocity {
+    btScalar arrival;
+    btScalar withForces;
+};
+RowVelocity NormalVelocity(const btSolverConstraint& row, const btSolverBody& a,
+                           const btSolverBody& b) {
+    const btScalar arrival = row.m_contactNormal1.dot(a.m_linearVelocity) +
+                             row.m_relpos1CrossNormal.dot(a.m_angularVelocity) +
+                             row.m_contactNormal2.dot(b.m_linearVelocity) +
+                             row.m_relpos2CrossNormal.dot(b.m_angularVelocity);
+    const btScalar forces = row.m_contactNormal1.dot(a.m_externalForceImpulse) +
+                            row.m_relpos1CrossNormal.dot(a.m_externalTorqueImpulse) +
+                            row.m_contactNormal2.dot(b.m_externalForceImpulse) +
+                            row.m_relpos2CrossNormal.dot(b.m_externalTorqueImpulse);
+    return {arrival, arrival + forces};
 }
 
 // Bullet's own restitution term for this row.
@@ -80,9 +88,9 @@ void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
         auto* point = static_cast<btManifoldPoint*>(row.m_originalContactPoint);
         const btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
         const btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-        const btScalar normalVelocity = NormalVelocity(row, a, b, true);
-        const btScalar arrival = NormalVelocity(row, a, b, false);
-        const btScalar approach = -normalVelocity;
+        const RowVelocity velocity = NormalVelocity(row, a, b);
+        const btScalar arrival = velocity.arrival;
+        const btScalar approach = -velocity.withForces;
         const btScalar distance = point->getDistance() + info.m_linearSlop;
         const btScalar bulletRestitution = BulletRestitution(arrival, *point, info);
         if (distance > 0.0f) {

@@ -9,6 +9,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -234,6 +235,23 @@ class PointSink {
     btScalar spinningFriction = 0.0f;
 };
 
+// Directions of the fixed rim points in the rim's plane, the same on every step.
+struct RimDirection {
+    btScalar cosine;
+    btScalar sine;
+};
+const std::array<RimDirection, kRimSamples>& RimDirections() {
+    static const std::array<RimDirection, kRimSamples> directions = [] {
+        std::array<RimDirection, kRimSamples> result{};
+        for (int k = 0; k < kRimSamples; ++k) {
+            const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
+            result[k] = {std::cos(angle), std::sin(angle)};
+        }
+        return result;
+    }();
+    return directions;
+}
+
 // What OfferCylinder found.
 struct CylinderPose {
     // Tilted enough for the lowest points of the rims to be offered.
@@ -286,8 +304,8 @@ CylinderPose OfferCylinder(const btCylinderShape& cylinder, const btTransform& t
     // within the step needs both, or a rim point between two of them dips into the floor.
     const int every = pose.lyingFlat ? 2 : 1;
     for (int k = 0; k < kRimSamples; k += every) {
-        const btScalar angle = SIMD_2_PI * btScalar(k) / btScalar(kRimSamples);
-        sinks[k % 2]->Offer(lowerCentre + radius * (std::cos(angle) * u + std::sin(angle) * v));
+        const RimDirection& at = RimDirections()[k];
+        sinks[k % 2]->Offer(lowerCentre + radius * (at.cosine * u + at.sine * v));
     }
     return pose;
 }
