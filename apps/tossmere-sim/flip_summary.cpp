@@ -74,6 +74,8 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
         if (r.spunOnEdge) {
             ++s.spunOnEdge;
             spins.push_back(r.edgeSpinSeconds);
+            if (r.edgeSpinSeconds > longEdgeSpinSeconds)
+                ++s.longEdgeSpins;
         }
         if (r.wobbledDown)
             ++s.wobbledDown;
@@ -130,6 +132,7 @@ std::string FlipSummary::FormatTable() const {
     t += Line("spun on edge", CountShare(spunOnEdge, flips));
     t += Line("  time on edge (game s)",
               Format("median %.2f, max %.2f", edgeSpinSeconds.median, edgeSpinSeconds.max));
+    t += Line("  on edge over 1 s", CountShare(longEdgeSpins, flips));
     t += Line("  wobbled down from edge", CountShare(wobbledDown, flips));
     t += Line("rest distance from launch",
               Format("median %.2f, max %.2f", restDistance.median, restDistance.max));

@@ -43,6 +43,10 @@ struct FlipSummary {
     int fellBelowFloor = 0;
     int fellThroughEvents = 0;
     int spunOnEdge = 0;
+    /// Flips that spun on their edge for longer than longEdgeSpinSeconds in all (a touch
+    /// of the rim while bouncing also reads as spinning, for a step or two).
+    int longEdgeSpins = 0;
+    static constexpr double longEdgeSpinSeconds = 1.0;
     int wobbledDown = 0;
     /// Swipes that were played but launched nothing (too short or too slow).
     int swipesWithoutFlip = 0;

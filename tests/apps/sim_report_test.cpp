@@ -164,6 +164,7 @@ TEST(FlipSummary, CountsSharesOverRevealedFlipsAndSpreadsOverAll) {
     EXPECT_EQ(s.duration.max, 300.0);
     EXPECT_EQ(s.longFlips, 1);
     EXPECT_EQ(s.edgeSpinSeconds.count, 1);
+    EXPECT_EQ(s.longEdgeSpins, 1);
 
     const std::string table = s.FormatTable();
     EXPECT_EQ(FigureOf(table, "flips revealed"), "66.67 %  (2 of 3)") << table;
