@@ -24,8 +24,10 @@ struct WorldSettings {
     float sleepAngularSpeed = 0.001f;
     /// Seconds a body must stay still before it sleeps.
     float sleepTime = 1.0f;
-    /// Sequential impulse solver iterations per step. Bullet's 10 leave a box or coin landing
-    /// flat on four points with uneven impulses (it lands turning); 20 settle them.
+    /// Most sequential impulse solver iterations per step. Bullet's 10 leave a box or coin
+    /// landing flat on four points with uneven impulses (it lands turning); 20 settle them.
+    /// A step in which nothing lands or bounces stops once its impulses have settled (a
+    /// resting coin after one or two).
     int solverIterations = 20;
 };
 

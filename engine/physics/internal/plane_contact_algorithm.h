@@ -7,9 +7,13 @@
 // about it and its far side dips into the floor before the manifold has collected more
 // points. Bullet also merges every new point that lies within the contact distance of an
 // old one, and that distance grows with the speed (speculative contacts): a fast flat coin
-// would be held by one point again. Here the candidates are the cylinder's rim points (the
-// lowest point of each rim and, for a nearly flat coin, three more a quarter turn apart) or
-// the hull's vertices, and points only merge with an old point of the same spot.
+// would be held by one point again. Here the candidates are the cylinder's rim points (eight
+// points fixed on the lower rim and, once it tilts, the lowest point of each rim) or the
+// hull's vertices, and points only merge with an old point of the same spot.
+//
+// Each point costs the solver its rows every step, so a coin lying flat, and not tipping
+// within the step, keeps only one square of four fixed rim points: it rests as well on four
+// as on eight.
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
@@ -52,9 +56,10 @@ class PlaneContactAlgorithm : public btCollisionAlgorithm {
     };
 
   private:
-    // A manifold holds four points; a coin's rim needs more at once (the rim points on which
-    // it lies flat and the lowest points of both rims), so it gets several manifolds, each
-    // always fed the same kind of point so that points persist from step to step.
+    // A manifold holds four points; a tilted or tumbling coin's rim needs more at once (the
+    // fixed rim points near the floor and the lowest points of both rims), so it gets several
+    // manifolds, each always fed the same kind of point so that points persist from step to
+    // step. Lying flat it uses only the first.
     static constexpr int kManifolds = 3;
     btPersistentManifold* manifolds[kManifolds] = {};
     bool swapped = false;
