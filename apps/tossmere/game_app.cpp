@@ -246,24 +246,23 @@ void GameApp::OnEvent(const SDL_Event& event) {
                     app->SetFocus(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (!options.headless)
-                        app->SetPaused(true);
+                    Pause(true, "window minimised");
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    app->SetPaused(false);
+                    Pause(false, "window shown");
                     break;
                 default:
                     break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            app->SetPaused(true);
+            Pause(true, "sent to the background");
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            app->SetPaused(false);
+            Pause(false, "back in the foreground");
             break;
         case SDL_KEYDOWN:
             // The developer capture, to the desktop.
@@ -275,6 +274,27 @@ void GameApp::OnEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void GameApp::ReportFrameRate(double seconds) {
+    // Now and then, how fast the window really runs, so a slow machine shows in the log.
+    ++framesCounted;
+    secondsCounted += seconds;
+    if (secondsCounted < frameRateReportSeconds)
+        return;
+    LogInfo("tossmere: " + std::to_string(framesCounted) + " frames in " +
+            std::to_string(int(secondsCounted + 0.5)) + " s (" +
+            std::to_string(int(framesCounted / secondsCounted + 0.5)) + " per second)");
+    framesCounted = 0;
+    secondsCounted = 0.0;
+}
+
+void GameApp::Pause(bool paused, const char* why) {
+    // Headless there is no one to hide the window from: the run goes on.
+    if (options.headless || app->isPaused() == paused)
+        return;
+    LogInfo(std::string("tossmere: ") + (paused ? "paused, " : "resumed, ") + why);
+    app->SetPaused(paused);
 }
 
 void GameApp::RenderFrame() {
@@ -372,8 +392,10 @@ int GameApp::Run() {
         TakeDueShots();
         const double seconds = options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
         app->StepFrame(seconds);
-        if (!options.headless)
+        if (!options.headless) {
             window->SwapBuffers();
+            ReportFrameRate(seconds);
+        }
         for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
         capturesThisFrame.clear();
     }

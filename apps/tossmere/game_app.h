@@ -50,6 +50,8 @@ class GameApp {
     /// Frames run after the script's last event, so the game sees what it did (a key's
     /// release comes a frame after its press).
     static constexpr int framesAfterScript = 3;
+    /// A window's frame rate is logged every this many seconds.
+    static constexpr double frameRateReportSeconds = 10.0;
 
     explicit GameApp(CommandLine options);
     ~GameApp();
@@ -66,6 +68,8 @@ class GameApp {
     void OpenInput();
     void StartScene();
     void OnEvent(const SDL_Event& event);
+    void Pause(bool paused, const char* why);
+    void ReportFrameRate(double seconds);
     void RenderFrame();
     bool Finished();
     void TakeDueShots();
@@ -92,6 +96,8 @@ class GameApp {
     bool quitRequested = false;
     int framesSinceScriptEnd = 0;
     int masterVolumeApplied = -1;
+    int framesCounted = 0;
+    double secondsCounted = 0.0;
 };
 
 }  // namespace apps::tossmere
