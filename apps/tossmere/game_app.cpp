@@ -66,6 +66,9 @@ GameApp::~GameApp() {
     game::flip::CoinSceneManager::sendToBackground = nullptr;
     game::graphics::FrameRateManager::platform = nullptr;
     engine::input::Input::SetSource(nullptr);
+    // The gamepads close while SDL is still up.
+    sdlInput.reset();
+    script.reset();
     // The world's objects go first: they hold audio sources and the coin body's physics.
     app.reset();
     flipView.reset();
