@@ -92,10 +92,14 @@ class BodyHandle {
 
   private:
     friend class detail::WorldImpl;
-    BodyHandle(std::weak_ptr<detail::WorldImpl> world, std::uint32_t index, std::uint32_t revision)
-        : world(std::move(world)), index(index), revision(revision) {}
+    BodyHandle(std::weak_ptr<detail::WorldImpl> world, detail::WorldImpl* impl, std::uint32_t index,
+               std::uint32_t revision)
+        : world(std::move(world)), impl(impl), index(index), revision(revision) {}
 
     std::weak_ptr<detail::WorldImpl> world;
+    // The world itself, used only while world has not expired: reading it costs no atomic
+    // reference count (handles are main thread only, so it cannot go during a call).
+    detail::WorldImpl* impl = nullptr;
     std::uint32_t index = 0;
     std::uint32_t revision = 0;
 };

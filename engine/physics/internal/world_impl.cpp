@@ -229,7 +229,9 @@ WorldImpl::~WorldImpl() {
 WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
                                                  std::string_view caller) {
     Resolved<BodySlot> result;
-    result.world = handle.world.lock();
+    if (handle.impl != nullptr && !handle.world.expired()) {
+        result.world = handle.impl;
+    }
     if (result.world && handle.index < result.world->bodies.size()) {
         BodySlot& slot = *result.world->bodies[handle.index];
         if (slot.alive && slot.revision == handle.revision) {
@@ -242,14 +244,16 @@ WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
                                      "is gone) in ") +
                          std::string(caller) + "; ignored");
     }
-    result.world.reset();
+    result.world = nullptr;
     return result;
 }
 
 WorldImpl::Resolved<ColliderSlot> WorldImpl::Resolve(const ColliderHandle& handle,
                                                      std::string_view caller) {
     Resolved<ColliderSlot> result;
-    result.world = handle.world.lock();
+    if (handle.impl != nullptr && !handle.world.expired()) {
+        result.world = handle.impl;
+    }
     if (result.world && handle.index < result.world->colliders.size()) {
         ColliderSlot& slot = *result.world->colliders[handle.index];
         if (slot.alive && slot.revision == handle.revision) {
@@ -262,16 +266,18 @@ WorldImpl::Resolved<ColliderSlot> WorldImpl::Resolve(const ColliderHandle& handl
                                      "world is gone) in ") +
                          std::string(caller) + "; ignored");
     }
-    result.world.reset();
+    result.world = nullptr;
     return result;
 }
 
 BodyHandle WorldImpl::MakeHandle(const BodySlot& slot) {
-    return BodyHandle(weak_from_this(), static_cast<std::uint32_t>(slot.index), slot.revision);
+    return BodyHandle(weak_from_this(), this, static_cast<std::uint32_t>(slot.index),
+                      slot.revision);
 }
 
 ColliderHandle WorldImpl::MakeHandle(const ColliderSlot& slot) {
-    return ColliderHandle(weak_from_this(), static_cast<std::uint32_t>(slot.index), slot.revision);
+    return ColliderHandle(weak_from_this(), this, static_cast<std::uint32_t>(slot.index),
+                          slot.revision);
 }
 
 // [SECTION] world operations and stepping
@@ -712,7 +718,7 @@ ColliderHandle WorldImpl::FinishCollider(ColliderSlot& collider, const ColliderS
     BodySlot* target = nullptr;
     if (body.revision != 0) {
         Resolved<BodySlot> resolved = Resolve(body, "CreateCollider");
-        if (resolved && resolved.world.get() == this) {
+        if (resolved && resolved.world == this) {
             target = resolved.slot;
         } else if (resolved) {
             core::LogWarning("Physics collider asked for a body of another world; made static");

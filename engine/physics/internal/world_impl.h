@@ -100,7 +100,7 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     // unless caller is empty that is logged with the caller's name.
     template <typename Slot>
     struct Resolved {
-        std::shared_ptr<WorldImpl> world;
+        WorldImpl* world = nullptr;
         Slot* slot = nullptr;
         explicit operator bool() const { return slot != nullptr; }
     };
