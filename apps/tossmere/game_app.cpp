@@ -94,6 +94,17 @@ bool GameApp::Open() {
     LogInfo("tossmere: seed " + std::to_string(seed) + ", data in " +
             engine::platform::DataFolder::Path());
 
+    // Read first: a script that cannot be read ends the run before anything opens.
+    if (!options.scriptPath.empty()) {
+        std::optional<engine::input::InputScript> loaded =
+            engine::input::InputScript::Load(options.scriptPath);
+        if (!loaded) {
+            LogError("tossmere: cannot read the script " + options.scriptPath);
+            return false;
+        }
+        script = std::make_shared<engine::input::ScriptSource>(*loaded);
+    }
+
     engine::platform::WindowSettings settings;
     settings.title = "Tossmere";
     settings.headless = options.headless;
@@ -111,15 +122,6 @@ bool GameApp::Open() {
     if (!renderer) {
         LogError("tossmere: the renderer could not start");
         return false;
-    }
-    if (!options.scriptPath.empty()) {
-        std::optional<engine::input::InputScript> loaded =
-            engine::input::InputScript::Load(options.scriptPath);
-        if (!loaded) {
-            LogError("tossmere: cannot read the script " + options.scriptPath);
-            return false;
-        }
-        script = std::make_shared<engine::input::ScriptSource>(*loaded);
     }
 
     app = std::make_unique<engine::app::App>();

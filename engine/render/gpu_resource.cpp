@@ -10,11 +10,16 @@ namespace {
 std::atomic<std::uint64_t> nextId{1};
 
 // Only ids that a backend may hold are queued, so a process that never renders (tests with
-// the null renderer) keeps the list short by draining it each frame too.
-std::mutex releasedMutex;
+// the null renderer) keeps the list short by draining it each frame too. The list and its
+// lock are never destroyed: resources held by other statics (the shared blob-shadow quad)
+// are destroyed at exit too, in no order we control, and must still find them.
+std::mutex& ReleasedMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::vector<std::uint64_t>& Released() {
-    static std::vector<std::uint64_t> released;
-    return released;
+    static auto* released = new std::vector<std::uint64_t>;
+    return *released;
 }
 
 }  // namespace
@@ -22,7 +27,7 @@ std::vector<std::uint64_t>& Released() {
 GpuResource::GpuResource() : id(nextId.fetch_add(1)) {}
 
 GpuResource::~GpuResource() {
-    std::lock_guard lock(releasedMutex);
+    std::lock_guard lock(ReleasedMutex());
     Released().push_back(id);
 }
 
@@ -37,7 +42,7 @@ GpuResource& GpuResource::operator=(const GpuResource& other) {
 }
 
 std::vector<std::uint64_t> GpuResource::TakeReleased() {
-    std::lock_guard lock(releasedMutex);
+    std::lock_guard lock(ReleasedMutex());
     std::vector<std::uint64_t> result;
     result.swap(Released());
     return result;

@@ -7,6 +7,9 @@
 #   run_flip_inspect.sh TOSSMERE PREPARE_PLAYER CHECK_RUN SCRIPT OUT_DIR
 set -euo pipefail
 tossmere=$1 prepare=$2 check=$3 script=$4 out=$5
+# Under the sanitizers, Mesa's GL driver leaves allocations that it frees only after it has
+# been unloaded; the game's own leaks are checked by the tests that load no driver.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 data="$out/data"
 shots="$out/shots"
 rm -rf "$data" "$shots"
