@@ -64,6 +64,7 @@ GameApp::GameApp(CommandLine commandLine) : options(std::move(commandLine)) {
 
 GameApp::~GameApp() {
     game::flip::CoinSceneManager::sendToBackground = nullptr;
+    game::flip::CoinSceneManager::setScreenSleepTimeout = nullptr;
     game::graphics::FrameRateManager::platform = nullptr;
     engine::input::Input::SetSource(nullptr);
     // The gamepads close while SDL is still up.
@@ -140,6 +141,16 @@ bool GameApp::Open() {
 
     window->SetEventListener([this](const SDL_Event& event) { OnEvent(event); });
     game::flip::CoinSceneManager::sendToBackground = [this] { window->Minimize(); };
+    if (!options.headless) {
+        game::flip::CoinSceneManager::setScreenSleepTimeout = [](float seconds) {
+            // A desktop cannot be given a time-out of its own; letting its screen saver run
+            // (SDL keeps it off while a window is open) is the nearest thing: the screen
+            // goes dark after the desktop's own idle time.
+            SDL_EnableScreenSaver();
+            LogInfo("tossmere: asked for a " + std::to_string(int(seconds)) +
+                    " s screen time-out; the desktop's own screen saver time-out applies");
+        };
+    }
     app->AddFrameHook([this] {
         const float seconds = engine::core::Time::unscaledDeltaTime();
         if (audio)
