@@ -118,7 +118,7 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // The outcome of this replay in the current game, as {flips launched, faces, heads in a
     // row, tails in a row, most heads in a row, most tails in a row, save file size, save
     // file hash}.
-    const Outcome stored{4, "HHHT", 0, 1, 3, 1, 367, 0xce91c4a6f46b8e2dull};
+    const Outcome stored{4, "HHHH", 4, 0, 4, 0, 365, 0x7052837190b09f72ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
 }
