@@ -4,8 +4,12 @@
 //
 // BM_BuildFrame times our scene walk alone: reading the coin, camera, trail and wind into a
 // render frame (the trail and particle meshes rebuilt). BM_OwnCpu adds Render(): our code
-// walking the items plus the GL calls it makes, with the driver's rasterising left queued;
-// this is the CPU time of our own code per frame, the figure to keep under 2 ms.
+// walking the items plus the GL calls it makes, as CPU time of the calling thread with the
+// driver's rasterising threads left out; our own code per frame, the figure to keep under
+// 2 ms, is that less the driver's work on the calling thread. Under Mesa's software driver
+// (llvmpipe) the calling thread also shades the vertices and sets up the triangles, which a
+// GPU does itself: a profile of BM_OwnCpu shows nearly all of its calling-thread time in the
+// driver (perf record, then perf report --comm game_render_ben --sort dso).
 // BM_FullFrame waits for the finished picture (glFinish), so its rate is the frames per
 // second this machine's GL reaches. Each timed frame of BM_OwnCpu starts from an idle GPU so
 // queued work from earlier frames does not bleed into it.
