@@ -207,6 +207,8 @@ TEST_F(RoutineTest, AComponentCannotStopAnotherComponentsRoutine) {
     other->CancelInvoke(h);
     EXPECT_TRUE(host->IsRoutineRunning(h));
     EXPECT_FALSE(other->IsRoutineRunning(h));
+    // The routine's locals point at this test's counters: end it before they go.
+    host->StopRoutine(h);
 }
 
 struct OwnerEnd {
