@@ -515,7 +515,9 @@ TEST_F(CoinCameraTest, TheRigFollowsTheHandedOverCoin) {
     app.runFrames(60 * 20);
     const glm::vec3 d = rigCamera->transform().position() - coin->transform().position();
     EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 10.1f, 1e-2f);
-    EXPECT_NEAR(d.y, 0.75f, 1e-2f);
+    float authoredHeight = 0.0f;
+    tuning.Apply("defaultHeight", authoredHeight);
+    EXPECT_NEAR(d.y, authoredHeight + 0.2f * 0.4f, 1e-2f);
     const glm::vec3 look = rigCamera->transform().forward();
     EXPECT_GT(glm::dot(look, glm::normalize(-d)), 0.9999f) << "looks at the coin";
 }

@@ -87,6 +87,10 @@ class FlipViewRendererTest : public engine::test::EngineTest {
             GTEST_SKIP() << "no GL context on this machine";
         game::flip::Tuning tuning;
         tuning.Load(game::flip::CoinCamera::TUNING_FILE);
+        // An eye just above the table, so the coin, the table and the room's walls all stand
+        // in one picture and each can be told from the others (the shipped, higher view is
+        // checked by the end-to-end run).
+        tuning.Set("defaultHeight", "0.67");
         camera = game::flip::CreateCameraRig(tuning);
         ASSERT_NE(camera, nullptr);
     }
