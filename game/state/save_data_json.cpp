@@ -382,10 +382,12 @@ bool SaveDataJson::Parse(std::string_view text, SaveData& record, std::string& e
         error = "the text holds a NUL byte";
         return false;
     }
-    // Iterative parsing keeps deeply nested input from exhausting the stack.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseFullPrecisionFlag;
+    // Iterative parsing keeps deeply nested input from exhausting the stack. Full-precision
+    // number parsing is left off: RapidJSON 1.1's exact path hands zero to clz() for inputs
+    // such as "0e-244" (undefined behaviour, found by fuzzing), and the normal path reads
+    // every float the writer produces back to the same 32-bit value.
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     rapidjson::Document document;
     document.Parse<flags>(text.data(), text.size());
     if (document.HasParseError()) {
