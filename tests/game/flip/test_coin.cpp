@@ -38,6 +38,7 @@
 #include "tests/engine/test_fixture.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/game/state/isolated_settings.h"
 
 namespace game::flip {
 namespace {
@@ -69,21 +70,8 @@ float FaceUp(const Coin& coin) {
     return glm::dot(coin.Rotation() * engine::core::FORWARD, engine::core::UP);
 }
 
-// Preferences in a folder of the test's own: the haptics component stores its setting.
-class IsolatedSettings {
-  protected:
-    IsolatedSettings() {
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath(folder.path());
-        state::GameData::ResetFields();
-    }
-    ~IsolatedSettings() {
-        state::GameData::ResetFields();
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath("");
-    }
-    engine::test::TempFolder folder;
-};
+// The haptics component stores its setting in preferences of the test's own.
+using game::state::test::IsolatedSettings;
 
 // The audio system and the physics world outlive the app, so the objects the app destroys
 // last still find them.

@@ -30,6 +30,7 @@
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/state/isolated_settings.h"
 
 namespace game::flip {
 namespace {
@@ -555,24 +556,13 @@ TEST(CameraTrackerTest, FollowsTheCoinWithoutOvershootAndRisesInEnvMode) {
 
 // The coin body stores its haptics setting and plays sounds: give it a folder and a silent
 // audio system of its own, both outliving the app.
-class FlightServices {
+class FlightServices : protected game::state::test::IsolatedSettings {
   protected:
-    FlightServices() {
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath(folder.path());
-        state::GameData::ResetFields();
-    }
-    ~FlightServices() {
-        state::GameData::ResetFields();
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath("");
-    }
     static engine::audio::AudioSettings Silent() {
         engine::audio::AudioSettings settings;
         settings.output = engine::audio::AudioOutput::NONE;
         return settings;
     }
-    engine::test::TempFolder folder;
     engine::audio::AudioSystem audio{Silent()};
     engine::physics::PhysicsScene physics;
 };

@@ -12,6 +12,7 @@
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/state/isolated_settings.h"
 
 namespace game::flip {
 namespace {
@@ -30,21 +31,8 @@ const HapticPatternSet& AuthoredPatterns() {
     return set;
 }
 
-// The preferences live in a folder of the test's own, and every setting starts unloaded.
-class IsolatedSettings {
-  protected:
-    IsolatedSettings() {
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath(folder.path());
-        state::GameData::ResetFields();
-    }
-    ~IsolatedSettings() {
-        state::GameData::ResetFields();
-        engine::platform::PreferenceStore::CloseShared();
-        engine::platform::DataFolder::SetPath("");
-    }
-    engine::test::TempFolder folder;
-};
+// The haptics component stores its setting in preferences of the test's own.
+using game::state::test::IsolatedSettings;
 
 class HapticsManagerTest : public IsolatedSettings, public engine::test::EngineTest {
   protected:
