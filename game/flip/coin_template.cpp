@@ -46,13 +46,17 @@ void CoinBodyTuning::Apply(const Tuning& tuning) {
     tuning.Apply("coin.isVerbose", isVerbose);
 }
 
-CoinBodyTuning CoinBodyTuning::Load() {
+// The coin's and the floor's values share one file: read it and apply it to a fresh T.
+template <class T>
+T LoadFromCoinFile() {
     Tuning tuning;
     tuning.Load(coinTuningFile);
-    CoinBodyTuning result;
+    T result;
     result.Apply(tuning);
     return result;
 }
+
+CoinBodyTuning CoinBodyTuning::Load() { return LoadFromCoinFile<CoinBodyTuning>(); }
 
 void FloorTuning::Apply(const Tuning& tuning) {
     ApplyMaterial(tuning, "floor.", material);
@@ -60,13 +64,7 @@ void FloorTuning::Apply(const Tuning& tuning) {
     tuning.Apply("floor.spinningFriction", spinningFriction);
 }
 
-FloorTuning FloorTuning::Load() {
-    Tuning tuning;
-    tuning.Load(coinTuningFile);
-    FloorTuning result;
-    result.Apply(tuning);
-    return result;
-}
+FloorTuning FloorTuning::Load() { return LoadFromCoinFile<FloorTuning>(); }
 
 engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 position,
                                       glm::quat rotation, float scale) {
