@@ -31,7 +31,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/graphics/flip_view_renderer.h"
 
 using namespace engine;
@@ -72,7 +72,7 @@ struct Scene {
         app = std::make_unique<app::App>();
         app->SetPhysics(physics.get());
 
-        game::flip::Tuning cameraTuning;
+        game::tuning::Tuning cameraTuning;
         cameraTuning.Load(game::flip::CoinCamera::TUNING_FILE);
         game::flip::CoinCamera* camera = game::flip::CreateCameraRig(cameraTuning);
         scene::Object* coin = game::flip::CreateCoinBody(

@@ -11,7 +11,7 @@
 #include "engine/input/input.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/services/analytics_manager.h"
 #include "game/ui/menus/menu_controller.h"
 

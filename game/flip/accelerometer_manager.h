@@ -11,9 +11,13 @@
 
 #include "engine/scene/component.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// One accelerometer reading in the window.
 struct AccelFrame {

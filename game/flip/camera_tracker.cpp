@@ -4,7 +4,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/core/time.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 namespace game::flip {
 

@@ -8,9 +8,13 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// The camera's tracked point, on its own invisible object.
 class CameraTracker : public engine::scene::Component {

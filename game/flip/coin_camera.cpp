@@ -16,7 +16,7 @@
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/intro_camera_tracker.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 namespace game::flip {
 

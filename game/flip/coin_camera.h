@@ -13,9 +13,13 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// What the camera is doing. The first name keeps its historical spelling: other code and
 /// saved tweaks refer to it.

@@ -32,7 +32,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"

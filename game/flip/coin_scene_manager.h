@@ -22,9 +22,13 @@
 #include "game/flip/camera_tracker.h"
 #include "game/ui/menus/flip_result.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 class Coin;
 
 /// The flip scene's view state.

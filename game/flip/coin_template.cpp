@@ -11,7 +11,7 @@
 #include "engine/scene/world.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_audio.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 namespace game::flip {
 

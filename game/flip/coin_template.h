@@ -15,10 +15,14 @@ namespace engine::scene {
 class Object;
 }
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
 class Coin;
-class Tuning;
+using tuning::Tuning;
 
 /// The physical and sound tuning of a coin body. The defaults are the reference coin's
 /// (a 24.26 mm, 1.75 mm coin at 1 unit = 2 cm) with the values the tuning file holds.

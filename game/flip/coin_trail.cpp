@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/world.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 namespace game::flip {
 

@@ -11,9 +11,13 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// The coin's trail: a component on its own object, which it moves onto the coin.
 class CoinTrail : public engine::scene::Component {

@@ -7,9 +7,13 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// The intro's tracked point, on its own object.
 class IntroCameraTracker : public engine::scene::Component {

@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/services/analytics_manager.h"
 
 namespace game::flip {

@@ -10,9 +10,13 @@
 
 #include "engine/scene/component.h"
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::flip {
 
-class Tuning;
+using tuning::Tuning;
 
 /// One point of a swipe: when the finger was there and where.
 struct SwipeFrame {

@@ -10,7 +10,7 @@
 #include "engine/routine/waits.h"
 #include "game/content/environment_picker.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/menu_controller.h"
@@ -57,7 +57,7 @@ void GraphicsDetect::OnDestroy() {
 
 void GraphicsDetect::Start() { goodFPS = initialGoodFPS; }
 
-void GraphicsDetect::ApplyTuning(const game::flip::Tuning& tuning) {
+void GraphicsDetect::ApplyTuning(const game::tuning::Tuning& tuning) {
     tuning.Apply("graphics.checkLength", checkLength);
     tuning.Apply("graphics.initialGoodFPS", initialGoodFPS);
     tuning.Apply("graphics.lowerFPS", lowerFPS);

@@ -10,7 +10,7 @@
 #include "engine/scene/component.h"
 #include "game/graphics/graphics_level.h"
 
-namespace game::flip {
+namespace game::tuning {
 class Tuning;
 }
 
@@ -70,7 +70,7 @@ class GraphicsDetect : public engine::scene::Component {
     void HideAutoDetectText() { autoDetectTextShown = false; }
 
     /// Copies the scene's tunables ("graphics.checkLength", ...).
-    void ApplyTuning(const game::flip::Tuning& tuning);
+    void ApplyTuning(const game::tuning::Tuning& tuning);
 
   protected:
     void Awake() override;

@@ -22,7 +22,7 @@
 #include "game/flip/coin_template.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
@@ -42,7 +42,7 @@ namespace game::scenes {
 
 using engine::scene::CreateObject;
 using engine::scene::Object;
-using game::flip::Tuning;
+using game::tuning::Tuning;
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/haptics_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/localization/localization_manager.h"
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"

@@ -26,7 +26,7 @@
 #include "game/flip/coin_template.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/intro_camera_tracker.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"

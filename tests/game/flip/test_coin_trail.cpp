@@ -8,7 +8,7 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "tests/engine/test_fixture.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST_F(CoinTrailTest, TheRigidBodysVelocityWinsOverTheMovement) {
 }
 
 TEST_F(CoinTrailTest, ASpeedRangeThatIsNotARangeFallsBack) {
-    game::flip::Tuning tuning;
+    game::tuning::Tuning tuning;
     tuning.Set("minVel", "4");
     tuning.Set("maxVel", "2");
     CoinTrail* other = Make("Other trail")->AddComponent<CoinTrail>(tuning);

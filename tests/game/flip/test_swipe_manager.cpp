@@ -12,7 +12,7 @@
 #include "engine/input/swipe_script.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/swipe_manager.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 

@@ -26,7 +26,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 #include "tests/engine/test_fixture.h"
 
 namespace {
@@ -85,7 +85,7 @@ class FlipViewRendererTest : public engine::test::EngineTest {
     void SetUp() override {
         if (!view)
             GTEST_SKIP() << "no GL context on this machine";
-        game::flip::Tuning tuning;
+        game::tuning::Tuning tuning;
         tuning.Load(game::flip::CoinCamera::TUNING_FILE);
         // An eye just above the table, so the coin, the table and the room's walls all stand
         // in one picture and each can be told from the others (the shipped, higher view is

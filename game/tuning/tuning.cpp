@@ -1,4 +1,4 @@
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,7 +13,7 @@
 #define TOSSMERE_ASSETS_DIR "assets"
 #endif
 
-namespace game::flip {
+namespace game::tuning {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -223,4 +223,4 @@ bool Tuning::Apply(std::string_view key, engine::core::Curve& field) const {
     return true;
 }
 
-}  // namespace game::flip
+}  // namespace game::tuning

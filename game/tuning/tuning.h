@@ -15,7 +15,7 @@
 
 #include "engine/core/curve.h"
 
-namespace game::flip {
+namespace game::tuning {
 
 /// The values of one or more tuning files, by key. Later loads override earlier keys.
 class Tuning {
@@ -69,4 +69,4 @@ class Tuning {
     std::map<std::string, std::string, std::less<>> values;
 };
 
-}  // namespace game::flip
+}  // namespace game::tuning

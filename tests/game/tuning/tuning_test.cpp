@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "game/flip/tuning.h"
+#include "game/tuning/tuning.h"
 
 namespace {
 
-using game::flip::Tuning;
+using game::tuning::Tuning;
 
 TEST(Tuning, ReadsKeysValuesCommentsAndBlankLines) {
     Tuning tuning;
