@@ -37,6 +37,9 @@ function(tossmere_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TOSSMERE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(name MATCHES "^game_")
+    set_property(GLOBAL APPEND PROPERTY TOSSMERE_GAME_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # tossmere_test(NAME SOURCES... DEPS...): a GoogleTest program registered with CTest.

@@ -1,14 +1,48 @@
 #include "game/content/asset_load_manager.h"
 
 #include "engine/routine/waits.h"
+#include "game/content/coin_picker.h"
+#include "game/content/environment_picker.h"
+#include "game/flip/flip_events.h"
 
 namespace game::content {
 
-void AssetLoadManager::Awake() { instance = this; }
+using game::flip::GameState;
+
+void AssetLoadManager::Awake() {
+    instance = this;
+    auto& hooks = game::flip::FlipHooks();
+    hooks.startBackgroundLoading.Install(this, [this] {
+        QueueCatalogues(GameState::FLIP);
+        LoadNextAsset();
+        return true;
+    });
+    hooks.reprioritizeLoading.Install(this, [this](GameState view) {
+        if (AreAllAssetsLoaded())
+            return true;
+        ResetQueue();
+        QueueCatalogues(view);
+        return true;
+    });
+}
 
 void AssetLoadManager::OnDestroy() {
+    game::flip::FlipHooks().startBackgroundLoading.Uninstall(this);
+    game::flip::FlipHooks().reprioritizeLoading.Uninstall(this);
     if (instance == this)
         instance = nullptr;
+}
+
+void AssetLoadManager::QueueCatalogues(GameState view) {
+    // The view's own kind of asset first: environments while the chooser is open.
+    CoinPicker* coins = CoinPicker::instance;
+    EnvironmentPicker* environments = EnvironmentPicker::instance;
+    if (view == GameState::ENV && environments)
+        environments->LoadAllEnvInBackground();
+    if (coins)
+        coins->LoadAllCoinsInBackground();
+    if (view != GameState::ENV && environments)
+        environments->LoadAllEnvInBackground();
 }
 
 void AssetLoadManager::LoadNextAsset() {

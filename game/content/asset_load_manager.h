@@ -1,6 +1,10 @@
 #pragma once
-// Loads streamed assets one at a time in the background, in queue order, and pauses while a
-// catalogue loads the asset the user is waiting for.
+// The background loading queue: asset references taken one a frame, in queue order, pausing
+// while a catalogue loads the asset the user is waiting for.
+//
+// Stand-in until streaming lands: a "load" only records the reference as loaded; nothing is
+// read from disk and no asset is made (bodies and looks are made from their templates when
+// they are used).
 
 #include <deque>
 #include <set>
@@ -8,6 +12,7 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/flip/flip_events.h"
 
 namespace game::content {
 
@@ -42,6 +47,8 @@ class AssetLoadManager : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    /// Queues every coin and environment, the given view's own kind first.
+    void QueueCatalogues(game::flip::GameState view);
     engine::routine::Routine LoadRoutine(std::string reference);
 };
 

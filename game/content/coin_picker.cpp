@@ -8,14 +8,15 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
+#include "game/content/content_events.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/services/analytics_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/state/game_data.h"
-#include "game/ui/menus/menu_controller.h"
+#include "game/state/save_data_manager.h"
 
 namespace game::content {
 
@@ -30,8 +31,7 @@ constexpr float playAngularDamping = 0.05f;
 constexpr float inspectAngularDamping = 1.5f;
 
 void SetTouchBlocker(bool on) {
-    if (game::ui::menus::MenuController::instance)
-        game::ui::menus::MenuController::instance->SetTouchBlockerOn(on);
+    ContentEvents().coinLoading.Emit(on);
 }
 
 }  // namespace
@@ -52,12 +52,27 @@ void CoinPicker::Awake() {
         curCoinIndex = GameData::curCoinIndex = 0;
         GameData::SaveCoin();
     }
+    // The flip core and the save file ask the catalogue which coin is which.
+    auto& hooks = game::flip::FlipHooks();
+    hooks.coinIndexOf.Install(this, [this](const std::string& id) { return IndexOf(id); });
+    hooks.changeCoin.Install(this, [this](int id, bool init) {
+        ChangeCoin(id, init);
+        if (!init)
+            curCoinIndex = id;
+        return true;
+    });
+    sceneStarting = game::flip::FlipEvents().sceneStarting.Connect([this] { CoinSceneStart(); });
+    game::state::SaveDataManager::currentCoinID = [] { return GetCurCoinID(); };
     engine::core::LogInfo("CoinPicker initialized");
 }
 
 void CoinPicker::OnDestroy() {
-    if (instance == this)
+    game::flip::FlipHooks().coinIndexOf.Uninstall(this);
+    game::flip::FlipHooks().changeCoin.Uninstall(this);
+    if (instance == this) {
         instance = nullptr;
+        game::state::SaveDataManager::currentCoinID = nullptr;
+    }
 }
 
 void CoinPicker::ChangeCoin(int id, bool init) {
@@ -84,13 +99,17 @@ void CoinPicker::PrevCoin() {
     ChangeCoin(curCoinIndex, false);
 }
 
-int CoinPicker::GetIDFromUniqueID(const std::string& uniqueID) const {
+int CoinPicker::IndexOf(const std::string& uniqueID) const {
     for (std::size_t i = 0; i < coinInfos.size(); ++i) {
         if (coinInfos[i].uniqueID == uniqueID)
             return static_cast<int>(i);
     }
     engine::core::LogInfo("DID NOT FIND: " + uniqueID);
-    return 0;
+    return -1;
+}
+
+int CoinPicker::GetIDFromUniqueID(const std::string& uniqueID) const {
+    return std::max(0, IndexOf(uniqueID));
 }
 
 void CoinPicker::LoadAllCoinsInBackground() {
@@ -218,12 +237,7 @@ void CoinPicker::CoinLoadCompleted(int id, bool init) {
     if (init && controller)
         controller->InitCoinLoaded();
 
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->curCoinID = info.uniqueID;
-    if (auto* menu = game::ui::menus::MenuController::instance) {
-        menu->UpdateCoinTexts();
-        menu->SelectCoin(curCoinIndex);
-    }
+    ContentEvents().coinChanged.Emit(curCoinIndex, info.uniqueID);
     GameData::curCoinIndex = curCoinIndex;
     GameData::SaveCoin();
     ++handOvers;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/content/coin_info.h"
+#include "game/state/game_data.h"
 
 namespace game::content {
 
@@ -16,7 +18,7 @@ namespace game::content {
 class CoinPicker : public engine::scene::Component {
   public:
     /// The identifier of the reference coin, the current coin until one is chosen.
-    static constexpr const char* referenceCoinID = "usa_washington_quarter";
+    static constexpr const char* referenceCoinID = state::GameData::referenceCoinID;
 
     /// The single catalogue; set when it wakes, cleared when it is destroyed.
     static inline CoinPicker* instance = nullptr;
@@ -39,7 +41,9 @@ class CoinPicker : public engine::scene::Component {
     void ChangeCoin(int id, bool init);
     void NextCoin();
     void PrevCoin();
-    /// Index of the first entry with that uniqueID; 0 (and "DID NOT FIND: " + id) if none.
+    /// Index of the first entry with that uniqueID; -1 (and "DID NOT FIND: " + id) if none.
+    int IndexOf(const std::string& uniqueID) const;
+    /// IndexOf, with 0 for an id the catalogue lacks.
     int GetIDFromUniqueID(const std::string& uniqueID) const;
     /// Queues the other coins' bodies for background loading, nearest forward first.
     void LoadAllCoinsInBackground();
@@ -53,6 +57,7 @@ class CoinPicker : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    engine::core::Connection sceneStarting;
     engine::routine::Routine WaitForAssetLoad(int id, bool init);
     void CoinLoadCompleted(int id, bool init);
 };

@@ -1,8 +1,20 @@
 #include "game/content/env_menu.h"
 
+#include "game/flip/flip_events.h"
+
 namespace game::content {
 
-void EnvMenu::Awake() { instance = this; }
+using game::flip::GameState;
+
+void EnvMenu::Awake() {
+    instance = this;
+    viewChanged = game::flip::FlipEvents().viewChanged.Connect([this](GameState from, GameState to) {
+        if (to == GameState::ENV)
+            OpenEnv();
+        else if (from == GameState::ENV)
+            CloseEnv();
+    });
+}
 
 void EnvMenu::OnDestroy() {
     if (instance == this)

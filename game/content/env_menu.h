@@ -1,6 +1,10 @@
 #pragma once
 // The environment chooser's panel: the wheels of environment and floor names.
+//
+// Stand-in until the menus land: it only records whether the flip view opened or closed the
+// chooser; nothing is drawn and nothing can be tapped.
 
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::content {
@@ -21,6 +25,9 @@ class EnvMenu : public engine::scene::Component {
   protected:
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    engine::core::Connection viewChanged;
 };
 
 }  // namespace game::content

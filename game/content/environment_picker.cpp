@@ -5,14 +5,16 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
+#include "game/content/content_events.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/haptics_manager.h"
-#include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 
 namespace game::content {
 
+using game::flip::GameState;
 using game::state::GameData;
 
 namespace {
@@ -42,9 +44,23 @@ void EnvironmentPicker::Awake() {
     if (envIndex < 0 || envIndex >= envCount || GameData::onboardingComplete == 0)
         envIndex = GameData::curEnvironmentIndex = 0;
     GameData::SaveEnvironment();
+
+    auto& events = game::flip::FlipEvents();
+    connections.push_back(events.sceneStarting.Connect([this] {
+        ChangeFloor();
+        ChangeEnvironment();
+    }));
+    connections.push_back(events.viewChanged.Connect([this](GameState from, GameState to) {
+        if (to == GameState::ENV)
+            EnvMenuOpened();
+        else if (from == GameState::ENV)
+            EnvMenuLeft();
+    }));
+    game::flip::FlipHooks().floorName.Install(this, [this] { return CurrentFloor().name; });
 }
 
 void EnvironmentPicker::OnDestroy() {
+    game::flip::FlipHooks().floorName.Uninstall(this);
     if (instance == this)
         instance = nullptr;
 }
@@ -89,8 +105,7 @@ void EnvironmentPicker::ApplyEnvironment(int index) {
     appliedEnvironment = index;
     const std::string name =
         index < static_cast<int>(environments.size()) ? environments[index].name : "";
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->curEnvName = name;
+    ContentEvents().environmentChanged.Emit(name);
     GameData::curEnvironmentIndex = envIndex;
     GameData::SaveEnvironment();
 }
@@ -113,8 +128,7 @@ void EnvironmentPicker::ChangeFloor() {
 void EnvironmentPicker::ApplyFloor(int index) {
     const Floor floor = CurrentFloor();
     appliedFloor = index;
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->curFloorName = floor.name;
+    ContentEvents().floorChanged.Emit(floor.name);
     if (engine::scene::Object* collider = floorCollider.Get()) {
         if (auto* c = collider->GetComponent<engine::physics::Collider>())
             c->SetMaterial(floor.physicsMaterial);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/physics/physics_material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -74,6 +75,7 @@ class EnvironmentPicker : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    std::vector<engine::core::Connection> connections;
     void ApplyFloor(int index);
     void ApplyEnvironment(int index);
 };

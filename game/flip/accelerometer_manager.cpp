@@ -12,8 +12,7 @@
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/swipe_manager.h"
 #include "game/tuning/tuning.h"
-#include "game/services/analytics_manager.h"
-#include "game/ui/menus/menu_controller.h"
+#include "game/flip/flip_events.h"
 
 namespace game::flip {
 namespace {
@@ -124,13 +123,8 @@ void AccelerometerManager::LaunchFromFlick(glm::vec3 deltaAcceleration) {
 
     if (!manager || !manager->isFlipReady)
         return;
-    if (ui::menus::MenuController::instance)
-        ui::menus::MenuController::instance->AccelHelpOpened();
     manager->FlipCoin(launch.strength, launch.torque, launch.x);
-    if (services::AnalyticsManager::instance) {
-        services::AnalyticsManager::instance->FlipBegan(services::FlipType::ACCELEROMETER,
-                                                        launch.strength, launch.x);
-    }
+    FlipEvents().flipBegan.Emit(FlipGesture{LaunchKind::ACCELEROMETER, launch.strength, launch.x});
 }
 
 }  // namespace game::flip

@@ -24,16 +24,13 @@
 #include "engine/scene/collision.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "game/content/environment_picker.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/haptics_manager.h"
-#include "game/localization/localization_manager.h"
-#include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
-#include "game/ui/menus/menu_controller.h"
 
 namespace game::flip {
 
@@ -134,8 +131,6 @@ void Coin::Start() {
         rb = GetComponent<engine::physics::Rigidbody>();
     if (!basicCollider)
         basicCollider = GetComponent<engine::physics::Collider>();
-    if (auto* menu = ui::menus::MenuController::instance)
-        goToSideCurve = menu->goToSideCurve;
     if (engine::scene::Object* holder = shadowHolder.Get()) {
         engine::scene::Transform& holderTransform = holder->transform();
         const glm::vec3 coinScale = transform().localScale();
@@ -146,8 +141,7 @@ void Coin::Start() {
     }
     if (basicCollider)
         physicsMat = basicCollider->material();
-    const auto* environments = content::EnvironmentPicker::instance;
-    if (environments && environments->CurrentFloor().name == kIceFloorName)
+    if (FlipHooks().floorName.Ask("") == kIceFloorName)
         isOnIce = true;
     else
         SetOnIce(false);
@@ -185,8 +179,7 @@ void Coin::FixedUpdate() {
 
     const glm::vec3 position = Position();
     if (position.y < fellThroughHeight) {
-        if (auto* analytics = services::AnalyticsManager::instance)
-            analytics->FellThroughFloor();
+        FlipEvents().fellThroughFloor.Emit();
         engine::core::LogInfo("Coin fell through the floor: put back at height 1");
         SetPosition(glm::vec3(position.x, recoveryHeight, position.z));
     }
@@ -586,8 +579,7 @@ void Coin::SetOnIce(bool onIce) {
 }
 
 void Coin::UpdateSideOverride(const std::string& coinID) {
-    const auto* localization = localization::LocalizationManager::instance;
-    isSideOverriden = localization && localization->GetCoinOverride(coinID) &&
+    isSideOverriden = FlipHooks().coinSidesSwapped.Ask(false, coinID) &&
                       state::GameData::localizedCoinSides != 0;
 }
 

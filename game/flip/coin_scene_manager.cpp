@@ -23,25 +23,14 @@
 #include "engine/routine/waits.h"
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
-#include "game/content/asset_load_manager.h"
-#include "game/content/coin_picker.h"
-#include "game/content/env_menu.h"
-#include "game/content/environment_picker.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
 #include "game/tuning/tuning.h"
-#include "game/graphics/graphics_detect.h"
-#include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/state/save_data_manager.h"
-#include "game/ui/menus/coin_list_panel.h"
-#include "game/ui/menus/menu_controller.h"
-#include "game/ui/menus/temp_history.h"
-#include "game/ui/widgets/onboarding_manager.h"
-#include "game/ui/widgets/simple_popup.h"
 
 namespace game::flip {
 
@@ -52,15 +41,7 @@ using engine::routine::EndOfFrame;
 using engine::routine::FixedStep;
 using engine::routine::Routine;
 using engine::routine::Seconds;
-using game::content::CoinPicker;
-using game::graphics::GraphicsDetect;
-using game::services::AnalyticsManager;
-using game::services::ScreenType;
 using game::state::GameData;
-using game::ui::menus::MenuController;
-using game::ui::menus::MenuState;
-using game::ui::widgets::OnboardAction;
-using game::ui::widgets::OnboardingManager;
 
 // [SECTION] Helpers
 
@@ -70,8 +51,6 @@ namespace {
 constexpr const char* japaneseStartCoin = "jpn_100_yen_b";
 constexpr const char* chineseStartCoin = "chn_1_yuan";
 constexpr const char* fallbackStartCoin = "usa_washington_quarter";
-// The catalogue's first coin: a lookup that returns index 0 for it is a hit, not a miss.
-constexpr const char* firstCatalogueCoin = "arg_1_peso";
 
 // The rest test: both speeds at or under this (radians and units per second).
 constexpr float restSpeed = 0.01f;
@@ -103,13 +82,19 @@ Coin* CoinOf(const engine::scene::Ref<engine::scene::Object>& object) {
     return o ? o->GetComponent<Coin>() : nullptr;
 }
 
-void Notify(OnboardAction action) {
-    if (OnboardingManager::instance)
-        OnboardingManager::instance->NotifyAction(action);
+void Notify(FlipStep step) {
+    FlipEvents().step.Emit(step);
 }
 
+// The catalogue's index of a coin id; -1 when the catalogue lacks it.
 int CatalogueIndex(const std::string& uniqueID) {
-    return CoinPicker::instance ? CoinPicker::instance->GetIDFromUniqueID(uniqueID) : 0;
+    return FlipHooks().coinIndexOf.Ask(-1, uniqueID);
+}
+
+void ChangeCoin(int index, bool init) {
+    if (!FlipHooks().changeCoin.Ask(false, index, init))
+        engine::core::LogError("no coin catalogue to put coin " + std::to_string(index) +
+                               " in play");
 }
 
 // Puts the coin body at a new rotation: the rigid body when it has one, and the transform.
@@ -119,38 +104,10 @@ void SetCoinRotation(Coin& coin, glm::quat rotation) {
     coin.transform().SetRotation(rotation);
 }
 
-void ReportExit(ScreenType next) {
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->ExitScreen(next, "MAIN");
-}
-
-void HideResult() {
-    if (game::ui::menus::FlipResult::instance)
-        game::ui::menus::FlipResult::instance->Hide();
-}
-
 }  // namespace
-
-const char* GameStateName(GameState state) {
-    switch (state) {
-        case GameState::FLIP:
-            return "FLIP";
-        case GameState::ENV:
-            return "ENV";
-        case GameState::COIN:
-            return "COIN";
-        case GameState::MENU:
-            return "MENU";
-    }
-    return "UNKNOWN";
-}
 
 Coin* CoinSceneManager::CurrentCoin() const {
     return CoinOf(flipObject);
-}
-
-void CoinSceneManager::NotifyOnboarding(int action) const {
-    Notify(static_cast<OnboardAction>(action));
 }
 
 void CoinSceneManager::SetPhysicsStep(float seconds) {
@@ -206,13 +163,15 @@ void CoinSceneManager::Awake() {
     if (!game::state::SaveDataManager::saveDataLoaded)
         game::state::SaveDataManager::LoadGameData();
 
-    if (!CoinPicker::instance) {
+    // The catalogues answer the flip core's questions through its hooks; a scene started
+    // without them (a test, a reload) makes them from their templates.
+    if (!FlipHooks().coinIndexOf) {
         if (engine::scene::Templates::Has(coinPicker))
             engine::scene::Templates::Instantiate(coinPicker);
         else
             engine::core::LogError("no coin catalogue and no template \"" + coinPicker + "\"");
     }
-    if (!game::content::EnvironmentPicker::instance) {
+    if (!FlipHooks().floorName) {
         if (engine::scene::Templates::Has(envPicker))
             engine::scene::Templates::Instantiate(envPicker);
         else
@@ -253,39 +212,26 @@ void CoinSceneManager::Start() {
 
     if (GameData::onboardingComplete != 0) {
         if (GameData::termsAccepted == 1) {
-            GameData::curCoinIndex = CatalogueIndex(GameData::curCoinID);
+            const int index = CatalogueIndex(GameData::curCoinID);
+            GameData::curCoinIndex = index < 0 ? 0 : index;
         } else {
-            if (GraphicsDetect::instance)
-                GraphicsDetect::instance->HideAutoDetectText();
             StartRoutine(OpenPrivacyPolicyNextFrame());
         }
-        if (OnboardingManager::instance)
-            OnboardingManager::instance->DestroySelf();
     } else {
-        Notify(OnboardAction::INIT);
+        Notify(FlipStep::SCENE_STARTED_FIRST_RUN);
         ChooseFirstCoin();
-        if (GameData::termsAccepted != 1) {
-            if (GraphicsDetect::instance)
-                GraphicsDetect::instance->HideAutoDetectText();
+        if (GameData::termsAccepted != 1)
             StartRoutine(OpenPrivacyPolicyNextFrame());
-        }
     }
 
-    if (auto* env = game::content::EnvironmentPicker::instance) {
-        env->ChangeFloor();
-        env->ChangeEnvironment();
-    }
-    if (CoinPicker::instance)
-        CoinPicker::instance->CoinSceneStart();
-    if (game::ui::menus::CoinListPanel::instance)
-        game::ui::menus::CoinListPanel::instance->Initialize();
-    if (CoinPicker::instance)
-        CoinPicker::instance->ChangeCoin(GameData::curCoinIndex, true);
+    // Floor, environment and the coin list come first, then the graphics level starts
+    // settling; the catalogues and graphics detection subscribe in that order.
+    FlipEvents().sceneStarting.Emit();
+    ChangeCoin(GameData::curCoinIndex, true);
 
     if (engine::scene::Object* effect = windPFX.Get())
         effect->transform().SetLocalScale(glm::vec3(windEffectScale));
-    if (GraphicsDetect::instance)
-        GraphicsDetect::instance->InitializeGraphics();
+    FlipEvents().graphicsStarting.Emit();
 
     StartRoutine(WaitToContinue());
 }
@@ -300,19 +246,19 @@ void CoinSceneManager::ChooseFirstCoin() {
     else
         id = GameData::startingCoin.empty() ? std::string(fallbackStartCoin)
                                             : GameData::startingCoin;
-    GameData::curCoinIndex = CatalogueIndex(id);
-    // The catalogue answers 0 for an id it lacks; only its first coin may really be 0.
-    if (GameData::curCoinIndex == 0 && startingCoin != firstCatalogueCoin) {
-        if (AnalyticsManager::instance)
-            AnalyticsManager::instance->StartingCoinNotFound(startingCoin);
-        GameData::curCoinIndex = CatalogueIndex(fallbackStartCoin);
+    const int index = CatalogueIndex(id);
+    if (index >= 0) {
+        GameData::curCoinIndex = index;
+        return;
     }
+    FlipEvents().startingCoinMissing.Emit(id);
+    GameData::curCoinIndex = std::max(0, CatalogueIndex(fallbackStartCoin));
 }
 
 Routine CoinSceneManager::OpenPrivacyPolicyNextFrame() {
+    FlipEvents().privacyPolicyNeeded.Emit();
     co_await engine::routine::NextFrame{};
-    if (MenuController::instance)
-        MenuController::instance->OpenPrivacyPolicyWindow();
+    FlipEvents().privacyPolicyWindowDue.Emit();
 }
 
 Routine CoinSceneManager::WaitToContinue() {
@@ -324,15 +270,13 @@ Routine CoinSceneManager::WaitToContinue() {
                 euler.y += 180.0f;
                 SetCoinRotation(*coin, engine::core::QuatFromEuler(euler));
             }
-            if (GraphicsDetect::instance)
-                GraphicsDetect::instance->EndGraphicsDetect();
+            FlipEvents().sceneReady.Emit();
             co_return;
         }
         if (startCoinChanged) {
             initCoinLoaded = false;
             startCoinChanged = false;
-            if (CoinPicker::instance)
-                CoinPicker::instance->ChangeCoin(CatalogueIndex(startingCoin), true);
+            ChangeCoin(std::max(0, CatalogueIndex(startingCoin)), true);
         }
     }
 }
@@ -366,9 +310,7 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
         engine::core::LogError("FlipCoin: no coin body to flip");
         return;
     }
-    if (GraphicsDetect::instance)
-        GraphicsDetect::instance->DetectFlipFrameRate();
-    Notify(OnboardAction::FLIP);
+    Notify(FlipStep::FLIP);
 
     const bool heads = coin->IsHeadsUp();
 
@@ -389,10 +331,6 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
     }
 
     coin->Flick(strengthParam);
-    if (showResult)
-        HideResult();
-    if (MenuController::instance)
-        MenuController::instance->HideTempHistory();
 
     const float lift = Random::Range(minLift, maxLift);
     const float viewYaw = camera ? camera->currentRotationAngle : 0.0f;
@@ -423,6 +361,7 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
     if (flipWatchRoutine)
         StopRoutine(flipWatchRoutine);
     flipWatchRoutine = StartRoutine(FlipWatch());
+    FlipEvents().launched.Emit();
 }
 
 void CoinSceneManager::AccelFlipComplete(glm::vec3 deltaAcceleration) {
@@ -473,8 +412,7 @@ void CoinSceneManager::CheckFlippingStatus() {
 }
 
 Routine CoinSceneManager::WindGust() {
-    if (MenuController::instance)
-        MenuController::instance->PlayMenuAudio(windSound);
+    FlipEvents().windGust.Emit(windSound);
     waitingForWind = true;
 
     Coin* coin = CurrentCoin();
@@ -524,30 +462,19 @@ void CoinSceneManager::RevealHeadsOrTails(bool heads) {
             save->mostTailsInARow = tailsInARow;
     }
 
-    if (game::ui::menus::TempHistory::instance)
-        game::ui::menus::TempHistory::instance->AddResult(heads);
-    if (game::ui::menus::FlipResult::instance)
-        game::ui::menus::FlipResult::instance->UpdateResult(heads);
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->FlipEnded(heads ? game::services::FlipResultType::HEADS
-                                                    : game::services::FlipResultType::TAILS);
-
     if (Coin* coin = CurrentCoin())
         coin->headsUp = heads;
     game::state::SaveDataManager::AddCoinFlipped(heads);
+    // Subscribers (history, result label, analytics) read hasWindBlew for this flip.
+    FlipEvents().revealed.Emit(heads);
     hasWindBlew = false;
 }
 
 Routine CoinSceneManager::EndFlipDelay() {
     co_await Seconds{endFlipDelaySeconds};
-    if (showResult && game::ui::menus::FlipResult::instance)
-        game::ui::menus::FlipResult::instance->RevealResult();
-    if (MenuController::instance)
-        MenuController::instance->ShowTempHistory(true);
-    if (GraphicsDetect::instance)
-        GraphicsDetect::instance->FlipFinished();
+    FlipEvents().resultShown.Emit(CurrentCoin() ? CurrentCoin()->headsUp : true);
     ReadyForNextFlip();
-    Notify(OnboardAction::FLIPEND);
+    Notify(FlipStep::FLIP_END);
 }
 
 void CoinSceneManager::ReadyForNextFlip() {
@@ -555,8 +482,7 @@ void CoinSceneManager::ReadyForNextFlip() {
     if (GameData::onboardingComplete == 1 && GameData::appRatePromptedCount < 1) {
         appRatePromptedThisSession = true;
         isFlipReady = true;
-        if (MenuController::instance)
-            MenuController::instance->RatePrompt();
+        FlipEvents().ratePromptDue.Emit();
         return;
     }
     if (isFirstFlip) {
@@ -565,18 +491,24 @@ void CoinSceneManager::ReadyForNextFlip() {
         return;
     }
     isFlipReady = true;
+    FlipEvents().ready.Emit();
 }
 
 // [SECTION] View changes and the other operations
 
+void CoinSceneManager::SetView(GameState next) {
+    const GameState previous = curState;
+    curState = next;
+    if (previous != next)
+        FlipEvents().viewChanged.Emit(previous, next);
+}
+
 void CoinSceneManager::CoinTapped() {
     if (coinTapDisabled)
         return;
-    Notify(OnboardAction::INSPECT);
+    Notify(FlipStep::INSPECT);
     curState = GameState::COIN;
     ResetBackgroundLoadQueue();
-    if (MenuController::instance)
-        MenuController::instance->OpenInspect();
     isFlipReady = false;
 
     Coin* coin = CurrentCoin();
@@ -591,49 +523,34 @@ void CoinSceneManager::CoinTapped() {
         camera->camState = CameraState::COINSELECT;
         camera->SetDOFEnabled(false);
     }
-    HideResult();
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->ExitScreen(ScreenType::COIN, "MAIN");
+    FlipEvents().viewChanged.Emit(GameState::FLIP, GameState::COIN);
 }
 
 void CoinSceneManager::EnvSwiped() {
     isFlipReady = false;
-    if (auto* env = game::content::EnvironmentPicker::instance)
-        env->EnvMenuOpened();
-    if (game::content::EnvMenu::instance)
-        game::content::EnvMenu::instance->OpenEnv();
-    Notify(OnboardAction::OPENENV);
+    Notify(FlipStep::OPEN_ENV);
     curState = GameState::ENV;
     ResetBackgroundLoadQueue();
     if (engine::scene::Object* hitbox = envBackExtendedHitbox.Get())
         hitbox->SetActive(true);
-    // The chooser panel's "EnvMenuIn" animation is the panel's own (EnvMenu::OpenEnv).
-    HideResult();
     if (CoinCamera::instance)
         CoinCamera::instance->camState = CameraState::ENVSELECT;
     if (CameraTracker* tracker = cameraTracker.Get())
         tracker->SetEnvMode(true);
-    ReportExit(ScreenType::ENV);
-    if (MenuController::instance)
-        MenuController::instance->OpenEnv();
+    // The catalogue, the chooser panel (its "EnvMenuIn" animation), the menus and the
+    // result label follow the view.
+    FlipEvents().viewChanged.Emit(GameState::FLIP, GameState::ENV);
 }
 
 void CoinSceneManager::BackButtonPressed() {
-    MenuController* menu = MenuController::instance;
     switch (curState) {
         case GameState::FLIP:
             MinimizeAndroid();
             break;
         case GameState::ENV: {
             isFlipReady = true;
-            if (auto* env = game::content::EnvironmentPicker::instance)
-                env->EnvMenuLeft();
-            if (menu)
-                menu->CloseMenu();
             if (HapticsManager::instance)
                 HapticsManager::instance->MenuOut();
-            if (menu)
-                menu->ShowTempHistory(false);
             if (CoinCamera* camera = CoinCamera::instance) {
                 camera->camState = CameraState::FINISHIED;
                 camera->SetDOFEnabled(true);
@@ -643,22 +560,19 @@ void CoinSceneManager::BackButtonPressed() {
             }
             if (CameraTracker* tracker = cameraTracker.Get())
                 tracker->SetEnvMode(false);
-            if (game::content::EnvMenu::instance)
-                game::content::EnvMenu::instance->CloseEnv();
             curState = GameState::FLIP;
             if (engine::scene::Object* hitbox = envBackExtendedHitbox.Get())
                 hitbox->SetActive(false);
+            FlipEvents().viewChanged.Emit(GameState::ENV, GameState::FLIP);
             ReadyForNextFlip();
-            Notify(OnboardAction::LEAVEENV);
-            ReportExit(ScreenType::FLIP);
+            Notify(FlipStep::LEAVE_ENV);
             break;
         }
         case GameState::COIN:
-            if (menu && menu->menuState == MenuState::COINSELECT) {
-                menu->MenuXButtonPressed();
+            // A page opened from the coin view (the coin list) closes first.
+            if (FlipHooks().interfaceTakesBackKey.Ask(false))
                 break;
-            }
-            Notify(OnboardAction::LEAVEINSPECT);
+            Notify(FlipStep::LEAVE_INSPECT);
             if (CoinCamera* camera = CoinCamera::instance) {
                 camera->camState = CameraState::FINISHIED;
                 camera->SetDOFEnabled(true);
@@ -668,13 +582,11 @@ void CoinSceneManager::BackButtonPressed() {
             // The coin settles back and runs the readiness step when it lies down again.
             if (Coin* coin = CurrentCoin())
                 coin->SetInspectMode(false);
-            if (menu)
-                menu->CloseInspect();
-            ReportExit(ScreenType::FLIP);
+            FlipEvents().viewChanged.Emit(GameState::COIN, GameState::FLIP);
             break;
         case GameState::MENU:
-            if (menu)
-                menu->MenuXButtonPressed();
+            // The open page steps back.
+            FlipHooks().interfaceTakesBackKey.Ask(false);
             break;
     }
 }
@@ -682,17 +594,12 @@ void CoinSceneManager::BackButtonPressed() {
 void CoinSceneManager::SideUpButtonPressed(bool heads) {
     if (Coin* coin = CurrentCoin())
         coin->RotateToSide(heads);
-    if (MenuController::instance)
-        MenuController::instance->UpdateDefaultSide(heads);
+    FlipEvents().sideChosen.Emit(heads);
 }
 
 void CoinSceneManager::CoinPressed(int id) {
-    if (MenuController::instance)
-        MenuController::instance->CloseCoinList();
-    if (CoinPicker::instance) {
-        CoinPicker::instance->ChangeCoin(id, false);
-        CoinPicker::instance->curCoinIndex = id;
-    }
+    // The coin list closes itself before it asks for the coin.
+    ChangeCoin(id, false);
 }
 
 void CoinSceneManager::SetAccelerometerOn(int lvl) {
@@ -703,12 +610,12 @@ void CoinSceneManager::SetAccelerometerOn(int lvl) {
 void CoinSceneManager::SetStartingCoin(const std::string& sc) {
     if (GameData::onboardingComplete != 0)
         return;
-    if (OnboardingManager::instance && OnboardingManager::instance->onboardingBegun)
+    if (FlipHooks().onboardingBegun.Ask(false))
         return;
     startingCoin = sc;
     int id = CatalogueIndex(sc);
-    if (id == 0 && sc != firstCatalogueCoin)
-        id = CatalogueIndex(fallbackStartCoin);
+    if (id < 0)
+        id = std::max(0, CatalogueIndex(fallbackStartCoin));
     if (id != GameData::curCoinIndex)
         startCoinChanged = true;
 }
@@ -721,40 +628,20 @@ void CoinSceneManager::CheckForUpdate(const std::string& liveVer) {
 Routine CoinSceneManager::UpdatePromptRoutine() {
     while (true) {
         co_await EndOfFrame{};
-        if (GameData::onboardingComplete != 0 && isFlipReady && !OnboardingManager::instance) {
-            if (MenuController::instance)
-                MenuController::instance->OpenUpdateWindow();
+        if (GameData::onboardingComplete != 0 && isFlipReady &&
+            !FlipHooks().onboardingRunning.Ask(false)) {
+            FlipEvents().updatePromptDue.Emit();
             co_return;
         }
     }
 }
 
 void CoinSceneManager::StartBackgroundLoading() {
-    if (CoinPicker::instance)
-        CoinPicker::instance->LoadAllCoinsInBackground();
-    if (auto* env = game::content::EnvironmentPicker::instance)
-        env->LoadAllEnvInBackground();
-    if (game::content::AssetLoadManager::instance)
-        game::content::AssetLoadManager::instance->LoadNextAsset();
+    FlipHooks().startBackgroundLoading.Ask(false);
 }
 
 void CoinSceneManager::ResetBackgroundLoadQueue() {
-    auto* loader = game::content::AssetLoadManager::instance;
-    if (!loader || loader->AreAllAssetsLoaded())
-        return;
-    loader->ResetQueue();
-    auto* env = game::content::EnvironmentPicker::instance;
-    if (curState == GameState::ENV) {
-        if (env)
-            env->LoadAllEnvInBackground();
-        if (CoinPicker::instance)
-            CoinPicker::instance->LoadAllCoinsInBackground();
-    } else {
-        if (CoinPicker::instance)
-            CoinPicker::instance->LoadAllCoinsInBackground();
-        if (env)
-            env->LoadAllEnvInBackground();
-    }
+    FlipHooks().reprioritizeLoading.Ask(false, curState);
 }
 
 void CoinSceneManager::MinimizeAndroid() {
@@ -814,26 +701,13 @@ void CoinSceneManager::HandleTouchInput() {
 
     if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
         return;
-    MenuController* menu = MenuController::instance;
-    game::ui::widgets::SimplePopup* popup = menu ? menu->simplePopup.Get() : nullptr;
-    if (popup && popup->isOpen) {
-        popup->UnderlayTapped();
-    } else if (curState == GameState::MENU) {
-        const MenuState page = menu ? menu->menuState : MenuState::MAIN;
-        if (page == MenuState::DEBUG)
-            return;
-        if (page == MenuState::MAIN)
-            BackButtonPressed();
-        else if (menu)
-            menu->MenuXButtonPressed();
-    } else {
+    // An open popup or menu page takes the back key; otherwise the view steps back.
+    if (!FlipHooks().interfaceTakesBackKey.Ask(false))
         BackButtonPressed();
-    }
 }
 
 void CoinSceneManager::OnTouchDown(glm::vec2 touchPos) {
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->TouchedScreen();
+    FlipEvents().touched.Emit();
     if (IsPointerOverUIObject())
         return;
     if (curState == GameState::COIN) {
@@ -923,8 +797,7 @@ void CoinSceneManager::StartTimeWarp() {
     StopRoutine(timeWarpInRoutine);
     StopRoutine(timeWarpOutRoutine);
     timeWarpInRoutine = StartRoutine(TimeWarpInRamp());
-    if (MenuController::instance)
-        MenuController::instance->FastForwardHelpOpened();
+    FlipEvents().fastForwardStarted.Emit();
 }
 
 void CoinSceneManager::EndTimeWarp() {

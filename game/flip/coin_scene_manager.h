@@ -20,7 +20,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "game/flip/camera_tracker.h"
-#include "game/ui/menus/flip_result.h"
+#include "game/flip/flip_events.h"
 
 namespace game::tuning {
 class Tuning;
@@ -30,17 +30,6 @@ namespace game::flip {
 
 using tuning::Tuning;
 class Coin;
-
-/// The flip scene's view state.
-enum class GameState : std::int32_t {
-    FLIP = 0,  ///< The coin can be flipped.
-    ENV = 1,   ///< The environment chooser is open.
-    COIN = 2,  ///< The coin is being inspected.
-    MENU = 3,  ///< A menu page is open.
-};
-
-/// The state's name ("FLIP"), for log lines and test output.
-const char* GameStateName(GameState state);
 
 /// The single controller of the flip scene.
 class CoinSceneManager : public engine::scene::Component {
@@ -61,8 +50,6 @@ class CoinSceneManager : public engine::scene::Component {
     bool isFlipReady = false;
     /// The camera's tracked point, raised while the environment chooser is open.
     engine::scene::Ref<CameraTracker> cameraTracker;
-    /// The flip result label.
-    engine::scene::Ref<ui::menus::FlipResult> result;
     /// The environment chooser panel and its enlarged back area.
     engine::scene::Ref<engine::scene::Object> envMenu;
     engine::scene::Ref<engine::scene::Object> envBackExtendedHitbox;
@@ -156,6 +143,9 @@ class CoinSceneManager : public engine::scene::Component {
     void CoinTapped();
     /// Steps back one view (back key, a tap in the coin view).
     void BackButtonPressed();
+    /// Sets the view state and announces a change on FlipEvents().viewChanged (a menu page
+    /// that opens sets MENU, and FLIP again when it closes).
+    void SetView(GameState next);
     /// A side button of the coin view: turns the coin to that face.
     void SideUpButtonPressed(bool heads);
     /// A coin chosen in the coin list.
@@ -168,6 +158,12 @@ class CoinSceneManager : public engine::scene::Component {
     void CheckForUpdate(const std::string& liveVer);
     /// The graphics level is settled.
     void GraphicsDetectFinished() { graphicsSet = true; }
+    /// The physics steps of the graphics level: outside and during fast forward. Takes
+    /// effect at the next change of speed.
+    void SetPhysicsSteps(float normal, float warping) {
+        normalTimeStep = normal;
+        warpingTimeStep = warping;
+    }
     /// The first coin body has been loaded and placed.
     void InitCoinLoaded() { initCoinLoaded = true; }
     /// Queues every coin and environment for background loading and starts the loader.
@@ -235,7 +231,6 @@ class CoinSceneManager : public engine::scene::Component {
     engine::routine::Routine TimeWarpInRamp();
     engine::routine::Routine TimeWarpOutRamp();
     void ChooseFirstCoin();
-    void NotifyOnboarding(int action) const;
     void SetPhysicsStep(float seconds);
     void SetCameraState(int state) const;
     float CoinYaw() const;

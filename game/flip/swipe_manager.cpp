@@ -16,7 +16,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/tuning/tuning.h"
-#include "game/services/analytics_manager.h"
+#include "game/flip/flip_events.h"
 
 namespace game::flip {
 namespace {
@@ -304,10 +304,7 @@ void SwipeManager::SwipeUpComplete() {
     if (!FlipReady())
         return;
     CoinSceneManager::instance->FlipCoin(launch.strength, launch.torque, launch.x);
-    if (services::AnalyticsManager::instance) {
-        services::AnalyticsManager::instance->FlipBegan(services::FlipType::SWIPE, launch.strength,
-                                                        launch.x);
-    }
+    FlipEvents().flipBegan.Emit(FlipGesture{LaunchKind::SWIPE, launch.strength, launch.x});
     swipeCompleted = true;
 }
 

@@ -8,13 +8,13 @@
 #include "engine/core/mathf.h"
 #include "engine/core/time.h"
 #include "engine/routine/waits.h"
+#include "engine/core/assert.h"
 #include "game/content/environment_picker.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/tuning/tuning.h"
-#include "game/services/analytics_manager.h"
+#include "game/flip/flip_events.h"
+#include "game/graphics/graphics_events.h"
 #include "game/state/game_data.h"
-#include "game/ui/menus/menu_controller.h"
-#include "game/ui/widgets/onboarding_manager.h"
+#include "game/tuning/tuning.h"
 
 namespace game::graphics {
 
@@ -48,14 +48,28 @@ float Mean(const std::vector<float>& samples) {
 
 }  // namespace
 
-void GraphicsDetect::Awake() { instance = this; }
+void GraphicsDetect::Awake() {
+    instance = this;
+    auto& flip = game::flip::FlipEvents();
+    connections.push_back(flip.graphicsStarting.Connect([this] { InitializeGraphics(); }));
+    connections.push_back(flip.privacyPolicyNeeded.Connect([this] { HideAutoDetectText(); }));
+    connections.push_back(flip.sceneReady.Connect([this] { EndGraphicsDetect(); }));
+    connections.push_back(flip.launched.Connect([this] { DetectFlipFrameRate(); }));
+    connections.push_back(flip.resultShown.Connect([this](bool) { FlipFinished(); }));
+}
 
 void GraphicsDetect::OnDestroy() {
     if (instance == this)
         instance = nullptr;
 }
 
-void GraphicsDetect::Start() { goodFPS = initialGoodFPS; }
+void GraphicsDetect::Start() {
+    goodFPS = initialGoodFPS;
+    controller = CoinSceneManager::instance;
+    TOSSMERE_ASSERT(controller,
+                    "GraphicsDetect needs the flip scene's CoinSceneManager: create it before "
+                    "graphics detection starts");
+}
 
 void GraphicsDetect::ApplyTuning(const game::tuning::Tuning& tuning) {
     tuning.Apply("graphics.checkLength", checkLength);
@@ -76,8 +90,8 @@ void GraphicsDetect::InitializeGraphics() {
     if (GameData::initialGraphicsDetected != 0) {
         curGraphicsLevel = GameData::lastGraphicsLevel;
         ApplyGraphicsSettings(false);
-        if (CoinSceneManager::instance)
-            CoinSceneManager::instance->GraphicsDetectFinished();
+        if (controller)
+            controller->GraphicsDetectFinished();
         return;
     }
     if (GameData::termsAccepted != 0)
@@ -133,10 +147,8 @@ void GraphicsDetect::SetPhysicsQuality(int level) {
     const float step = level != 0 ? highQualityStep : lowQualityStep;
     const float warpStep = level != 0 ? highQualityWarpStep : lowQualityStep;
     Time::SetFixedDeltaTime(step);
-    if (CoinSceneManager::instance) {
-        CoinSceneManager::instance->normalTimeStep = step;
-        CoinSceneManager::instance->warpingTimeStep = warpStep;
-    }
+    if (controller)
+        controller->SetPhysicsSteps(step, warpStep);
     GameData::physicsQuality = level;
 }
 
@@ -189,11 +201,10 @@ void GraphicsDetect::StoreLevel() {
     GameData::SaveGraphicsSettings();
     if (GameData::initialGraphicsDetected != 0)
         return;
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->GraphicsDetectComplete(avgFPS);
+    GraphicsEvents().detectionComplete.Emit(avgFPS);
     GameData::GraphicsAutoDetected();
-    if (CoinSceneManager::instance)
-        CoinSceneManager::instance->GraphicsDetectFinished();
+    if (controller)
+        controller->GraphicsDetectFinished();
 }
 
 void GraphicsDetect::DetectFlipFrameRate() {
@@ -216,14 +227,12 @@ engine::routine::Routine GraphicsDetect::MeasureFlip(bool firstFlip) {
         co_return;
     if (firstFlip)
         SetLowerGraphicsLevel();
-    else if (game::ui::menus::MenuController::instance)
-        game::ui::menus::MenuController::instance->OpenLowFrameRatePrompt(avgFPS);
+    else
+        GraphicsEvents().lowFrameRate.Emit(avgFPS);
 }
 
 void GraphicsDetect::EndGraphicsDetect() {
-    if (game::ui::widgets::OnboardingManager::instance)
-        game::ui::widgets::OnboardingManager::instance->NotifyAction(
-            game::ui::widgets::OnboardAction::BEGIN);
+    GraphicsEvents().openingEnded.Emit();
     autoDetectTextShown = false;
     StartRoutine(FadeRoutine());
 }
@@ -236,17 +245,16 @@ engine::routine::Routine GraphicsDetect::FadeRoutine() {
 }
 
 void GraphicsDetect::MidFade() {
-    if (CoinSceneManager::instance)
-        CoinSceneManager::instance->StartBackgroundLoading();
+    if (controller)
+        controller->StartBackgroundLoading();
 }
 
 void GraphicsDetect::FadeInFinished() {
     engine::core::LogInfo("fade in finished time: " +
                           std::to_string(Time::realtimeSinceStartup()));
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->FadeInFinished();
-    if (CoinSceneManager::instance)
-        CoinSceneManager::instance->isFlipReady = true;
+    GraphicsEvents().fadeInFinished.Emit();
+    if (controller)
+        controller->isFlipReady = true;
 }
 
 }  // namespace game::graphics

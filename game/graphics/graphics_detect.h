@@ -6,12 +6,16 @@
 
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/graphics/graphics_level.h"
 
 namespace game::tuning {
 class Tuning;
+}
+namespace game::flip {
+class CoinSceneManager;
 }
 
 namespace game::graphics {
@@ -78,6 +82,9 @@ class GraphicsDetect : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    /// The flip scene's controller, resolved when detection starts.
+    game::flip::CoinSceneManager* controller = nullptr;
+    std::vector<engine::core::Connection> connections;
     engine::routine::Routine DetectionRoutine();
     engine::routine::Routine FadeRoutine();
     engine::routine::Routine MeasureFlip(bool firstFlip);

@@ -1,10 +1,17 @@
 #include "game/localization/localization_manager.h"
 
+#include "game/flip/flip_events.h"
+
 namespace game::localization {
 
-void LocalizationManager::Awake() { instance = this; }
+void LocalizationManager::Awake() {
+    instance = this;
+    game::flip::FlipHooks().coinSidesSwapped.Install(
+        this, [this](const std::string& coinID) { return GetCoinOverride(coinID); });
+}
 
 void LocalizationManager::OnDestroy() {
+    game::flip::FlipHooks().coinSidesSwapped.Uninstall(this);
     if (instance == this)
         instance = nullptr;
 }

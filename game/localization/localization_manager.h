@@ -1,6 +1,9 @@
 #pragma once
 // The game's texts in the current language, and which coins show their sides swapped in it.
 // Every text the user reads is a key looked up here; a missing key shows the key itself.
+//
+// Stand-in until localization lands: there are no tables; strings and coinOverrides are
+// empty unless a test fills them, and no language is ever loaded.
 
 #include <map>
 #include <set>

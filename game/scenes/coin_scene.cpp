@@ -187,7 +187,7 @@ void BuildCoinScene() {
     Object* interface = CreateObject("Interface");
     auto* popup = interface->AddComponent<game::ui::widgets::SimplePopup>();
     auto* history = interface->AddComponent<game::ui::menus::TempHistory>();
-    auto* result = interface->AddComponent<game::ui::menus::FlipResult>();
+    interface->AddComponent<game::ui::menus::FlipResult>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;
@@ -218,7 +218,6 @@ void BuildCoinScene() {
     controller->ApplyTuning(sceneTuning);
     controller->flipObject = coin;
     controller->cameraTracker = game::flip::CameraTracker::instance;
-    controller->result = result;
     controller->windPFX = windEffect;
     controller->coinSelectBG = backdrop;
     controller->envMenu = envPanel;

@@ -5,8 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/content/content_events.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/graphics/graphics_detect.h"
+#include "game/graphics/graphics_events.h"
 #include "game/state/game_data.h"
 
 namespace game::services {
@@ -62,7 +65,42 @@ const char* ScreenTypeName(ScreenType type) {
     return "UNKNOWN";
 }
 
-void AnalyticsManager::Awake() { instance = this; }
+void AnalyticsManager::Awake() {
+    instance = this;
+    using game::flip::GameState;
+    auto& flip = game::flip::FlipEvents();
+    connections.push_back(flip.touched.Connect([this] { TouchedScreen(); }));
+    connections.push_back(flip.flipBegan.Connect([this](const game::flip::FlipGesture& g) {
+        FlipBegan(g.kind == game::flip::LaunchKind::ACCELEROMETER ? FlipType::ACCELEROMETER
+                                                                   : FlipType::SWIPE,
+                  g.strength, g.aim);
+    }));
+    connections.push_back(flip.revealed.Connect(
+        [this](bool heads) { FlipEnded(heads ? FlipResultType::HEADS : FlipResultType::TAILS); }));
+    // Pages of the menu report their own screens.
+    connections.push_back(flip.viewChanged.Connect([this](GameState from, GameState to) {
+        if (from == GameState::MENU || to == GameState::MENU)
+            return;
+        const ScreenType next = to == GameState::COIN  ? ScreenType::COIN
+                                : to == GameState::ENV ? ScreenType::ENV
+                                                       : ScreenType::FLIP;
+        ExitScreen(next, "MAIN");
+    }));
+    connections.push_back(flip.startingCoinMissing.Connect(
+        [this](const std::string& id) { StartingCoinNotFound(id); }));
+    connections.push_back(flip.fellThroughFloor.Connect([this] { FellThroughFloor(); }));
+    auto& content = game::content::ContentEvents();
+    connections.push_back(
+        content.coinChanged.Connect([this](int, const std::string& id) { curCoinID = id; }));
+    connections.push_back(
+        content.environmentChanged.Connect([this](const std::string& name) { curEnvName = name; }));
+    connections.push_back(
+        content.floorChanged.Connect([this](const std::string& name) { curFloorName = name; }));
+    auto& graphics = game::graphics::GraphicsEvents();
+    connections.push_back(
+        graphics.detectionComplete.Connect([this](float fps) { GraphicsDetectComplete(fps); }));
+    connections.push_back(graphics.fadeInFinished.Connect([this] { FadeInFinished(); }));
+}
 
 void AnalyticsManager::OnDestroy() {
     if (instance == this)

@@ -1,14 +1,18 @@
 #pragma once
-// Reports how the game is used: one call per occurrence, each logged as a named event with
-// named parameters. The analytics service itself is outside the game; the events sent to it
-// are kept in order so that they can be read back. Nothing is sent while the flip scene's
-// debug mode is on, and a failing service never reaches the caller.
+// Reports how the game is used: one call per occurrence, each a named event with named
+// parameters. It hears the flip core, the catalogues and graphics detection through their
+// events.
+//
+// Stand-in until the online services land: events are only kept in a list in memory, in
+// order, so that tests can read them back; nothing is stored, and nothing is sent anywhere.
+// While the flip scene's debug mode is on not even the list grows.
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::services {
@@ -93,6 +97,7 @@ class AnalyticsManager : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    std::vector<engine::core::Connection> connections;
     void LogEvent(AnalyticsEvent event);
     void SetUserProperties();
 };

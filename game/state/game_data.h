@@ -18,6 +18,9 @@ class GameData {
   public:
     GameData() = delete;
 
+    /// The identifier of the reference coin, the current coin until one is chosen.
+    static constexpr const char* referenceCoinID = "usa_washington_quarter";
+
     // Stored settings, in load order. Before the load they hold 0 or "" (see ResetFields).
     static inline int audioEnabled = 0;
     static inline std::string curLanguage;

@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/scene/scene_manager.h"
-#include "game/content/coin_picker.h"
 #include "game/state/game_data.h"
 #include "game/state/length_prefix.h"
 #include "game/state/save_data_json.h"
@@ -120,7 +119,10 @@ void SaveDataManager::AddCoinFlipped(bool isHeads) {
         engine::core::LogError("SaveDataManager: AddCoinFlipped before LoadGameData; not counted");
         return;
     }
-    CoinData& coin = record->individualCoinData[game::content::CoinPicker::GetCurCoinID()];
+    std::string coinID = currentCoinID ? currentCoinID() : GameData::curCoinID;
+    if (coinID.empty())
+        coinID = GameData::referenceCoinID;
+    CoinData& coin = record->individualCoinData[coinID];
     Increment(record->totalFlips);
     if (isHeads) {
         Increment(record->totalHeads);

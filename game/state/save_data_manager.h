@@ -8,6 +8,7 @@
 // A save replaces the file so that a kill at any moment leaves the old or the new record
 // whole, and an unreadable file is kept beside the fresh one rather than overwritten.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,10 @@ class SaveDataManager : public engine::scene::Component {
     /// ("no save data- create new data") or it cannot be read ("INVALID DATA"; the
     /// unreadable file is first kept beside it under a new name).
     static void LoadGameData();
-    /// Counts one result for the current coin (CoinPicker::GetCurCoinID) and saves.
+    /// The current coin's identifier; the coin catalogue installs it. Without one the
+    /// stored GameData::curCoinID counts, or the reference coin when that is empty.
+    static inline std::function<std::string()> currentCoinID;
+    /// Counts one result for the current coin (currentCoinID) and saves.
     static void AddCoinFlipped(bool isHeads);
     /// Zeroes the totals and streaks, empties the history and the per-coin entries (play
     /// and idle time stay) and saves.

@@ -1,10 +1,14 @@
 #include "game/ui/menus/coin_list_panel.h"
 
 #include "game/content/coin_picker.h"
+#include "game/flip/flip_events.h"
 
 namespace game::ui::menus {
 
-void CoinListPanel::Awake() { instance = this; }
+void CoinListPanel::Awake() {
+    instance = this;
+    sceneStarting = game::flip::FlipEvents().sceneStarting.Connect([this] { Initialize(); });
+}
 
 void CoinListPanel::OnDestroy() {
     if (instance == this)

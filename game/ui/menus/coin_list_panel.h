@@ -1,7 +1,11 @@
 #pragma once
 // The list of coins to choose from, grouped by country. Built once when the flip scene
 // starts; marks the current coin.
+//
+// Stand-in until the menus land: it only counts the catalogue's coins and records which one
+// is marked and whether the page is open; nothing is drawn and nothing can be chosen.
 
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::ui::menus {
@@ -31,6 +35,9 @@ class CoinListPanel : public engine::scene::Component {
   protected:
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    engine::core::Connection sceneStarting;
 };
 
 }  // namespace game::ui::menus

@@ -1,8 +1,37 @@
 #include "game/ui/menus/flip_result.h"
 
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/flip_events.h"
+
 namespace game::ui::menus {
 
-void FlipResult::Awake() { instance = this; }
+using game::flip::GameState;
+
+namespace {
+// The player's option to show the label after a flip, kept on the flip controller.
+bool LabelWanted() {
+    const auto* controller = game::flip::CoinSceneManager::instance;
+    return !controller || controller->showResult;
+}
+}  // namespace
+
+void FlipResult::Awake() {
+    instance = this;
+    auto& flip = game::flip::FlipEvents();
+    connections.push_back(flip.launched.Connect([this] {
+        if (LabelWanted())
+            Hide();
+    }));
+    connections.push_back(flip.revealed.Connect([this](bool isHeads) { UpdateResult(isHeads); }));
+    connections.push_back(flip.resultShown.Connect([this](bool) {
+        if (LabelWanted())
+            RevealResult();
+    }));
+    connections.push_back(flip.viewChanged.Connect([this](GameState, GameState to) {
+        if (to == GameState::COIN || to == GameState::ENV)
+            Hide();
+    }));
+}
 
 void FlipResult::OnDestroy() {
     if (instance == this)

@@ -1,7 +1,14 @@
 #pragma once
-// The label that shows the side a flip landed on. It is told the result at the reveal and
-// shown half a second later, and hidden whenever a new flip starts or a view opens.
+// The label that shows the side a flip landed on. It hears the result at the reveal, shows
+// it when the flip core shows the result (unless the player turned the label off), and hides
+// whenever a new flip starts or a view opens.
+//
+// Stand-in until the interface lands: it only keeps its state (shown, which side, the text's
+// key); nothing is drawn.
 
+#include <vector>
+
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::ui::menus {
@@ -29,6 +36,9 @@ class FlipResult : public engine::scene::Component {
   protected:
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    std::vector<engine::core::Connection> connections;
 };
 
 }  // namespace game::ui::menus

@@ -1,13 +1,17 @@
 #include "game/ui/menus/menu_controller.h"
 
+#include "engine/core/assert.h"
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/haptics_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/swipe_manager.h"
+#include "game/content/content_events.h"
 #include "game/graphics/graphics_detect.h"
+#include "game/graphics/graphics_events.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_list_panel.h"
@@ -52,6 +56,64 @@ void MenuController::Awake() {
     instance = this;
     lastResolution = engine::input::Input::screenSize();
     ResolutionChanged();
+    ConnectEvents();
+}
+
+void MenuController::ConnectEvents() {
+    auto& flip = game::flip::FlipEvents();
+    auto keep = [this](engine::core::Connection c) { connections.push_back(std::move(c)); };
+    keep(flip.launched.Connect([this] { HideTempHistory(); }));
+    keep(flip.resultShown.Connect([this](bool) { ShowTempHistory(true); }));
+    keep(flip.privacyPolicyWindowDue.Connect([this] { OpenPrivacyPolicyWindow(); }));
+    keep(flip.windGust.Connect([this](const std::string& clip) { PlayMenuAudio(clip); }));
+    keep(flip.ratePromptDue.Connect([this] { RatePrompt(); }));
+    keep(flip.updatePromptDue.Connect([this] { OpenUpdateWindow(); }));
+    keep(flip.sideChosen.Connect([this](bool heads) { UpdateDefaultSide(heads); }));
+    keep(flip.fastForwardStarted.Connect([this] { FastForwardHelpOpened(); }));
+    keep(flip.flipBegan.Connect([this](const game::flip::FlipGesture& gesture) {
+        if (gesture.kind == game::flip::LaunchKind::ACCELEROMETER)
+            AccelHelpOpened();
+    }));
+    keep(flip.viewChanged.Connect([this](GameState from, GameState to) {
+        if (from == GameState::FLIP && to == GameState::COIN) {
+            OpenInspect();
+        } else if (from == GameState::COIN && to == GameState::FLIP) {
+            CloseInspect();
+        } else if (from == GameState::FLIP && to == GameState::ENV) {
+            OpenEnv();
+        } else if (from == GameState::ENV && to == GameState::FLIP) {
+            CloseMenu();
+            ShowTempHistory(false);
+        }
+    }));
+    auto& content = game::content::ContentEvents();
+    keep(content.coinLoading.Connect([this](bool on) { SetTouchBlockerOn(on); }));
+    keep(content.coinChanged.Connect([this](int index, const std::string&) {
+        UpdateCoinTexts();
+        SelectCoin(index);
+    }));
+    keep(game::graphics::GraphicsEvents().lowFrameRate.Connect(
+        [this](float fps) { OpenLowFrameRatePrompt(fps); }));
+    game::flip::FlipHooks().interfaceTakesBackKey.Install(this, [this] { return TakeBackKey(); });
+}
+
+bool MenuController::TakeBackKey() {
+    if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen) {
+        popup->UnderlayTapped();
+        return true;
+    }
+    const GameState view = controller ? controller->curState : GameState::FLIP;
+    if (view == GameState::MENU) {
+        // The developer page keeps the back key for itself.
+        if (menuState != MenuState::DEBUG)
+            MenuXButtonPressed();
+        return true;
+    }
+    if (view == GameState::COIN && menuState == MenuState::COINSELECT) {
+        MenuXButtonPressed();
+        return true;
+    }
+    return false;
 }
 
 void MenuController::Update() {
@@ -68,11 +130,20 @@ void MenuController::ResolutionChanged() {
 }
 
 void MenuController::OnDestroy() {
+    game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
     if (instance == this)
         instance = nullptr;
 }
 
 void MenuController::Start() {
+    controller = CoinSceneManager::instance;
+    TOSSMERE_ASSERT(controller,
+                    "MenuController needs the flip scene's CoinSceneManager: create the "
+                    "controller before the interface starts");
+    if (widgets::SimplePopup* popup = simplePopup.Get()) {
+        connections.push_back(popup->opened.Connect([this] { OpenMenu(); }));
+        connections.push_back(popup->closed.Connect([this] { CloseMenu(); }));
+    }
     // The swipe analysis may have woken after this controller.
     ResolutionChanged();
     UpdateDefaultSide(false);
@@ -86,8 +157,8 @@ void MenuController::Start() {
 void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
 
 void MenuController::SetGameState(int state) const {
-    if (CoinSceneManager::instance)
-        CoinSceneManager::instance->curState = static_cast<GameState>(state);
+    if (controller)
+        controller->SetView(static_cast<GameState>(state));
 }
 
 void MenuController::ReportScreen(int screenType, MenuState state) const {
@@ -266,7 +337,7 @@ void MenuController::FastForwardHelpOpened() {
 
 void MenuController::OpenPrivacyPolicyWindow() {
     if (widgets::SimplePopup* popup = simplePopup.Get()) {
-        popup->InitializePrivacyPolicy();
+        popup->InitializePrivacyPolicy([this] { AcceptPrivacyPolicy(); });
         popup->Open();
     }
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The overlay interface of the flip scene: which menu page is open, the coin view's panel,
 // the environment chooser's sounds, the recent-flip strip, the shared popup and the
-// prompts (privacy policy, update, rating). The flip controller moves between its views
-// and calls this component to show the matching interface; a menu page that opens sets the
-// flip controller's view state to MENU.
+// prompts (privacy policy, update, rating). It follows the flip core's events (view changes,
+// launches, results, prompts due) and answers its back-key question; a menu page that opens
+// sets the flip controller's view state to MENU.
+//
+// Stand-in until the menus land: pages are states without a picture; menu sounds are only
+// recorded in menuAudioPlayed (not played); the rate prompt only counts review requests;
+// UpdateCoinTexts does nothing; nothing is drawn and nothing can be tapped.
 
 #include <string>
 #include <vector>
@@ -11,11 +15,16 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/curve.h"
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/simple_popup.h"
+
+namespace game::flip {
+class CoinSceneManager;
+}
 
 namespace game::ui::menus {
 
@@ -33,8 +42,6 @@ class MenuController : public engine::scene::Component {
     engine::scene::Ref<widgets::SimplePopup> simplePopup;
     /// The recent-flip strip.
     engine::scene::Ref<TempHistory> tempHistory;
-    /// Shape of the coin's turn to a side (read by the coin body when it is created).
-    engine::core::Curve goToSideCurve = engine::core::Curve::EaseInOut();
 
     /// The coin view's panel is open.
     bool coinMenuOpen = false;
@@ -104,6 +111,13 @@ class MenuController : public engine::scene::Component {
     void OnDestroy() override;
 
   private:
+    /// Subscribes to the flip core, the catalogues and graphics detection.
+    void ConnectEvents();
+    /// The back key: an open popup or page takes it (see FlipHooks().interfaceTakesBackKey).
+    bool TakeBackKey();
+    /// The flip scene's controller, resolved when the interface starts.
+    game::flip::CoinSceneManager* controller = nullptr;
+    std::vector<engine::core::Connection> connections;
     // The screen changed size: the swipe analysis measures in a new unit.
     void ResolutionChanged();
     void SetGameState(int state) const;

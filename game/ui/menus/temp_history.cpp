@@ -1,8 +1,13 @@
 #include "game/ui/menus/temp_history.h"
 
+#include "game/flip/flip_events.h"
+
 namespace game::ui::menus {
 
-void TempHistory::Awake() { instance = this; }
+void TempHistory::Awake() {
+    instance = this;
+    revealed = game::flip::FlipEvents().revealed.Connect([this](bool heads) { AddResult(heads); });
+}
 
 void TempHistory::OnDestroy() {
     if (instance == this)

@@ -1,9 +1,13 @@
 #pragma once
 // The strip of recent flip results along the edge of the flip view: each reveal adds one,
 // the newest first; the strip hides while a coin is in the air or a view covers it.
+//
+// Stand-in until the interface lands: it keeps the results and whether it is shown; nothing
+// is drawn.
 
 #include <deque>
 
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::ui::menus {
@@ -35,6 +39,9 @@ class TempHistory : public engine::scene::Component {
   protected:
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    engine::core::Connection revealed;
 };
 
 }  // namespace game::ui::menus

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "game/ui/menus/menu_controller.h"
 
 namespace game::ui::widgets {
 
@@ -40,7 +39,7 @@ void SimplePopup::InitializeTwoButton(std::string title, std::string desc, std::
     yesCallback = std::move(yesCallbackIn);
 }
 
-void SimplePopup::InitializePrivacyPolicy() {
+void SimplePopup::InitializePrivacyPolicy(std::function<void()> accept) {
     Reset(*this);
     isImportant = true;
     isPrivacyPolicy = true;
@@ -48,25 +47,20 @@ void SimplePopup::InitializePrivacyPolicy() {
     descKey = "tut.please_read_policy";
     noKey = "menu.privacy_policy";
     yesKey = "menu.accept";
-    yesCallback = [] {
-        if (menus::MenuController::instance)
-            menus::MenuController::instance->AcceptPrivacyPolicy();
-    };
+    yesCallback = std::move(accept);
 }
 
 void SimplePopup::Open() {
-    if (menus::MenuController::instance)
-        menus::MenuController::instance->OpenMenu();
     isOpen = true;
     ++openCount;
+    opened.Emit();
 }
 
 void SimplePopup::Close() {
     if (!isOpen)
         return;
     isOpen = false;
-    if (menus::MenuController::instance)
-        menus::MenuController::instance->CloseMenu();
+    closed.Emit();
 }
 
 void SimplePopup::YesPressed() {

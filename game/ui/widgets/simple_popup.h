@@ -2,10 +2,14 @@
 // The one modal message window: an initializer sets its title, text and buttons, Open shows
 // it. Every button closes it and runs its callback; a tap beside it (on the underlay)
 // closes it unless it was marked important.
+//
+// Stand-in until the interface lands: the window keeps its state and runs its callbacks, but
+// nothing is drawn and nothing can be tapped; tests and the flip scene press its buttons.
 
 #include <functional>
 #include <string>
 
+#include "engine/core/signal.h"
 #include "engine/scene/component.h"
 
 namespace game::ui::widgets {
@@ -29,13 +33,17 @@ class SimplePopup : public engine::scene::Component {
     std::function<void()> yesCallback;
     /// Times the window was opened.
     int openCount = 0;
+    /// The window opened or closed (the menus play their sounds).
+    engine::core::Signal<> opened;
+    engine::core::Signal<> closed;
 
     void InitializeSingleButton(std::string title, std::string desc, std::string ok,
                                 std::function<void()> okCallback);
     void InitializeTwoButton(std::string title, std::string desc, std::string no,
                              std::string yes, std::function<void()> noCallbackIn,
                              std::function<void()> yesCallbackIn);
-    void InitializePrivacyPolicy();
+    /// The privacy-policy layout; accept runs on the accept button.
+    void InitializePrivacyPolicy(std::function<void()> accept);
     void SetImportant() { isImportant = true; }
     void Open();
     /// Closes the window (no callback).
