@@ -11,6 +11,7 @@
 #include "engine/scene/collision.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/flip_watch.h"
 #include "game/flip/swipe_manager.h"
 #include "game/services/analytics_manager.h"
 
@@ -121,9 +122,9 @@ void FlipObserver::AfterStep() {
         record.wobbledDown = true;
     lastStatus = coin->status;
 
-    if (controller->waitingForWind && !wasWaitingForWind)
+    if (controller->Watch().waitingForWind && !wasWaitingForWind)
         ++record.gusts;
-    wasWaitingForWind = controller->waitingForWind;
+    wasWaitingForWind = controller->Watch().waitingForWind;
 
     if (!controller->isFlipping)
         EndFlip(true);

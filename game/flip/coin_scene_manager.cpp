@@ -2,10 +2,8 @@
 //
 // [SECTION] Helpers
 // [SECTION] Lifecycle: wake, start, wait-to-continue, the frame loop
-// [SECTION] Launch, flip watch, wind, reveal, readiness
+// [SECTION] Launch, reveal, readiness
 // [SECTION] View changes and the other operations
-// [SECTION] Touch dispatch
-// [SECTION] Fast forward
 
 #include "game/flip/coin_scene_manager.h"
 
@@ -26,6 +24,9 @@
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
+#include "game/flip/fast_forward.h"
+#include "game/flip/flip_touch_dispatch.h"
+#include "game/flip/flip_watch.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
 #include "game/tuning/tuning.h"
@@ -52,21 +53,10 @@ constexpr const char* japaneseStartCoin = "jpn_100_yen_b";
 constexpr const char* chineseStartCoin = "chn_1_yuan";
 constexpr const char* fallbackStartCoin = "usa_washington_quarter";
 
-// The rest test: both speeds at or under this (radians and units per second).
-constexpr float restSpeed = 0.01f;
-// |face normal · up| above this is flat; anything less rests on its edge or leans.
-constexpr double flatDot = 0.99;
 // The launch's lift: the vertical part of the launch direction before it is scaled.
 constexpr float minLift = 5.85f;
 constexpr float maxLift = 6.15f;
-// The wind: gusts start on a circle of this radius around the coin and blow across it, at
-// this height for the effect; they blow after a wind-up and are followed by a pause.
-constexpr float windRadius = 2.4f;
-constexpr float windEffectHeight = 0.37f;
-constexpr float windWindUpSeconds = 1.2f;
-constexpr float windPauseSeconds = 2.0f;
-constexpr float windFailsStart = 0.1f;
-constexpr float windFailsStep = 0.2f;
+// The wind effect's size.
 constexpr float windEffectScale = 0.2f;
 // The revealed result shows after this delay.
 constexpr float endFlipDelaySeconds = 0.5f;
@@ -110,15 +100,6 @@ Coin* CoinSceneManager::CurrentCoin() const {
     return CoinOf(flipObject);
 }
 
-void CoinSceneManager::SetPhysicsStep(float seconds) {
-    Time::SetFixedDeltaTime(seconds);
-}
-
-void CoinSceneManager::SetCameraState(int state) const {
-    if (CoinCamera::instance)
-        CoinCamera::instance->camState = static_cast<CameraState>(state);
-}
-
 float CoinSceneManager::CoinYaw() const {
     const Coin* coin = CurrentCoin();
     return coin ? engine::core::Yaw(coin->Rotation()) : 0.0f;
@@ -128,34 +109,46 @@ void CoinSceneManager::ApplyTuning(const Tuning& tuning) {
     tuning.Apply("recMode", recMode);
     tuning.Apply("debugMode", debugMode);
     tuning.Apply("showResult", showResult);
-    tuning.Apply("tapTimeThreshold", tapTimeThreshold);
-    tuning.Apply("fingerSlipThreshold", fingerSlipThreshold);
-    tuning.Apply("windSound", windSound);
-    tuning.Apply("timeWarpIn", timeWarpIn);
-    tuning.Apply("timeWarpOut", timeWarpOut);
-    tuning.Apply("maxWarpSpeed", maxWarpSpeed);
-    tuning.Apply("timeWarpInLength", timeWarpInLength);
-    tuning.Apply("timeWarpOutLength", timeWarpOutLength);
-    tuning.Apply("normalTimeStep", normalTimeStep);
-    tuning.Apply("warpingTimeStep", warpingTimeStep);
     tuning.Apply("yDistTest", yDistTest);
     tuning.Apply("zDistTest", zDistTest);
-    // A ramp that cannot reach above normal speed would divide by zero below.
-    if (maxWarpSpeed <= 1.0f) {
-        engine::core::LogWarning("tuning: maxWarpSpeed must be above 1; using 3.6");
-        maxWarpSpeed = 3.6f;
-    }
-    if (timeWarpInLength <= 0.0f || timeWarpOutLength <= 0.0f) {
-        engine::core::LogWarning("tuning: time warp lengths must be positive; using 0.2 and 0.05");
-        timeWarpInLength = 0.2f;
-        timeWarpOutLength = 0.05f;
-    }
+}
+
+void CoinSceneManager::SetPhysicsSteps(float normal, float warping) {
+    fastForward->SetPhysicsSteps(normal, warping);
+}
+
+void CoinSceneManager::CheckFlippingStatus() {
+    watch->CheckFlippingStatus();
+}
+
+void CoinSceneManager::HandleTouchInput() {
+    touch->HandleTouchInput();
+}
+
+void CoinSceneManager::StartTimeWarp() {
+    fastForward->StartTimeWarp();
+}
+
+void CoinSceneManager::EndTimeWarp() {
+    fastForward->EndTimeWarp();
 }
 
 // [SECTION] Lifecycle: wake, start, wait-to-continue, the frame loop
 
 void CoinSceneManager::Awake() {
     instance = this;
+    // The scene builder puts the three beside the controller, tuned; a controller made on
+    // its own (a test) gets them with their defaults.
+    engine::scene::Object& object = gameObject();
+    fastForward = GetComponent<FastForward>();
+    if (!fastForward)
+        fastForward = object.AddComponent<FastForward>();
+    watch = GetComponent<FlipWatch>();
+    if (!watch)
+        watch = object.AddComponent<FlipWatch>();
+    touch = GetComponent<FlipTouchDispatch>();
+    if (!touch)
+        touch = object.AddComponent<FlipTouchDispatch>();
 
     // The flip scene may start without the boot scene (tests, the simulator, a reload).
     if (!GameData::preferencesRetrieved)
@@ -186,21 +179,9 @@ void CoinSceneManager::Awake() {
     // Multi-touch stays off: the input module tracks the first finger only.
 }
 
-void CoinSceneManager::OnEnable() {
-    // The touch tracking the dispatch reads is the input module's, polled every frame
-    // whether or not this component runs; nothing to switch here on the desktop.
-}
-
-void CoinSceneManager::OnDisable() {}
-
 void CoinSceneManager::OnDestroy() {
     if (instance == this)
         instance = nullptr;
-    // Fast forward must not outlive the scene that started it.
-    if (fastForwardEnabled) {
-        Time::SetTimeScale(1.0f);
-        SetPhysicsStep(normalTimeStep);
-    }
 }
 
 void CoinSceneManager::Start() {
@@ -229,7 +210,7 @@ void CoinSceneManager::Start() {
     FlipEvents().sceneStarting.Emit();
     ChangeCoin(GameData::curCoinIndex, true);
 
-    if (engine::scene::Object* effect = windPFX.Get())
+    if (engine::scene::Object* effect = watch->windPFX.Get())
         effect->transform().SetLocalScale(glm::vec3(windEffectScale));
     FlipEvents().graphicsStarting.Emit();
 
@@ -282,7 +263,8 @@ Routine CoinSceneManager::WaitToContinue() {
 }
 
 void CoinSceneManager::Update() {
-    HandleTouchInput();
+    // The finger first, then the phone's tilt, every frame.
+    touch->HandleTouchInput();
     if (!engine::input::Input::hasAccelerometer())
         return;
     const glm::vec3 reading = engine::input::Input::acceleration();
@@ -292,7 +274,7 @@ void CoinSceneManager::Update() {
         AccelerometerManager::instance->AccelerometerUpdate(reading);
 }
 
-// [SECTION] Launch, flip watch, wind, reveal, readiness
+// [SECTION] Launch, reveal, readiness
 
 void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xParam) {
     if (isFlipping || !isFlipReady)
@@ -358,9 +340,7 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
     isFlipping = true;
     isFlipReady = false;
     ++flipsLaunched;
-    if (flipWatchRoutine)
-        StopRoutine(flipWatchRoutine);
-    flipWatchRoutine = StartRoutine(FlipWatch());
+    watch->Watch();
     FlipEvents().launched.Emit();
 }
 
@@ -369,85 +349,24 @@ void CoinSceneManager::AccelFlipComplete(glm::vec3 deltaAcceleration) {
         AccelerometerManager::instance->LaunchFromFlick(deltaAcceleration);
 }
 
-Routine CoinSceneManager::FlipWatch() {
-    co_await FixedStep{};
-    while (isFlipping) {
-        CheckFlippingStatus();
-        co_await FixedStep{};
-    }
-}
-
-void CoinSceneManager::CheckFlippingStatus() {
-    if (waitingForWind)
-        return;
-    Coin* coin = CurrentCoin();
-    if (!coin)
-        return;
-    const float angularSpeed = glm::length(coin->AngularVelocity());
-    const float speed = glm::length(coin->Velocity());
-    if (angularSpeed > restSpeed || speed > restSpeed)
-        return;
-
-    const glm::dvec3 normal(engine::core::Rotate(coin->Rotation(), engine::core::FORWARD));
-    const double d = glm::dot(normal, glm::dvec3(0.0, 1.0, 0.0));
-    if (d <= flatDot && d >= -flatDot) {
-        // On its edge or leaning on something: blow it over.
-        StartRoutine(WindGust());
-        hasWindBlew = true;
-        return;
-    }
-
-    RevealHeadsOrTails(coin->IsHeadsUp());
+void CoinSceneManager::FlipSettled(bool heads) {
+    RevealHeadsOrTails(heads);
     isFlipping = false;
     StartRoutine(EndFlipDelay());
 
-    if (CoinCamera* camera = CoinCamera::instance) {
+    Coin* coin = CurrentCoin();
+    if (CoinCamera* camera = CoinCamera::instance; camera && coin) {
         const float yaw = CoinYaw();
         if (coin->orientation)
             camera->targetRotationAngle = yaw + 180.0f;
         else
-            camera->targetRotationAngle = coin->IsHeadsUp() ? yaw : yaw + 180.0f;
+            camera->targetRotationAngle = heads ? yaw : yaw + 180.0f;
     }
-    windFails = windFailsStart;
-}
-
-Routine CoinSceneManager::WindGust() {
-    FlipEvents().windGust.Emit(windSound);
-    waitingForWind = true;
-
-    Coin* coin = CurrentCoin();
-    const glm::vec3 center = coin ? coin->Position() : glm::vec3(0.0f);
-    const float a = Random::Range(0.0f, 2.0f * Mathf::PI);
-    const glm::vec3 start =
-        center + glm::vec3(windRadius * std::cos(a), 0.0f, windRadius * std::sin(a));
-    const glm::vec3 end = center + glm::vec3(windRadius * std::cos(a + Mathf::PI), 0.0f,
-                                             windRadius * std::sin(a + Mathf::PI));
-
-    if (engine::scene::Object* effect = windPFX.Get()) {
-        const glm::vec3 from(start.x, windEffectHeight, start.z);
-        const glm::vec3 to(end.x, windEffectHeight, end.z);
-        engine::scene::Transform& t = effect->transform();
-        t.SetPosition(from);
-        t.SetRotation(engine::core::LookRotation(to - from));
-        // The effect's particles stream along its local up; stand it so they blow along
-        // the gust.
-        const float yaw = engine::core::Yaw(t.rotation());
-        t.SetRotation(engine::core::QuatFromEuler(glm::vec3(-90.0f, yaw - 90.0f, 0.0f)));
-        ++windPFXPlays;
-    }
-
-    co_await Seconds{windWindUpSeconds};
-    if (Coin* blown = CurrentCoin(); blown && blown->rb)
-        blown->rb->AddForce((end - start) * windFails, engine::physics::ForceMode::VELOCITY_CHANGE);
-    windFails += windFailsStep;
-
-    co_await Seconds{windPauseSeconds};
-    waitingForWind = false;
 }
 
 void CoinSceneManager::RevealHeadsOrTails(bool heads) {
-    if (fastForwardEnabled)
-        EndTimeWarp();
+    if (fastForward->fastForwardEnabled)
+        fastForward->EndTimeWarp();
 
     game::state::SaveData* save = GameData::saveData.get();
     if (heads) {
@@ -465,9 +384,8 @@ void CoinSceneManager::RevealHeadsOrTails(bool heads) {
     if (Coin* coin = CurrentCoin())
         coin->headsUp = heads;
     game::state::SaveDataManager::AddCoinFlipped(heads);
-    // Subscribers (history, result label, analytics) read hasWindBlew for this flip.
-    FlipEvents().revealed.Emit(heads);
-    hasWindBlew = false;
+    FlipEvents().revealed.Emit(heads, watch->hasWindBlew);
+    watch->hasWindBlew = false;
 }
 
 Routine CoinSceneManager::EndFlipDelay() {
@@ -656,185 +574,6 @@ void CoinSceneManager::DudFlip() {
         return;
     if (Coin* coin = CurrentCoin(); coin && coin->rb)
         coin->rb->AddForce(dudImpulse, engine::physics::ForceMode::IMPULSE);
-}
-
-// [SECTION] Touch dispatch
-
-bool CoinSceneManager::IsPointerOverUIObject() const {
-    if (!uiRaycast)
-        return false;
-    const glm::vec2 point = engine::input::Input::touchCount() > 0
-                                ? engine::input::Input::GetTouch(0).position
-                                : glm::vec2(0.0f, 0.0f);
-    return uiRaycast(point);
-}
-
-void CoinSceneManager::HandleTouchInput() {
-    using engine::input::Input;
-    using engine::input::TouchPhase;
-    if (Input::touchCount() > 0) {
-        const engine::input::Touch touch = Input::GetTouch(0);
-        switch (touch.phase) {
-            case TouchPhase::BEGAN:
-                OnTouchDown(touch.position);
-                break;
-            case TouchPhase::MOVED:
-                OnTouchMoved(touch.position);
-                break;
-            case TouchPhase::ENDED:
-                OnTouchUp(touch.position);
-                break;
-            case TouchPhase::CANCELED:
-                // A touch held on the interface belongs to it, and so does this frame's
-                // back key.
-                if (IsPointerOverUIObject())
-                    return;
-                OnTouchCanceled(touch.position);
-                break;
-            case TouchPhase::STATIONARY:
-                if (IsPointerOverUIObject())
-                    return;
-                OnTouchStationary(touch.position);
-                break;
-        }
-    }
-
-    if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
-        return;
-    // An open popup or menu page takes the back key; otherwise the view steps back.
-    if (!FlipHooks().interfaceTakesBackKey.Ask(false))
-        BackButtonPressed();
-}
-
-void CoinSceneManager::OnTouchDown(glm::vec2 touchPos) {
-    FlipEvents().touched.Emit();
-    if (IsPointerOverUIObject())
-        return;
-    if (curState == GameState::COIN) {
-        touchStartPos = touchPos;
-        touchDowntime = Time::time();
-    } else if (curState == GameState::FLIP) {
-        if (isFlipping && fastForwardEnabled)
-            StartTimeWarp();
-        touchStartPos = touchPos;
-        touchDowntime = Time::time();
-        if (SwipeManager::instance)
-            SwipeManager::instance->StartSwipe(touchPos);
-        if (isFlipReady && !camHoldDisabled) {
-            if (CoinCamera* camera = CoinCamera::instance) {
-                // Freeze the view where it is now, tilt included.
-                camera->camHeldStill = true;
-                camera->targetRotationAngle = camera->currentRotationAngle - camera->accelXVal;
-                camera->targetDistance = camera->currentDistance + camera->accelYVal;
-            }
-        }
-    }
-    lastTouchPos = touchPos;
-    touchIsDown = true;
-}
-
-void CoinSceneManager::OnTouchStationary(glm::vec2 touchPos) {
-    if (curState != GameState::COIN)
-        return;
-    if (Coin* coin = CurrentCoin())
-        coin->FingerStop();
-    lastTouchPos = touchPos;
-}
-
-void CoinSceneManager::OnTouchMoved(glm::vec2 touchPos) {
-    if (!touchIsDown)
-        return;
-    if (curState == GameState::FLIP) {
-        lastTouchPos = touchPos;
-        if (SwipeManager::instance)
-            SwipeManager::instance->SwipeMoved(touchPos);
-    } else if (curState == GameState::COIN) {
-        if (Coin* coin = CurrentCoin())
-            coin->CoinSpun(lastTouchPos - touchPos);
-        lastTouchPos = touchPos;
-    }
-}
-
-void CoinSceneManager::OnTouchCanceled(glm::vec2 touchPos) {
-    if (SwipeManager::instance)
-        SwipeManager::instance->ResetSwipe();
-}
-
-void CoinSceneManager::OnTouchUp(glm::vec2 touchPos) {
-    if (fastForwardEnabled)
-        EndTimeWarp();
-    const bool isTap = Time::time() - touchDowntime < tapTimeThreshold &&
-                       glm::distance(touchStartPos, touchPos) < fingerSlipThreshold && touchIsDown;
-    switch (curState) {
-        case GameState::COIN:
-            if (isTap)
-                BackButtonPressed();
-            if (Coin* coin = CurrentCoin())
-                coin->FingerUp();
-            touchIsDown = false;
-            break;
-        case GameState::FLIP:
-            if ((isFlipReady || tapOnlyEnabled) && isTap)
-                CoinTapped();
-            else if (SwipeManager::instance)
-                SwipeManager::instance->TouchUp(touchPos);
-            touchIsDown = false;
-            if (CoinCamera::instance)
-                CoinCamera::instance->camHeldStill = false;
-            break;
-        case GameState::ENV:
-        case GameState::MENU:
-            if (CoinCamera::instance)
-                CoinCamera::instance->camHeldStill = false;
-            break;
-    }
-}
-
-// [SECTION] Fast forward
-
-void CoinSceneManager::StartTimeWarp() {
-    SetPhysicsStep(warpingTimeStep);
-    StopRoutine(timeWarpInRoutine);
-    StopRoutine(timeWarpOutRoutine);
-    timeWarpInRoutine = StartRoutine(TimeWarpInRamp());
-    FlipEvents().fastForwardStarted.Emit();
-}
-
-void CoinSceneManager::EndTimeWarp() {
-    SetPhysicsStep(normalTimeStep);
-    StopRoutine(timeWarpInRoutine);
-    StopRoutine(timeWarpOutRoutine);
-    timeWarpOutRoutine = StartRoutine(TimeWarpOutRamp());
-}
-
-Routine CoinSceneManager::TimeWarpInRamp() {
-    const float w = maxWarpSpeed;
-    const float length = timeWarpInLength;
-    const float s = Time::timeScale();
-    const float v = s < w ? w : (s > 1.0f ? 1.0f : s);
-    // Starting before zero holds normal speed for a moment (the curve is 0 there), so a
-    // quick tap never speeds the game up.
-    float t = -length * v / (w - 1.0f);
-    while (t < length) {
-        t += Time::deltaTime();
-        Time::SetTimeScale(1.0f + (w - 1.0f) * Mathf::Clamp01(timeWarpIn.Evaluate(t / length)));
-        co_await EndOfFrame{};
-    }
-    Time::SetTimeScale(w);
-}
-
-Routine CoinSceneManager::TimeWarpOutRamp() {
-    const float w = maxWarpSpeed;
-    const float length = timeWarpOutLength;
-    const float v = Mathf::Clamp(Time::timeScale(), 1.0f, w);
-    // From full speed the start is already past the end: back to normal speed at once.
-    float t = length * v / (w - 1.0f);
-    while (t < length) {
-        t += Time::deltaTime();
-        Time::SetTimeScale(w + (1.0f - w) * Mathf::Clamp01(timeWarpOut.Evaluate(t / length)));
-        co_await EndOfFrame{};
-    }
-    Time::SetTimeScale(1.0f);
 }
 
 }  // namespace game::flip

@@ -71,8 +71,9 @@ struct FlipEventSet {
     engine::core::Signal<> launched;
     /// A gesture launched that flip (after launched).
     engine::core::Signal<FlipGesture> flipBegan;
-    /// The coin came to rest flat: true for heads. Streaks and the save are done.
-    engine::core::Signal<bool> revealed;
+    /// The coin came to rest flat: true for heads, and whether a gust had to blow it over.
+    /// Streaks and the save are done.
+    engine::core::Signal<bool, bool> revealed;
     /// The revealed result is shown, a short delay after the reveal; true for heads.
     engine::core::Signal<bool> resultShown;
     /// A gust starts to blow a coin off its edge; the name of the clip to play.

@@ -23,6 +23,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
+#include "game/flip/flip_watch.h"
 
 namespace game::graphics {
 
@@ -312,15 +313,16 @@ void FlipViewRenderer::AddTrail(const engine::render::Camera& camera) {
 
 void FlipViewRenderer::AddWind(const engine::render::Camera& camera, float dt) {
     if (const flip::CoinSceneManager* manager = flip::CoinSceneManager::instance) {
-        const engine::scene::Object* effect = manager->windPFX.Get();
-        if (effect && manager->windPFXPlays > windPlaysSeen) {
-            windPlaysSeen = manager->windPFXPlays;
+        const game::flip::FlipWatch& watch = manager->Watch();
+        const engine::scene::Object* effect = watch.windPFX.Get();
+        if (effect && watch.windPFXPlays > windPlaysSeen) {
+            windPlaysSeen = watch.windPFXPlays;
             // The effect is placed at the gust's start and turned so that its local +x
             // runs along the gust, across the coin.
             StartWind(effect->transform().position(),
                       effect->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
         } else if (!effect) {
-            windPlaysSeen = manager->windPFXPlays;
+            windPlaysSeen = watch.windPFXPlays;
         }
     }
     if (wind.IsPlaying()) {

@@ -20,6 +20,9 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_template.h"
+#include "game/flip/fast_forward.h"
+#include "game/flip/flip_touch_dispatch.h"
+#include "game/flip/flip_watch.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
 #include "game/tuning/tuning.h"
@@ -216,9 +219,13 @@ void BuildCoinScene() {
     controllerObject->SetActive(false);
     auto* controller = controllerObject->AddComponent<game::flip::CoinSceneManager>();
     controller->ApplyTuning(sceneTuning);
+    controllerObject->AddComponent<game::flip::FastForward>()->ApplyTuning(sceneTuning);
+    auto* watch = controllerObject->AddComponent<game::flip::FlipWatch>();
+    watch->ApplyTuning(sceneTuning);
+    watch->windPFX = windEffect;
+    controllerObject->AddComponent<game::flip::FlipTouchDispatch>()->ApplyTuning(sceneTuning);
     controller->flipObject = coin;
     controller->cameraTracker = game::flip::CameraTracker::instance;
-    controller->windPFX = windEffect;
     controller->coinSelectBG = backdrop;
     controller->envMenu = envPanel;
     controller->envBackExtendedHitbox = envHitbox;

@@ -75,8 +75,10 @@ void AnalyticsManager::Awake() {
                                                                    : FlipType::SWIPE,
                   g.strength, g.aim);
     }));
-    connections.push_back(flip.revealed.Connect(
-        [this](bool heads) { FlipEnded(heads ? FlipResultType::HEADS : FlipResultType::TAILS); }));
+    connections.push_back(flip.revealed.Connect([this](bool heads, bool windBlew) {
+        lastFlipWindBlew = windBlew;
+        FlipEnded(heads ? FlipResultType::HEADS : FlipResultType::TAILS);
+    }));
     // Pages of the menu report their own screens.
     connections.push_back(flip.viewChanged.Connect([this](GameState from, GameState to) {
         if (from == GameState::MENU || to == GameState::MENU)
@@ -180,7 +182,6 @@ void AnalyticsManager::FlipBegan(FlipType flipType, float strength, float angle)
 
 void AnalyticsManager::FlipEnded(FlipResultType result) {
     SetUserProperties();
-    const auto* controller = game::flip::CoinSceneManager::instance;
     const float frameRate = game::graphics::GraphicsDetect::instance
                                 ? game::graphics::GraphicsDetect::instance->avgFPS
                                 : 0.0f;
@@ -192,7 +193,7 @@ void AnalyticsManager::FlipEnded(FlipResultType result) {
                {"flipType", FlipTypeName(lastFlipType)},
                {"strength", Number(lastStrength)},
                {"angle", Number(lastAngle)},
-               {"windBlew", controller && controller->hasWindBlew ? "True" : "False"},
+               {"windBlew", lastFlipWindBlew ? "True" : "False"},
                {"FrameRate", Number(frameRate)},
                {"GraphicsLevel", std::to_string(GraphicsLevel())},
                {"DeviceModel", deviceModel}}});

@@ -52,6 +52,8 @@ class AnalyticsManager : public engine::scene::Component {
     FlipType lastFlipType = FlipType::SWIPE;
     float lastStrength = 0.0f;
     float lastAngle = 0.0f;
+    /// A gust had to blow the last revealed coin off its edge.
+    bool lastFlipWindBlew = false;
     bool acceptedPrivacyPolicy = false;
     float totalPlayTime = 0.0f;
     float totalIdleTime = 0.0f;

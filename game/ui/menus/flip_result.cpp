@@ -22,7 +22,7 @@ void FlipResult::Awake() {
         if (LabelWanted())
             Hide();
     }));
-    connections.push_back(flip.revealed.Connect([this](bool isHeads) { UpdateResult(isHeads); }));
+    connections.push_back(flip.revealed.Connect([this](bool isHeads, bool) { UpdateResult(isHeads); }));
     connections.push_back(flip.resultShown.Connect([this](bool) {
         if (LabelWanted())
             RevealResult();

@@ -6,7 +6,7 @@ namespace game::ui::menus {
 
 void TempHistory::Awake() {
     instance = this;
-    revealed = game::flip::FlipEvents().revealed.Connect([this](bool heads) { AddResult(heads); });
+    revealed = game::flip::FlipEvents().revealed.Connect([this](bool heads, bool) { AddResult(heads); });
 }
 
 void TempHistory::OnDestroy() {

@@ -24,6 +24,9 @@
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
+#include "game/flip/fast_forward.h"
+#include "game/flip/flip_touch_dispatch.h"
+#include "game/flip/flip_watch.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
 #include "game/scenes/coin_scene.h"
@@ -85,7 +88,7 @@ class CoinSceneTest : public engine::test::EngineTest {
         GameData::ResetFields();
         game::state::SaveDataManager::ResetStatics();
         HapticsManager::ResetSharedState();
-        CoinSceneManager::uiRaycast = nullptr;
+        FlipTouchDispatch::uiRaycast = nullptr;
         CoinSceneManager::sendToBackground = nullptr;
         CoinSceneManager::setScreenSleepTimeout = nullptr;
     }

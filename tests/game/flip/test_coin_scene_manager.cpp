@@ -116,10 +116,10 @@ TEST_F(CoinSceneTest, ACoinRestingOnItsEdgeIsBlownOverByGrowingGustsAndCountedOn
     // landing on its edge), so the third must blow harder still.
     constexpr std::size_t gustsUndone = 2;
     std::vector<float> gustSpeeds;
-    float lastFails = controller()->windFails;
+    float lastFails = controller()->Watch().windFails;
     const bool revealed = app.runUntil(
         [&] {
-            if (controller()->windFails > lastFails) {
+            if (controller()->Watch().windFails > lastFails) {
                 // The gust changed the velocity after this frame's physics: what the coin
                 // moves at now is the gust's push (it was at rest before).
                 const glm::vec3 v = coin()->Velocity();
@@ -128,9 +128,10 @@ TEST_F(CoinSceneTest, ACoinRestingOnItsEdgeIsBlownOverByGrowingGustsAndCountedOn
                 if (gustSpeeds.size() <= gustsUndone)
                     standOnEdge();
             }
-            lastFails = controller()->windFails;
-            if (controller()->isFlipping)
+            lastFails = controller()->Watch().windFails;
+            if (controller()->isFlipping) {
                 EXPECT_EQ(totalFlips(), 0) << "counted while not lying flat";
+            }
             return !controller()->isFlipping;
         },
         60.0f);
@@ -142,10 +143,10 @@ TEST_F(CoinSceneTest, ACoinRestingOnItsEdgeIsBlownOverByGrowingGustsAndCountedOn
     EXPECT_EQ(totalFlips(), 1);
     const glm::vec3 n = engine::core::Rotate(coin()->Rotation(), engine::core::FORWARD);
     EXPECT_GT(std::abs(n.y), 0.99f);
-    EXPECT_FLOAT_EQ(controller()->windFails, 0.1f);
-    EXPECT_FALSE(controller()->hasWindBlew);
+    EXPECT_FLOAT_EQ(controller()->Watch().windFails, 0.1f);
+    EXPECT_FALSE(controller()->Watch().hasWindBlew);
     EXPECT_EQ(analytics()->Last("FlipEnded")->Get("windBlew"), "True");
-    EXPECT_EQ(controller()->windPFXPlays, static_cast<int>(gustSpeeds.size()));
+    EXPECT_EQ(controller()->Watch().windPFXPlays, static_cast<int>(gustSpeeds.size()));
     EXPECT_EQ(std::count(menu()->menuAudioPlayed.begin(), menu()->menuAudioPlayed.end(), "wind"),
               static_cast<long>(gustSpeeds.size()));
 }
@@ -169,7 +170,7 @@ TEST_P(TapDispatch, ShortStillTouchesOpenTheCoinViewOthersGoToTheSwipe) {
     controller()->tapOnlyEnabled = c.tapOnly;
     Touch(middle, c.seconds, {c.pixels, 0.0f});
     EXPECT_EQ(controller()->curState, c.expected) << c.name;
-    EXPECT_FALSE(controller()->touchIsDown);
+    EXPECT_FALSE(controller()->Touch().touchIsDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,12 +195,12 @@ TEST_F(CoinSceneTest, TouchesThatBeginOnTheInterfaceAreLeftToIt) {
     StartReady();
     app.SetFrameTime(0.01f);
     bool overInterface = true;
-    CoinSceneManager::uiRaycast = [&](glm::vec2) { return overInterface; };
+    FlipTouchDispatch::uiRaycast = [&](glm::vec2) { return overInterface; };
 
     // Neither a tap nor a hard swipe up on a button reaches the coin.
     Touch(middle, 0.1f);
     EXPECT_EQ(controller()->curState, GameState::FLIP);
-    EXPECT_FALSE(controller()->touchIsDown);
+    EXPECT_FALSE(controller()->Touch().touchIsDown);
     Touch({540.0f, 300.0f}, 0.12f, {0.0f, 1200.0f});
     EXPECT_FALSE(controller()->isFlipping);
     EXPECT_FALSE(CoinCamera::instance->camHeldStill);
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Options, TiltReadings,
 
 TEST_F(CoinSceneTest, HoldingAFingerDuringAFlipFastForwardsAndLiftingItStopsAtOnce) {
     StartReady();
-    controller()->fastForwardEnabled = true;
+    controller()->Speed().fastForwardEnabled = true;
     Flip(3.1f, 0.5f, 0.0f);
     app.runFrames(2);
     input->Press(middle);
@@ -315,7 +316,7 @@ TEST_F(CoinSceneTest, HoldingAFingerDuringAFlipFastForwardsAndLiftingItStopsAtOn
 
 TEST_F(CoinSceneTest, AShortTouchDuringAFlipEndsBeforeTheSpeedUpBegins) {
     StartReady();
-    controller()->fastForwardEnabled = true;
+    controller()->Speed().fastForwardEnabled = true;
     Flip(3.1f, 0.5f, 0.0f);
     app.runFrames(2);
     float fastest = 0.0f;
@@ -334,7 +335,7 @@ TEST_F(CoinSceneTest, AShortTouchDuringAFlipEndsBeforeTheSpeedUpBegins) {
 
 TEST_F(CoinSceneTest, TheRevealEndsFastForward) {
     StartReady();
-    controller()->fastForwardEnabled = true;
+    controller()->Speed().fastForwardEnabled = true;
     Flip(1.0f, 0.2f, 0.0f);
     app.runFrames(2);
     input->Press(middle);

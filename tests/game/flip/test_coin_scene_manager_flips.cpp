@@ -4,6 +4,9 @@
 // time to the reveal), measured over many seeded flips.
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <cstdio>
 
 #include "engine/scene/collision.h"
@@ -83,13 +86,27 @@ TEST_P(FirstRunCoin, TheFirstCoinFollowsTheLanguageAndTheSuggestion) {
               ui::widgets::OnboardAction::INIT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FirstRunCoin,
-                         ::testing::Values(FirstRunCase{"ja", "chn_1_yuan", "jpn_100_yen_b", false},
-                                           FirstRunCase{"zh-TW", "", "chn_1_yuan", false},
-                                           FirstRunCase{"en", "", "usa_washington_quarter", false},
-                                           FirstRunCase{"en", "chn_1_yuan", "chn_1_yuan", false},
-                                           FirstRunCase{"en", "xyz_no_such_coin",
-                                                        "usa_washington_quarter", true}));
+void PrintTo(const FirstRunCase& c, std::ostream* out) {
+    *out << c.language << " suggesting \"" << c.startingCoin << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, FirstRunCoin,
+    ::testing::Values(FirstRunCase{"ja", "chn_1_yuan", "jpn_100_yen_b", false},
+                      FirstRunCase{"zh-TW", "", "chn_1_yuan", false},
+                      FirstRunCase{"en", "", "usa_washington_quarter", false},
+                      FirstRunCase{"en", "chn_1_yuan", "chn_1_yuan", false},
+                      // The catalogue's first coin sits at index 0, which once read as a miss.
+                      FirstRunCase{"en", "arg_1_peso", "arg_1_peso", false},
+                      FirstRunCase{"en", "xyz_no_such_coin", "usa_washington_quarter", true}),
+    [](const ::testing::TestParamInfo<FirstRunCase>& info) {
+        std::string name = std::string(info.param.language) + "_" +
+                           (*info.param.startingCoin ? info.param.startingCoin : "none");
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 TEST_F(CoinSceneTest, RemoteConfigurationChangesTheFirstCoinOnlyUntilOnboardingBegins) {
     StartAs as;

@@ -1,0 +1,162 @@
+#include "game/flip/flip_touch_dispatch.h"
+
+#include "engine/core/assert.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/flip/coin.h"
+#include "game/flip/coin_camera.h"
+#include "game/flip/coin_scene_manager.h"
+#include "game/flip/fast_forward.h"
+#include "game/flip/flip_events.h"
+#include "game/flip/swipe_manager.h"
+#include "game/tuning/tuning.h"
+
+namespace game::flip {
+
+using engine::core::Time;
+
+void FlipTouchDispatch::Awake() {
+    controller = GetComponent<CoinSceneManager>();
+    fastForward = GetComponent<FastForward>();
+    TOSSMERE_ASSERT(controller && fastForward,
+                    "FlipTouchDispatch lives beside the flip scene's CoinSceneManager and "
+                    "FastForward: add those to its object first");
+}
+
+void FlipTouchDispatch::ApplyTuning(const tuning::Tuning& tuning) {
+    tuning.Apply("tapTimeThreshold", tapTimeThreshold);
+    tuning.Apply("fingerSlipThreshold", fingerSlipThreshold);
+}
+
+
+bool FlipTouchDispatch::IsPointerOverUIObject() const {
+    if (!uiRaycast)
+        return false;
+    const glm::vec2 point = engine::input::Input::touchCount() > 0
+                                ? engine::input::Input::GetTouch(0).position
+                                : glm::vec2(0.0f, 0.0f);
+    return uiRaycast(point);
+}
+
+void FlipTouchDispatch::HandleTouchInput() {
+    using engine::input::Input;
+    using engine::input::TouchPhase;
+    if (Input::touchCount() > 0) {
+        const engine::input::Touch touch = Input::GetTouch(0);
+        switch (touch.phase) {
+            case TouchPhase::BEGAN:
+                OnTouchDown(touch.position);
+                break;
+            case TouchPhase::MOVED:
+                OnTouchMoved(touch.position);
+                break;
+            case TouchPhase::ENDED:
+                OnTouchUp(touch.position);
+                break;
+            case TouchPhase::CANCELED:
+                // A touch held on the interface belongs to it, and so does this frame's
+                // back key.
+                if (IsPointerOverUIObject())
+                    return;
+                OnTouchCanceled(touch.position);
+                break;
+            case TouchPhase::STATIONARY:
+                if (IsPointerOverUIObject())
+                    return;
+                OnTouchStationary(touch.position);
+                break;
+        }
+    }
+
+    if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
+        return;
+    // An open popup or menu page takes the back key; otherwise the view steps back.
+    if (!FlipHooks().interfaceTakesBackKey.Ask(false))
+        controller->BackButtonPressed();
+}
+
+void FlipTouchDispatch::OnTouchDown(glm::vec2 touchPos) {
+    FlipEvents().touched.Emit();
+    if (IsPointerOverUIObject())
+        return;
+    if (controller->curState == GameState::COIN) {
+        touchStartPos = touchPos;
+        touchDowntime = Time::time();
+    } else if (controller->curState == GameState::FLIP) {
+        if (controller->isFlipping && fastForward->fastForwardEnabled)
+            fastForward->StartTimeWarp();
+        touchStartPos = touchPos;
+        touchDowntime = Time::time();
+        if (SwipeManager::instance)
+            SwipeManager::instance->StartSwipe(touchPos);
+        if (controller->isFlipReady && !controller->camHoldDisabled) {
+            if (CoinCamera* camera = CoinCamera::instance) {
+                // Freeze the view where it is now, tilt included.
+                camera->camHeldStill = true;
+                camera->targetRotationAngle = camera->currentRotationAngle - camera->accelXVal;
+                camera->targetDistance = camera->currentDistance + camera->accelYVal;
+            }
+        }
+    }
+    lastTouchPos = touchPos;
+    touchIsDown = true;
+}
+
+void FlipTouchDispatch::OnTouchStationary(glm::vec2 touchPos) {
+    if (controller->curState != GameState::COIN)
+        return;
+    if (Coin* coin = controller->CurrentCoin())
+        coin->FingerStop();
+    lastTouchPos = touchPos;
+}
+
+void FlipTouchDispatch::OnTouchMoved(glm::vec2 touchPos) {
+    if (!touchIsDown)
+        return;
+    if (controller->curState == GameState::FLIP) {
+        lastTouchPos = touchPos;
+        if (SwipeManager::instance)
+            SwipeManager::instance->SwipeMoved(touchPos);
+    } else if (controller->curState == GameState::COIN) {
+        if (Coin* coin = controller->CurrentCoin())
+            coin->CoinSpun(lastTouchPos - touchPos);
+        lastTouchPos = touchPos;
+    }
+}
+
+void FlipTouchDispatch::OnTouchCanceled(glm::vec2 touchPos) {
+    if (SwipeManager::instance)
+        SwipeManager::instance->ResetSwipe();
+}
+
+void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos) {
+    if (fastForward->fastForwardEnabled)
+        fastForward->EndTimeWarp();
+    const bool isTap = Time::time() - touchDowntime < tapTimeThreshold &&
+                       glm::distance(touchStartPos, touchPos) < fingerSlipThreshold && touchIsDown;
+    switch (controller->curState) {
+        case GameState::COIN:
+            if (isTap)
+                controller->BackButtonPressed();
+            if (Coin* coin = controller->CurrentCoin())
+                coin->FingerUp();
+            touchIsDown = false;
+            break;
+        case GameState::FLIP:
+            if ((controller->isFlipReady || controller->tapOnlyEnabled) && isTap)
+                controller->CoinTapped();
+            else if (SwipeManager::instance)
+                SwipeManager::instance->TouchUp(touchPos);
+            touchIsDown = false;
+            if (CoinCamera::instance)
+                CoinCamera::instance->camHeldStill = false;
+            break;
+        case GameState::ENV:
+        case GameState::MENU:
+            if (CoinCamera::instance)
+                CoinCamera::instance->camHeldStill = false;
+            break;
+    }
+}
+
+}  // namespace game::flip

@@ -1,0 +1,64 @@
+#pragma once
+// The flip scene's touch dispatch: reads the first finger and the back key every frame (the
+// controller's Update drives it) and turns them into the controller's operations: a swipe
+// for the gesture analysis, a tap on the coin, a finger spin in the coin view, fast forward
+// while a finger is held during a flip, and the back key. A touch that starts on the
+// interface (the UI ray cast says so) never reaches the coin.
+
+#include <cfloat>
+#include <functional>
+
+#include <glm/vec2.hpp>
+
+#include "engine/scene/component.h"
+
+namespace game::tuning {
+class Tuning;
+}
+
+namespace game::flip {
+
+class CoinSceneManager;
+class FastForward;
+
+/// Touch dispatch of the flip scene; lives beside its CoinSceneManager.
+class FlipTouchDispatch : public engine::scene::Component {
+  public:
+    /// The current touch at its start and at its last event (screen pixels).
+    glm::vec2 touchStartPos{0.0f, 0.0f};
+    glm::vec2 lastTouchPos{0.0f, 0.0f};
+    /// Longest touch (seconds) that counts as a tap.
+    float tapTimeThreshold = 0.3f;
+    /// Game time at which the current touch began.
+    float touchDowntime = FLT_MAX;
+    /// Longest travel (pixels) that counts as a tap.
+    float fingerSlipThreshold = 8.0f;
+    /// A touch that began outside the user interface is down.
+    bool touchIsDown = false;
+
+    /// The user interface's ray cast at a screen point: true when an interface element is
+    /// there. The interface installs it; while none is installed nothing is hit.
+    static inline std::function<bool(glm::vec2)> uiRaycast;
+
+    /// Reads the first touch and the back key; run every frame.
+    void HandleTouchInput();
+    /// True when the user interface is under the first touch (or under (0, 0) without one).
+    bool IsPointerOverUIObject() const;
+    void OnTouchDown(glm::vec2 touchPos);
+    void OnTouchStationary(glm::vec2 touchPos);
+    void OnTouchMoved(glm::vec2 touchPos);
+    void OnTouchUp(glm::vec2 touchPos);
+    void OnTouchCanceled(glm::vec2 touchPos);
+
+    /// Copies the tunables ("tapTimeThreshold", "fingerSlipThreshold").
+    void ApplyTuning(const tuning::Tuning& tuning);
+
+  protected:
+    void Awake() override;
+
+  private:
+    CoinSceneManager* controller = nullptr;
+    FastForward* fastForward = nullptr;
+};
+
+}  // namespace game::flip
