@@ -117,6 +117,36 @@ class CoinSceneTest : public engine::test::EngineTest {
         ASSERT_NE(controller(), nullptr);
     }
 
+    /// Builds the scene for a player who never played: nothing is stored in the data
+    /// folder and no setting is touched. Runs the first frame.
+    void StartNew(std::uint64_t seed = 20261223) {
+        engine::core::Random::Seed(seed);
+        engine::scene::SceneManager::RegisterScene(game::scenes::coinSceneName, [] {
+            game::scenes::BuildCoinScene();
+            if (CoinSceneManager::instance)
+                CoinSceneManager::instance->debugMode = false;
+        });
+        engine::scene::SceneManager::LoadScene(game::scenes::coinSceneName);
+        app.runFrames(1);
+        ASSERT_NE(controller(), nullptr);
+    }
+
+    /// A quick stroke up the screen, one finger event a frame, as the device reports it;
+    /// true when it launched the coin.
+    bool SwipeUp() {
+        glm::vec2 finger{540.0f, 400.0f};
+        input->Press(finger);
+        app.runFrames(1);
+        for (int i = 0; i < 8 && !controller()->isFlipping; ++i) {
+            finger.y += 110.0f;
+            input->Move(finger);
+            app.runFrames(1);
+        }
+        input->Release(finger);
+        app.runFrames(1);
+        return controller()->isFlipping;
+    }
+
     /// Start, then run until the coin is ready for its first flip.
     void StartReady(const StartAs& as = {}) {
         Start(as);

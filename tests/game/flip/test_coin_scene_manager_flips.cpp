@@ -32,18 +32,7 @@ class ContactRecorder : public engine::scene::Component {
 
 TEST_F(CoinSceneTest, ASwipeUpFlipsTheCoinAndTheResultReachesTheSaveFile) {
     StartReady();
-    // A quick stroke up the screen, one finger event a frame, as the device reports it.
-    glm::vec2 finger{540.0f, 400.0f};
-    input->Press(finger);
-    app.runFrames(1);
-    for (int i = 0; i < 8 && !controller()->isFlipping; ++i) {
-        finger.y += 110.0f;
-        input->Move(finger);
-        app.runFrames(1);
-    }
-    input->Release(finger);
-    app.runFrames(1);
-    ASSERT_TRUE(controller()->isFlipping) << "the swipe did not launch the coin";
+    ASSERT_TRUE(SwipeUp()) << "the swipe did not launch the coin";
     EXPECT_EQ(controller()->flipsLaunched, 1);
 
     ASSERT_TRUE(RunUntilRevealed()) << "no reveal within 60 s";
@@ -60,6 +49,47 @@ TEST_F(CoinSceneTest, ASwipeUpFlipsTheCoinAndTheResultReachesTheSaveFile) {
     EXPECT_EQ(GameData::saveData->totalFlips, 1);
     EXPECT_EQ(GameData::saveData->totalHeads, heads ? 1 : 0);
     EXPECT_EQ(GameData::saveData->totalTails, heads ? 0 : 1);
+}
+
+// The road a new player takes, from an empty data folder: the privacy policy first, then
+// flips. Onboarding is a stand-in that never completes, so this player never leaves it and
+// the rate prompt (which waits for onboarding) never comes. When onboarding lands, the last
+// block changes: the guided first flips end onboarding and the rate prompt follows.
+TEST_F(CoinSceneTest, AFirstTimePlayerAcceptsThePolicyFlipsAndStaysInOnboarding) {
+    StartNew();
+    app.runFrames(3);
+    ui::widgets::SimplePopup* popup = menu()->simplePopup.Get();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isOpen && popup->isPrivacyPolicy) << "no privacy policy at first start";
+    app.runFrames(120);
+    EXPECT_FALSE(controller()->isFlipReady) << "a flip before the policy was accepted";
+    EXPECT_FALSE(SwipeUp());
+    EXPECT_EQ(totalFlips(), 0);
+
+    // The window's accept button, as a tap on it will press it.
+    popup->YesPressed();
+    EXPECT_FALSE(popup->isOpen);
+    EXPECT_EQ(GameData::termsAccepted, 1);
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f)) << log.Text();
+    ASSERT_TRUE(SettleCoin());
+
+    constexpr int flips = 3;
+    for (int i = 0; i < flips; ++i) {
+        ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f))
+            << "not ready for flip " << i + 1;
+        ASSERT_TRUE(SwipeUp()) << "swipe " << i + 1 << " did not launch the coin";
+        ASSERT_TRUE(RunUntilRevealed()) << "flip " << i + 1 << " was never revealed";
+    }
+    EXPECT_EQ(totalFlips(), flips);
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f));
+
+    // Expected to change when onboarding lands (see above).
+    EXPECT_EQ(GameData::onboardingComplete, 0);
+    ASSERT_NE(ui::widgets::OnboardingManager::instance, nullptr);
+    const auto& heard = ui::widgets::OnboardingManager::instance->actionsReceived;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), ui::widgets::OnboardAction::FLIPEND), flips);
+    EXPECT_EQ(menu()->reviewFlowsRequested, 0);
+    EXPECT_EQ(GameData::appRatePromptedCount, 0);
 }
 
 struct FirstRunCase {
