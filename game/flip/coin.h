@@ -107,7 +107,7 @@ class Coin : public engine::scene::Component {
     /// The level 1..4 of a launch of flick strength strengthParam.
     static int FlickLevel(float strengthParam);
 
-    // Fields, in the order the coin body documents them.
+    // Fields: the body and its pose, its sounds, the thresholds of its statuses.
     /// The coin model is turned round: every yaw derived from the coin for the camera is
     /// offset by 180 degrees, and the turn-over at launch keeps the yaw.
     bool orientation = false;

@@ -54,7 +54,7 @@ class CoinCamera : public engine::scene::Component {
     /// Overwrites the tunables that tuning has a good value for; the rest keep theirs.
     void ApplyTuning(const Tuning& tuning);
 
-    // State and tunables, in the order the rig documents them.
+    // State and tunables: the view state first, then distances, heights and rates.
     CameraState camState = CameraState::BEGIN;
     float defaultHeight = 0.67f;
     float targetDistance = 10.0f;

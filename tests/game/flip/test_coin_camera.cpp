@@ -393,35 +393,44 @@ TEST_F(CoinCameraTest, IntroFollowsTheIntroTracker) {
         << "the camera follows the intro's point, not the coin's";
 }
 
-TEST_F(CoinCameraTest, ModesAndEffects) {
+// The views the controller and the menus switch to, told through the rig's own operations,
+// end where the state table above says: the camera moves, not only a field.
+TEST_F(CoinCameraTest, ModeSwitchesAndMenuStepsEndWhereTheirStatesDo) {
+    engine::scene::Object* coin = Make("CoinBody");
+    coin->transform().SetLocalScale(glm::vec3(1.2f));
+    camera->coin = coin;
+    camera->GetAdjustedDistance();
+    tracked->transform().SetPosition({2.0f, 0.5f, -1.0f});
+    auto settle = [&] { app.runFrames(60 * 20); };
+
     camera->SetCoinMode();
-    EXPECT_EQ(camera->camState, CameraState::COINSELECT);
-    EXPECT_FALSE(camera->dofEnabled);
-    camera->SetMainMode();
-    EXPECT_EQ(camera->camState, CameraState::FINISHIED);
-    EXPECT_TRUE(camera->dofEnabled);
-    camera->SetEnvMode();
-    EXPECT_EQ(camera->camState, CameraState::ENVSELECT);
-    camera->BeginOnboarding();
-    EXPECT_EQ(camera->camState, CameraState::BEGIN);
+    settle();
+    EXPECT_NEAR(camera->currentDistance, 0.01f, 2e-3f);
+    EXPECT_NEAR(CameraPos().y - 0.5f, 1.2f, 2e-3f);
+    EXPECT_FALSE(camera->dofEnabled) << "the coin view is sharp from edge to edge";
 
-    camera->StartBlur();
-    EXPECT_TRUE(camera->blurScreen);
-    EXPECT_TRUE(camera->blurSettings.enabled);
-    EXPECT_TRUE(camera->blurActive);
-    camera->EndBlur();
-    EXPECT_FALSE(camera->blurScreen);
-    EXPECT_FALSE(camera->blurSettings.enabled);
-    EXPECT_FALSE(camera->blurActive);
-
+    // Two pages up and three down: one below the coin view, as level -1 is.
     camera->MoveUpMenuLevel(2);
     camera->MoveDownMenuLevel(3);
-    EXPECT_EQ(camera->menuLevel, -1);
-    camera->MoveToMenuLevel(4);
-    EXPECT_EQ(camera->menuLevel, 4);
+    settle();
+    EXPECT_NEAR(CameraPos().y - 0.5f, -8.8f, 2e-3f);
 
+    camera->MoveToMenuLevel(0);
+    camera->SetMainMode();
+    camera->targetDistance = 10.0f;
     camera->CoinFinished(123.0f);
-    EXPECT_FLOAT_EQ(camera->targetRotationAngle, 123.0f);
+    settle();
+    EXPECT_NEAR(camera->currentDistance, 10.1f, 2e-3f);
+    EXPECT_NEAR(CameraPos().y - 0.5f, 0.75f, 2e-3f);
+    EXPECT_NEAR(Mathf::DeltaAngle(camera->currentRotationAngle, 123.0f), 0.0f, 0.05f);
+    EXPECT_LT(LookError(), 0.05f);
+    EXPECT_TRUE(camera->dofEnabled);
+
+    // The menu blur comes on and goes with the page (the renderer draws what it says).
+    camera->StartBlur();
+    EXPECT_TRUE(camera->blurActive && camera->blurSettings.enabled);
+    camera->EndBlur();
+    EXPECT_FALSE(camera->blurActive || camera->blurSettings.enabled);
 }
 
 TEST_F(CoinCameraTest, BlurTweaksParseTheirTextOrChangeNothing) {
