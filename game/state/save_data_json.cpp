@@ -3,11 +3,14 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <variant>
 
 namespace game::state {
 namespace {
@@ -330,33 +333,45 @@ void SaveDataJson::AppendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void SaveDataJson::Append(SaveData& record, std::string& out) {
-    record.individualCoinData.OnBeforeSerialize();
-    const CoinDataDictionary& coins = record.individualCoinData;
+namespace {
 
-    out += "{\"totalFlips\":";
-    AppendInt(out, record.totalFlips);
-    out += ",\"totalHeads\":";
-    AppendInt(out, record.totalHeads);
-    out += ",\"totalTails\":";
-    AppendInt(out, record.totalTails);
-    out += ",\"mostHeadsInARow\":";
-    AppendInt(out, record.mostHeadsInARow);
-    out += ",\"mostTailsInARow\":";
-    AppendInt(out, record.mostTailsInARow);
-    out += ",\"highestFlip\":";
-    AppendFloat(out, record.highestFlip);
-    out += ",\"coinsOwned\":";
-    AppendInt(out, record.coinsOwned);
-    out += ",\"totalPlaytime\":";
-    AppendFloat(out, record.totalPlaytime);
-    out += ",\"totalIdleTime\":";
-    AppendFloat(out, record.totalIdleTime);
-    out += ",\"latestAckSeq\":";
-    AppendInt(out, record.latestAckSeq);
-    out += ",\"flipHistory\":";
-    AppendBools(out, record.flipHistory);
-    out += ",\"individualCoinData\":{\"keys\":";
+// The record's fields in declaration order, which is also the order the file holds them in:
+// one table for writing and reading, so a new field cannot be written and not read.
+using FieldPointer = std::variant<std::int32_t SaveData::*, float SaveData::*,
+                                  std::vector<bool> SaveData::*,
+                                  std::vector<std::string> SaveData::*,
+                                  CoinDataDictionary SaveData::*>;
+
+struct RecordField {
+    std::string_view name;
+    FieldPointer field;
+};
+
+constexpr RecordField recordFields[] = {
+    {"totalFlips", &SaveData::totalFlips},
+    {"totalHeads", &SaveData::totalHeads},
+    {"totalTails", &SaveData::totalTails},
+    {"mostHeadsInARow", &SaveData::mostHeadsInARow},
+    {"mostTailsInARow", &SaveData::mostTailsInARow},
+    {"highestFlip", &SaveData::highestFlip},
+    {"coinsOwned", &SaveData::coinsOwned},
+    {"totalPlaytime", &SaveData::totalPlaytime},
+    {"totalIdleTime", &SaveData::totalIdleTime},
+    {"latestAckSeq", &SaveData::latestAckSeq},
+    {"flipHistory", &SaveData::flipHistory},
+    {"individualCoinData", &SaveData::individualCoinData},
+    {"seenAfterAckSeq", &SaveData::seenAfterAckSeq},
+};
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+void AppendCoinDictionary(std::string& out, const CoinDataDictionary& coins) {
+    out += "{\"keys\":";
     AppendStrings(out, coins.keys);
     out += ",\"values\":[";
     for (std::size_t i = 0; i < coins.values.size(); ++i) {
@@ -364,8 +379,29 @@ void SaveDataJson::Append(SaveData& record, std::string& out) {
             out += ',';
         AppendCoinData(out, coins.values[i]);
     }
-    out += "]},\"seenAfterAckSeq\":";
-    AppendStrings(out, record.seenAfterAckSeq);
+    out += "]}";
+}
+
+}  // namespace
+
+void SaveDataJson::Append(SaveData& record, std::string& out) {
+    record.individualCoinData.OnBeforeSerialize();
+    char separator = '{';
+    for (const RecordField& entry : recordFields) {
+        out += separator;
+        separator = ',';
+        out += '"';
+        out += entry.name;
+        out += "\":";
+        std::visit(Overloaded{
+                       [&](std::int32_t SaveData::*p) { AppendInt(out, record.*p); },
+                       [&](float SaveData::*p) { AppendFloat(out, record.*p); },
+                       [&](std::vector<bool> SaveData::*p) { AppendBools(out, record.*p); },
+                       [&](std::vector<std::string> SaveData::*p) { AppendStrings(out, record.*p); },
+                       [&](CoinDataDictionary SaveData::*p) { AppendCoinDictionary(out, record.*p); },
+                   },
+                   entry.field);
+    }
     out += '}';
 }
 
@@ -402,34 +438,26 @@ bool SaveDataJson::Parse(std::string_view text, SaveData& record, std::string& e
     for (const auto& member : document.GetObject()) {
         const std::string_view name = NameOf(member.name);
         const Value& value = member.value;
-        bool ok = true;
-        if (name == "totalFlips") {
-            ok = ReadInt(value, record.totalFlips, name, error);
-        } else if (name == "totalHeads") {
-            ok = ReadInt(value, record.totalHeads, name, error);
-        } else if (name == "totalTails") {
-            ok = ReadInt(value, record.totalTails, name, error);
-        } else if (name == "mostHeadsInARow") {
-            ok = ReadInt(value, record.mostHeadsInARow, name, error);
-        } else if (name == "mostTailsInARow") {
-            ok = ReadInt(value, record.mostTailsInARow, name, error);
-        } else if (name == "highestFlip") {
-            ok = ReadFloat(value, record.highestFlip, name, error);
-        } else if (name == "coinsOwned") {
-            ok = ReadInt(value, record.coinsOwned, name, error);
-        } else if (name == "totalPlaytime") {
-            ok = ReadFloat(value, record.totalPlaytime, name, error);
-        } else if (name == "totalIdleTime") {
-            ok = ReadFloat(value, record.totalIdleTime, name, error);
-        } else if (name == "latestAckSeq") {
-            ok = ReadInt(value, record.latestAckSeq, name, error);
-        } else if (name == "flipHistory") {
-            ok = ReadBools(value, record.flipHistory, name, error);
-        } else if (name == "individualCoinData") {
-            ok = ReadCoinDictionary(value, record.individualCoinData, error);
-        } else if (name == "seenAfterAckSeq") {
-            ok = ReadStrings(value, record.seenAfterAckSeq, name, error);
-        }
+        const auto entry = std::find_if(std::begin(recordFields), std::end(recordFields),
+                                        [&](const RecordField& f) { return f.name == name; });
+        // Names the record does not know are skipped, as a newer writer may add fields.
+        if (entry == std::end(recordFields))
+            continue;
+        const bool ok = std::visit(
+            Overloaded{
+                [&](std::int32_t SaveData::*p) { return ReadInt(value, record.*p, name, error); },
+                [&](float SaveData::*p) { return ReadFloat(value, record.*p, name, error); },
+                [&](std::vector<bool> SaveData::*p) {
+                    return ReadBools(value, record.*p, name, error);
+                },
+                [&](std::vector<std::string> SaveData::*p) {
+                    return ReadStrings(value, record.*p, name, error);
+                },
+                [&](CoinDataDictionary SaveData::*p) {
+                    return ReadCoinDictionary(value, record.*p, error);
+                },
+            },
+            entry->field);
         if (!ok)
             return false;
     }

@@ -23,7 +23,7 @@ using game::flip::CoinMixer;
 class CoinSoundTest : public engine::test::EngineTest {
   protected:
     // Sources keep their settings and time without a device.
-    engine::audio::AudioSystem audio{{engine::audio::AudioOutput::NONE}};
+    engine::audio::AudioSystem audio{{.output = engine::audio::AudioOutput::NONE}};
     engine::physics::PhysicsScene physics;
     game::content::CoinPicker* picker = nullptr;
 
