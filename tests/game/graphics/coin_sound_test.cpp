@@ -23,7 +23,12 @@ using game::flip::CoinMixer;
 class CoinSoundTest : public engine::test::EngineTest {
   protected:
     // Sources keep their settings and time without a device.
-    engine::audio::AudioSystem audio{{.output = engine::audio::AudioOutput::NONE}};
+    static engine::audio::AudioSettings Silent() {
+        engine::audio::AudioSettings settings;
+        settings.output = engine::audio::AudioOutput::NONE;
+        return settings;
+    }
+    engine::audio::AudioSystem audio{Silent()};
     engine::physics::PhysicsScene physics;
     game::content::CoinPicker* picker = nullptr;
 
