@@ -92,6 +92,11 @@ class Component {
     virtual void OnApplicationPause(bool paused) {}
 
   private:
+    /// Called just before Awake and just after OnDestroy; SingleInstance keeps its
+    /// instance pointer here, so no component has to remember to.
+    virtual void InstanceWoke() {}
+    virtual void InstanceGone() {}
+
     friend class World;
     friend class Object;
     template <class T>

@@ -130,6 +130,7 @@ void World::Attach(Object& object, std::unique_ptr<Component> component) {
 void World::Wake(Component& c) {
     if (!c.awoken) {
         c.awoken = true;
+        c.InstanceWoke();
         detail::GuardedCall(c, "Awake", [&] { c.Awake(); });
     }
     // Awake may have disabled or destroyed it, or deactivated its object.
@@ -229,8 +230,10 @@ void World::DestroyObjectNow(Object& top) {
             Component& c = *o->components[i];
             // Routines started in OnDisable by a sibling would outlive their owner otherwise.
             scheduler.StopAll(&c);
-            if (c.awoken)
+            if (c.awoken) {
                 detail::GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+                c.InstanceGone();
+            }
             scheduler.StopAll(&c);
         }
     }
@@ -247,8 +250,10 @@ void World::DestroyObjectNow(Object& top) {
 
 void World::DestroyComponentNow(Component& c) {
     Disable(c);
-    if (c.awoken)
+    if (c.awoken) {
         detail::GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+        c.InstanceGone();
+    }
     scheduler.StopAll(&c);
     ReleaseSlot(c.slot);
     c.slot = 0;

@@ -10,7 +10,6 @@ namespace game::content {
 using game::flip::GameState;
 
 void AssetLoadManager::Awake() {
-    instance = this;
     auto& hooks = game::flip::FlipHooks();
     hooks.startBackgroundLoading.Install(this, [this] {
         QueueCatalogues(GameState::FLIP);
@@ -29,8 +28,6 @@ void AssetLoadManager::Awake() {
 void AssetLoadManager::OnDestroy() {
     game::flip::FlipHooks().startBackgroundLoading.Uninstall(this);
     game::flip::FlipHooks().reprioritizeLoading.Uninstall(this);
-    if (instance == this)
-        instance = nullptr;
 }
 
 void AssetLoadManager::QueueCatalogues(GameState view) {

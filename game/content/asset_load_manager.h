@@ -11,16 +11,14 @@
 #include <string>
 
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "game/flip/flip_events.h"
 
 namespace game::content {
 
 /// The background loader.
-class AssetLoadManager : public engine::scene::Component {
+class AssetLoadManager : public engine::scene::SingleInstance<AssetLoadManager> {
   public:
-    /// The single loader; set in Awake, cleared in OnDestroy.
-    static inline AssetLoadManager* instance = nullptr;
 
     /// Asset references waiting, head first.
     std::deque<std::string> assetsToLoad;

@@ -45,7 +45,6 @@ std::string CoinPicker::GetCurCoinID() {
 }
 
 void CoinPicker::Awake() {
-    instance = this;
     engine::scene::DontDestroyOnLoad(&gameObject());
     curCoinIndex = GameData::curCoinIndex;
     if (curCoinIndex < 0 || curCoinIndex >= static_cast<int>(coinInfos.size())) {
@@ -69,10 +68,8 @@ void CoinPicker::Awake() {
 void CoinPicker::OnDestroy() {
     game::flip::FlipHooks().coinIndexOf.Uninstall(this);
     game::flip::FlipHooks().changeCoin.Uninstall(this);
-    if (instance == this) {
-        instance = nullptr;
+    if (instance == this)
         game::state::SaveDataManager::currentCoinID = nullptr;
-    }
 }
 
 void CoinPicker::ChangeCoin(int id, bool init) {

@@ -8,20 +8,18 @@
 
 #include "engine/core/signal.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "game/content/coin_info.h"
 #include "game/state/game_data.h"
 
 namespace game::content {
 
 /// The coin catalogue.
-class CoinPicker : public engine::scene::Component {
+class CoinPicker : public engine::scene::SingleInstance<CoinPicker> {
   public:
     /// The identifier of the reference coin, the current coin until one is chosen.
     static constexpr const char* referenceCoinID = state::GameData::referenceCoinID;
 
-    /// The single catalogue; set when it wakes, cleared when it is destroyed.
-    static inline CoinPicker* instance = nullptr;
 
     /// The ordered catalogue; a coin's position is its index.
     std::vector<CoinInfo> coinInfos;

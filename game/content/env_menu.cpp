@@ -7,18 +7,12 @@ namespace game::content {
 using game::flip::GameState;
 
 void EnvMenu::Awake() {
-    instance = this;
     viewChanged = game::flip::FlipEvents().viewChanged.Connect([this](GameState from, GameState to) {
         if (to == GameState::ENV)
             OpenEnv();
         else if (from == GameState::ENV)
             CloseEnv();
     });
-}
-
-void EnvMenu::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 }  // namespace game::content

@@ -5,15 +5,13 @@
 // chooser; nothing is drawn and nothing can be tapped.
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::content {
 
 /// The environment chooser panel.
-class EnvMenu : public engine::scene::Component {
+class EnvMenu : public engine::scene::SingleInstance<EnvMenu> {
   public:
-    /// The single panel; set in Awake, cleared in OnDestroy.
-    static inline EnvMenu* instance = nullptr;
     /// The panel is open.
     bool isOpen = false;
 
@@ -24,7 +22,6 @@ class EnvMenu : public engine::scene::Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     engine::core::Connection viewChanged;

@@ -31,7 +31,6 @@ int Wrap(int index, int count) {
 }  // namespace
 
 void EnvironmentPicker::Awake() {
-    instance = this;
     engine::scene::DontDestroyOnLoad(&gameObject());
     const int floorCount = static_cast<int>(floors.size());
     floorIndex = GameData::curFloorIndex;
@@ -61,8 +60,6 @@ void EnvironmentPicker::Awake() {
 
 void EnvironmentPicker::OnDestroy() {
     game::flip::FlipHooks().floorName.Uninstall(this);
-    if (instance == this)
-        instance = nullptr;
 }
 
 void EnvironmentPicker::NextEnv() {

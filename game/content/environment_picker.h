@@ -8,7 +8,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/physics/physics_material.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 
 namespace game::content {
@@ -34,10 +34,8 @@ struct Floor {
 };
 
 /// The environment catalogue.
-class EnvironmentPicker : public engine::scene::Component {
+class EnvironmentPicker : public engine::scene::SingleInstance<EnvironmentPicker> {
   public:
-    /// The single catalogue; set when it wakes, cleared when it is destroyed.
-    static inline EnvironmentPicker* instance = nullptr;
 
     std::vector<Environment> environments;
     std::vector<Floor> floors;

@@ -38,15 +38,9 @@ void AccelerometerManager::ApplyTuning(const Tuning& tuning) {
 }
 
 void AccelerometerManager::Awake() {
-    instance = this;
     if (engine::input::Input::hasAccelerometer()) {
         engine::input::Input::SetAccelerometerEnabled(true);
     }
-}
-
-void AccelerometerManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void AccelerometerManager::DropOldFrames(float now) {

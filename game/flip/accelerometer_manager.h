@@ -9,7 +9,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::tuning {
 class Tuning;
@@ -29,7 +29,7 @@ struct AccelFrame {
     float zDiff = 0.0f;
 };
 
-class AccelerometerManager : public engine::scene::Component {
+class AccelerometerManager : public engine::scene::SingleInstance<AccelerometerManager> {
   public:
     /// The tuning file the scene reads for this component (under assets/tuning/).
     static constexpr const char* TUNING_FILE = "accelerometer_manager.txt";
@@ -41,8 +41,6 @@ class AccelerometerManager : public engine::scene::Component {
     /// Overwrites the tunables that tuning has a good value for; the rest keep theirs.
     void ApplyTuning(const Tuning& tuning);
 
-    /// The one manager; set in Awake, cleared in OnDestroy.
-    static inline AccelerometerManager* instance = nullptr;
 
     /// Readings are analysed; cleared while the coin settles after inspection.
     bool isEnabled = true;
@@ -92,7 +90,6 @@ class AccelerometerManager : public engine::scene::Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void DropOldFrames(float now);

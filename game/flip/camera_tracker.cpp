@@ -17,15 +17,6 @@ constexpr float kMinSmoothTime = 0.0001f;
 constexpr float kHeightRate = 1.0f;
 }  // namespace
 
-void CameraTracker::Awake() {
-    instance = this;
-}
-
-void CameraTracker::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 void CameraTracker::Update() {
     const float dt = engine::core::Time::deltaTime();
     curHeight = Mathf::Ease(curHeight, targetHeight, kHeightRate, dt);

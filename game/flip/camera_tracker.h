@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 
 namespace game::tuning {
@@ -17,10 +17,8 @@ namespace game::flip {
 using tuning::Tuning;
 
 /// The camera's tracked point, on its own invisible object.
-class CameraTracker : public engine::scene::Component {
+class CameraTracker : public engine::scene::SingleInstance<CameraTracker> {
   public:
-    /// The single tracker; set in Awake, cleared in OnDestroy.
-    static inline CameraTracker* instance = nullptr;
 
     /// Height the tracked point rises above the coin while the environment chooser is open.
     static constexpr float envModeHeight = 2.35f;
@@ -47,9 +45,7 @@ class CameraTracker : public engine::scene::Component {
     void SetEnvMode(bool active) { targetHeight = active ? envModeHeight : 0.0f; }
 
   protected:
-    void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 };
 
 /// Adds the tracker to object with the camera rig's tuning and returns it.

@@ -118,7 +118,6 @@ int Coin::FlickLevel(float strengthParam) {
 // [SECTION] creation and lifetime
 
 void Coin::Awake() {
-    instance = this;
     status = CoinStatus::IDLE;
     if (!rb)
         rb = GetComponent<engine::physics::Rigidbody>();
@@ -145,11 +144,6 @@ void Coin::Start() {
         isOnIce = true;
     else
         SetOnIce(false);
-}
-
-void Coin::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 // [SECTION] launch and the physics step

@@ -20,7 +20,7 @@
 #include "engine/physics/physics_material.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_handle.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 
 namespace engine::audio {
@@ -53,10 +53,8 @@ enum class CoinStatus : std::int32_t {
 const char* CoinStatusName(CoinStatus status);
 
 /// The component on each coin body.
-class Coin : public engine::scene::Component {
+class Coin : public engine::scene::SingleInstance<Coin> {
   public:
-    /// The coin body in the scene (one at a time); set in Awake, cleared in OnDestroy.
-    static inline Coin* instance = nullptr;
 
     /// Largest ambient-occlusion strength of the face shading.
     static constexpr float maxAO = 0.65f;
@@ -207,7 +205,6 @@ class Coin : public engine::scene::Component {
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
     void OnCollisionEnter(const engine::scene::Collision& collision) override;
     void OnCollisionStay(const engine::scene::Collision& collision) override;
     void OnCollisionExit(const engine::scene::Collision& collision) override;

@@ -65,15 +65,6 @@ CoinMixer CoinMixer::Get(engine::audio::AudioSystem* system, const CoinAudioTuni
     return result;
 }
 
-void CoinAudio::Awake() {
-    instance = this;
-}
-
-void CoinAudio::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 void CoinAudio::SetPitch(float pitchAmt) {
     if (coinCollisionMixer)
         coinCollisionMixer->mixer().SetFloat(CoinMixer::collisionPitchParameter, pitchAmt);

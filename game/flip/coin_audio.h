@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace engine::audio {
 class AudioSystem;
@@ -50,13 +50,10 @@ struct CoinMixer {
 };
 
 /// The coin-sound object of the current floor.
-class CoinAudio : public engine::scene::Component {
+class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
   public:
     using ClipList = std::vector<engine::audio::AudioClipRef>;
 
-    /// The coin-sound object in use: set when one wakes (the newest wins), cleared when it
-    /// is destroyed.
-    static inline CoinAudio* instance = nullptr;
 
     // One-shots of a counted impact by level 4, 3, 2, 1.
     ClipList veryHighImpacts;
@@ -102,9 +99,6 @@ class CoinAudio : public engine::scene::Component {
     /// every event is audible until recorded clips replace them. Draws from the random source.
     void FillWithPlaceholders();
 
-  protected:
-    void Awake() override;
-    void OnDestroy() override;
 };
 
 /// Adds a coin-sound object's component to object: placeholder clips, and the coin mixer of

@@ -114,13 +114,7 @@ void CoinCamera::ApplyTuning(const Tuning& tuning) {
 // Lifecycle
 
 void CoinCamera::Awake() {
-    instance = this;
     GetAdjustedDistance();
-}
-
-void CoinCamera::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CoinCamera::LateUpdate() {

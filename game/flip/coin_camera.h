@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/render/blur_settings.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 
 namespace game::tuning {
@@ -38,10 +38,8 @@ enum class CameraState {
 const char* CameraStateName(CameraState state);
 
 /// The camera rig's camera: a component on the camera object, run in LateUpdate.
-class CoinCamera : public engine::scene::Component {
+class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
   public:
-    /// The single camera; set in Awake, cleared in OnDestroy.
-    static inline CoinCamera* instance = nullptr;
 
     /// The tuning file the scene reads for the camera rig (under assets/tuning/). Keys are
     /// the field names; the trackers' keys start with "cameraTracker." and
@@ -154,7 +152,6 @@ class CoinCamera : public engine::scene::Component {
   protected:
     void Awake() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
   private:
     void FollowRule(float dt, glm::vec3 tracked);

@@ -136,7 +136,6 @@ void CoinSceneManager::EndTimeWarp() {
 // [SECTION] Lifecycle: wake, start, wait-to-continue, the frame loop
 
 void CoinSceneManager::Awake() {
-    instance = this;
     // The scene builder puts the three beside the controller, tuned; a controller made on
     // its own (a test) gets them with their defaults.
     engine::scene::Object& object = gameObject();
@@ -177,11 +176,6 @@ void CoinSceneManager::Awake() {
         startRotation = coin->transform().rotation();
     }
     // Multi-touch stays off: the input module tracks the first finger only.
-}
-
-void CoinSceneManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CoinSceneManager::Start() {

@@ -19,7 +19,7 @@
 
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_handle.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/flip_events.h"
@@ -37,10 +37,8 @@ class FlipTouchDispatch;
 class FlipWatch;
 
 /// The single controller of the flip scene.
-class CoinSceneManager : public engine::scene::Component {
+class CoinSceneManager : public engine::scene::SingleInstance<CoinSceneManager> {
   public:
-    /// The one live controller; set in Awake, cleared in OnDestroy.
-    static inline CoinSceneManager* instance = nullptr;
 
     // --- View and flip state ---
     GameState curState = GameState::FLIP;
@@ -182,7 +180,6 @@ class CoinSceneManager : public engine::scene::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     engine::routine::Routine WaitToContinue();

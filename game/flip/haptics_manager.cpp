@@ -80,18 +80,12 @@ void HapticsManager::ResetSharedState() {
 // Lifecycle
 
 void HapticsManager::Awake() {
-    instance = this;
     const engine::platform::HapticsCapabilities caps = Haptics::Capabilities();
     hapticSupported = caps.supported;
     coreHapticsSupported = caps.iosMajorVersion >= kCoreHapticsIosVersion;
     SetHapticsLevel(state::GameData::hapticsEnabled);
     verbose = isVerbose;
     lastAndroidImpact = lowImpactAndroid;
-}
-
-void HapticsManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void HapticsManager::Update() {

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "engine/platform/haptics.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::flip {
 
 /// The single haptics component of the flip scene.
-class HapticsManager : public engine::scene::Component {
+class HapticsManager : public engine::scene::SingleInstance<HapticsManager> {
   public:
     using Waveform = engine::platform::AndroidWaveform;
 
@@ -69,8 +69,6 @@ class HapticsManager : public engine::scene::Component {
     bool isVerbose = false;
 
     // Shared state, one copy for the run.
-    /// The single component; set in Awake, cleared in OnDestroy.
-    static inline HapticsManager* instance = nullptr;
     static inline bool verbose = false;
     static inline int hapticsLevel = 0;
     /// While false nothing is played; the state flags below are still kept.
@@ -135,7 +133,6 @@ class HapticsManager : public engine::scene::Component {
   protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
 
   private:

@@ -94,7 +94,6 @@ void SwipeManager::ApplyTuning(const Tuning& tuning) {
 }
 
 void SwipeManager::Awake() {
-    instance = this;
     screenLowestY = static_cast<float>(engine::input::Input::screenHeight() / 7);
     verbose = isVerbose;
     defaultSwipeUpAngleDiff = swipeUpAngleDiff;
@@ -122,11 +121,6 @@ void SwipeManager::Start() {
 #else
     bottomDeadZone = 0.0f;
 #endif
-}
-
-void SwipeManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void SwipeManager::Update() {

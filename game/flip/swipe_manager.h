@@ -8,7 +8,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::tuning {
 class Tuning;
@@ -26,7 +26,7 @@ struct SwipeFrame {
     glm::vec2 position{0.0f, 0.0f};
 };
 
-class SwipeManager : public engine::scene::Component {
+class SwipeManager : public engine::scene::SingleInstance<SwipeManager> {
   public:
     /// The tuning file the scene reads for this component (under assets/tuning/).
     static constexpr const char* TUNING_FILE = "swipe_manager.txt";
@@ -39,8 +39,6 @@ class SwipeManager : public engine::scene::Component {
     void ApplyTuning(const Tuning& tuning);
 
     // --- The current swipe (static: one finger, one swipe) ---
-    /// The one SwipeManager; set in Awake, cleared in OnDestroy.
-    static inline SwipeManager* instance = nullptr;
     /// Copied from isVerbose at wake; logs the points of a swipe down.
     static inline bool verbose = false;
     /// The recent points of the current swipe (at most swipeFrameLifetime old).
@@ -142,7 +140,6 @@ class SwipeManager : public engine::scene::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     void AddFrame(glm::vec2 pos);

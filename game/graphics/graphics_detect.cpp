@@ -49,18 +49,12 @@ float Mean(const std::vector<float>& samples) {
 }  // namespace
 
 void GraphicsDetect::Awake() {
-    instance = this;
     auto& flip = game::flip::FlipEvents();
     connections.push_back(flip.graphicsStarting.Connect([this] { InitializeGraphics(); }));
     connections.push_back(flip.privacyPolicyNeeded.Connect([this] { HideAutoDetectText(); }));
     connections.push_back(flip.sceneReady.Connect([this] { EndGraphicsDetect(); }));
     connections.push_back(flip.launched.Connect([this] { DetectFlipFrameRate(); }));
     connections.push_back(flip.resultShown.Connect([this](bool) { FlipFinished(); }));
-}
-
-void GraphicsDetect::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void GraphicsDetect::Start() {

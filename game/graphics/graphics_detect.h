@@ -8,7 +8,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "game/graphics/graphics_level.h"
 
 namespace game::tuning {
@@ -21,10 +21,8 @@ class CoinSceneManager;
 namespace game::graphics {
 
 /// The single graphics level detector.
-class GraphicsDetect : public engine::scene::Component {
+class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
   public:
-    /// The single detector; set in Awake, cleared in OnDestroy.
-    static inline GraphicsDetect* instance = nullptr;
 
     /// The authored levels, lowest first.
     std::vector<GraphicsLevel> graphicsLevels{GraphicsLevel{0, 0, 0, 0, 0},
@@ -79,7 +77,6 @@ class GraphicsDetect : public engine::scene::Component {
   protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
     /// The flip scene's controller, resolved when detection starts.

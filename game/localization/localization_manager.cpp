@@ -5,15 +5,12 @@
 namespace game::localization {
 
 void LocalizationManager::Awake() {
-    instance = this;
     game::flip::FlipHooks().coinSidesSwapped.Install(
         this, [this](const std::string& coinID) { return GetCoinOverride(coinID); });
 }
 
 void LocalizationManager::OnDestroy() {
     game::flip::FlipHooks().coinSidesSwapped.Uninstall(this);
-    if (instance == this)
-        instance = nullptr;
 }
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {

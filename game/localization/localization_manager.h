@@ -9,15 +9,13 @@
 #include <set>
 #include <string>
 
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::localization {
 
 /// The single localization manager.
-class LocalizationManager : public engine::scene::Component {
+class LocalizationManager : public engine::scene::SingleInstance<LocalizationManager> {
   public:
-    /// The single manager; set in Awake, cleared in OnDestroy.
-    static inline LocalizationManager* instance = nullptr;
 
     /// Texts of the current language by key.
     std::map<std::string, std::string> strings;

@@ -66,7 +66,6 @@ const char* ScreenTypeName(ScreenType type) {
 }
 
 void AnalyticsManager::Awake() {
-    instance = this;
     using game::flip::GameState;
     auto& flip = game::flip::FlipEvents();
     connections.push_back(flip.touched.Connect([this] { TouchedScreen(); }));
@@ -102,11 +101,6 @@ void AnalyticsManager::Awake() {
     connections.push_back(
         graphics.detectionComplete.Connect([this](float fps) { GraphicsDetectComplete(fps); }));
     connections.push_back(graphics.fadeInFinished.Connect([this] { FadeInFinished(); }));
-}
-
-void AnalyticsManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void AnalyticsManager::Start() {

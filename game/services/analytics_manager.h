@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::services {
 
@@ -38,10 +38,8 @@ const char* FlipTypeName(FlipType type);
 const char* ScreenTypeName(ScreenType type);
 
 /// The single analytics reporter.
-class AnalyticsManager : public engine::scene::Component {
+class AnalyticsManager : public engine::scene::SingleInstance<AnalyticsManager> {
   public:
-    /// The single reporter; set in Awake, cleared in OnDestroy.
-    static inline AnalyticsManager* instance = nullptr;
 
     std::string curScreen = "FLIP";
     std::string lastScreen;
@@ -96,7 +94,6 @@ class AnalyticsManager : public engine::scene::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     std::vector<engine::core::Connection> connections;

@@ -199,13 +199,4 @@ void SaveDataManager::ResetStatics() {
     GameData::saveData.reset();
 }
 
-void SaveDataManager::Awake() {
-    instance = this;
-}
-
-void SaveDataManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 }  // namespace game::state

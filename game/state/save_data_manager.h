@@ -12,15 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::state {
 
 /// The save file's keeper; one per scene, the latest to wake is instance.
-class SaveDataManager : public engine::scene::Component {
+class SaveDataManager : public engine::scene::SingleInstance<SaveDataManager> {
   public:
-    /// The component that woke last and is not yet destroyed, nullptr if none.
-    static inline SaveDataManager* instance = nullptr;
     /// A record is in GameData::saveData.
     static inline bool saveDataLoaded = false;
     /// Appended to the data folder to name the save file.
@@ -55,9 +53,6 @@ class SaveDataManager : public engine::scene::Component {
     /// process; for tests.
     static void ResetStatics();
 
-  protected:
-    void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game::state

@@ -6,13 +6,7 @@
 namespace game::ui::menus {
 
 void CoinListPanel::Awake() {
-    instance = this;
     sceneStarting = game::flip::FlipEvents().sceneStarting.Connect([this] { Initialize(); });
-}
-
-void CoinListPanel::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CoinListPanel::Initialize() {

@@ -6,15 +6,13 @@
 // is marked and whether the page is open; nothing is drawn and nothing can be chosen.
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::ui::menus {
 
 /// The coin list page.
-class CoinListPanel : public engine::scene::Component {
+class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
   public:
-    /// The single panel; set in Awake, cleared in OnDestroy.
-    static inline CoinListPanel* instance = nullptr;
 
     /// The list has been built from the catalogue.
     bool isInitialized = false;
@@ -34,7 +32,6 @@ class CoinListPanel : public engine::scene::Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     engine::core::Connection sceneStarting;

@@ -16,7 +16,6 @@ bool LabelWanted() {
 }  // namespace
 
 void FlipResult::Awake() {
-    instance = this;
     auto& flip = game::flip::FlipEvents();
     connections.push_back(flip.launched.Connect([this] {
         if (LabelWanted())
@@ -31,11 +30,6 @@ void FlipResult::Awake() {
         if (to == GameState::COIN || to == GameState::ENV)
             Hide();
     }));
-}
-
-void FlipResult::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void FlipResult::UpdateResult(bool isHeads) {

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::ui::menus {
 
 /// The flip result label.
-class FlipResult : public engine::scene::Component {
+class FlipResult : public engine::scene::SingleInstance<FlipResult> {
   public:
-    /// The single label; set in Awake, cleared in OnDestroy.
-    static inline FlipResult* instance = nullptr;
 
     /// The label is shown (the animator's "isRevealed").
     bool isRevealed = false;
@@ -35,7 +33,6 @@ class FlipResult : public engine::scene::Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     std::vector<engine::core::Connection> connections;

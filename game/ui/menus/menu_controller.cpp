@@ -53,7 +53,6 @@ void ShowCoin(bool shown) {
 }  // namespace
 
 void MenuController::Awake() {
-    instance = this;
     lastResolution = engine::input::Input::screenSize();
     ResolutionChanged();
     ConnectEvents();
@@ -131,8 +130,6 @@ void MenuController::ResolutionChanged() {
 
 void MenuController::OnDestroy() {
     game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
-    if (instance == this)
-        instance = nullptr;
 }
 
 void MenuController::Start() {

@@ -16,7 +16,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/temp_history.h"
@@ -29,10 +29,8 @@ class CoinSceneManager;
 namespace game::ui::menus {
 
 /// The single menu controller.
-class MenuController : public engine::scene::Component {
+class MenuController : public engine::scene::SingleInstance<MenuController> {
   public:
-    /// The single controller; set in Awake, cleared in OnDestroy.
-    static inline MenuController* instance = nullptr;
 
     /// The page open while the view state is MENU; MAIN while no menu is shown.
     MenuState menuState = MenuState::MAIN;

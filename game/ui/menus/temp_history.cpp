@@ -5,13 +5,7 @@
 namespace game::ui::menus {
 
 void TempHistory::Awake() {
-    instance = this;
     revealed = game::flip::FlipEvents().revealed.Connect([this](bool heads, bool) { AddResult(heads); });
-}
-
-void TempHistory::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void TempHistory::AddResult(bool heads) {

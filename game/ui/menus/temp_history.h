@@ -8,15 +8,13 @@
 #include <deque>
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 
 namespace game::ui::menus {
 
 /// The recent flip history strip.
-class TempHistory : public engine::scene::Component {
+class TempHistory : public engine::scene::SingleInstance<TempHistory> {
   public:
-    /// The single strip; set in Awake, cleared in OnDestroy.
-    static inline TempHistory* instance = nullptr;
     /// How many results the strip holds; older ones drop off.
     static constexpr int maxResults = 10;
 
@@ -38,7 +36,6 @@ class TempHistory : public engine::scene::Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     engine::core::Connection revealed;

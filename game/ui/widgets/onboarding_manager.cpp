@@ -27,7 +27,6 @@ OnboardAction ActionOf(FlipStep step) {
 }  // namespace
 
 void OnboardingManager::Awake() {
-    instance = this;
     stepConnection = game::flip::FlipEvents().step.Connect(
         [this](FlipStep step) { NotifyAction(ActionOf(step)); });
     openingConnection = game::graphics::GraphicsEvents().openingEnded.Connect(
@@ -52,6 +51,7 @@ void OnboardingManager::Release() {
     openingConnection.Disconnect();
     game::flip::FlipHooks().onboardingRunning.Uninstall(this);
     game::flip::FlipHooks().onboardingBegun.Uninstall(this);
+    // Gone from the moment it removes itself, not only at the end of the frame.
     if (instance == this)
         instance = nullptr;
 }

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "engine/core/signal.h"
-#include "engine/scene/component.h"
+#include "engine/scene/single_instance.h"
 #include "game/ui/widgets/onboard_action.h"
 
 namespace game::ui::widgets {
 
 /// The onboarding guide.
-class OnboardingManager : public engine::scene::Component {
+class OnboardingManager : public engine::scene::SingleInstance<OnboardingManager> {
   public:
-    /// The guide while it exists; set in Awake, cleared when it removes itself.
-    static inline OnboardingManager* instance = nullptr;
 
     /// Onboarding has begun (a remote starting coin is refused from then on).
     bool onboardingBegun = false;

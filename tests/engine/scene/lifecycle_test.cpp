@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/single_instance.h"
 #include "tests/engine/test_fixture.h"
 
 namespace engine {
@@ -262,6 +263,39 @@ TEST_F(LifecycleTest, TemplatesCreateObjectsByNameAndUnknownNamesAreLogged) {
     scene::Templates::Register("broken", []() -> Object* { throw std::runtime_error("bad"); });
     EXPECT_EQ(scene::Templates::Instantiate("broken"), nullptr);
     EXPECT_TRUE(log.Contains("Template 'broken' threw: bad"));
+}
+
+// One-of-a-kind components are reachable while awake, already in their own Awake, and a
+// newer one is not cleared when an older one goes.
+class Solo : public scene::SingleInstance<Solo> {
+  public:
+    bool sawItselfInAwake = false;
+
+  protected:
+    void Awake() override { sawItselfInAwake = instance == this; }
+};
+
+TEST_F(LifecycleTest, SingleInstanceIsSetBeforeAwakeAndClearedOnlyByItsOwnDestroy) {
+    Object* first = Make("first");
+    Object* inactive = Make("inactive");
+    inactive->SetActive(false);
+    Solo* asleep = inactive->AddComponent<Solo>();
+    EXPECT_EQ(Solo::instance, nullptr) << "a component that never woke is not the instance";
+
+    Solo* one = first->AddComponent<Solo>();
+    EXPECT_EQ(Solo::instance, one);
+    EXPECT_TRUE(one->sawItselfInAwake);
+
+    Solo* two = Make("second")->AddComponent<Solo>();
+    EXPECT_EQ(Solo::instance, two);
+    scene::Destroy(first);
+    app.runFrames(1);
+    EXPECT_EQ(Solo::instance, two) << "the older one's destruction cleared the newer one";
+
+    scene::Destroy(two);
+    app.runFrames(1);
+    EXPECT_EQ(Solo::instance, nullptr);
+    (void)asleep;
 }
 
 }  // namespace
