@@ -2,6 +2,7 @@
 // what the flips did, for tuning and for checking the game's figures.
 
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +29,22 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Where a run's temporary data folder goes: in memory when the system has a memory-backed
+// folder, since the game flushes its save to the device after every flip (as it must on a
+// phone) and on a disk those flushes cost more CPU time than the flips themselves.
+std::filesystem::path TemporaryRoot() {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    if (std::filesystem::is_directory(memory, ec) && access(memory.c_str(), W_OK | X_OK) == 0)
+        return memory;
+    return std::filesystem::temp_directory_path(ec);
+}
+
 // A temporary data folder that is removed when the run ends, however it ends.
 class TemporaryFolder {
   public:
     TemporaryFolder() {
-        std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "tossmere-sim-XXXXXX").string();
+        std::string pattern = (TemporaryRoot() / "tossmere-sim-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (mkdtemp(name.data()))
@@ -63,6 +73,7 @@ int Run(const sim::SimOptions& options) {
             return 1;
         }
         dataDir = temporary.path();
+        engine::core::LogInfo("tossmere-sim: data folder " + dataDir + " (removed at exit)");
     } else {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
