@@ -59,11 +59,16 @@ LineResult ParseLine(const std::vector<std::string_view>& words) {
     LineResult result;
     double time = 0.0;
     if (!ParseNumber(words[0], time)) {
-        result.error = "the time is not a number";
+        result.error = "the time is not a finite number";
         return result;
     }
     if (time < 0.0) {
         result.error = "the time is negative";
+        return result;
+    }
+    if (time > InputScript::maxTime) {
+        result.error = "the time is past " + std::to_string(static_cast<int>(InputScript::maxTime)) +
+                       " s (a day)";
         return result;
     }
     if (words.size() < 2) {
