@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -382,6 +383,13 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    // SQLite keeps NaN as NULL, and the store reads no infinity back: such a value would
+    // silently turn into the default at the next start.
+    if (!std::isfinite(value)) {
+        core::LogWarning("PreferenceStore: not storing \"" + std::string(key) + "\" = " +
+                         std::to_string(value) + ": only finite floats are kept");
+        return false;
+    }
     return impl->Store(key, value, databasePath);
 }
 

@@ -46,6 +46,8 @@ class PreferenceStore {
     /// Stores value under key (replacing any kind) and commits it. Returns false, with a log
     /// line, when the database write failed; the value is still held in memory.
     bool SetInt(std::string_view key, int value);
+    /// As SetInt; a value that is not finite is refused with a log line (returns false, the
+    /// key keeps what it held), since it could not be read back after a restart.
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
     /// True when key holds a value of any kind.

@@ -77,6 +77,7 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         {"0.2 jump 1 2", "unknown event 'jump'"},
         {"0.2 screen 0 100", "the screen size must be whole positive pixels"},
         {"0.2 screen 10.5 100", "the screen size must be whole positive pixels"},
+        {"0.2 screen 12333400000 100", "the screen size must be whole positive pixels, at most 65535"},
         {"0.2 keyboard maybe", "'keyboard' takes on or off, got 'maybe'"},
     };
     std::string text = "0.1 down 5 5\n";

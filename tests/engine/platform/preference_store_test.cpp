@@ -330,6 +330,29 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     [](const ::testing::TestParamInfo<LeftAloneCase>& info) { return info.param.name; });
 
+// SQLite keeps NaN as NULL and the store reads no infinity back, so either would turn into
+// the default at the next start without a word; they are refused when set instead.
+TEST_F(PreferenceStoreTest, FloatsThatCouldNotBeReadBackAreRefused) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->SetFloat("speed", 1.5f));
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+            EXPECT_FALSE(store->SetFloat("speed", bad)) << bad;
+            EXPECT_FALSE(store->SetFloat("other", bad)) << bad;
+        }
+        EXPECT_EQ(log.Count("only finite floats are kept"), 6) << log.Text();
+        EXPECT_FLOAT_EQ(store->GetFloat("speed"), 1.5f);
+        EXPECT_FALSE(store->HasKey("other"));
+        ASSERT_TRUE(store->SetFloat("largest", std::numeric_limits<float>::max()));
+    }
+    auto store = Open();
+    EXPECT_FLOAT_EQ(store->GetFloat("speed"), 1.5f);
+    EXPECT_EQ(store->GetFloat("largest"), std::numeric_limits<float>::max());
+    EXPECT_FALSE(store->HasKey("other"));
+}
+
 TEST_F(PreferenceStoreTest, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
     auto store = Open();
     ASSERT_TRUE(store->SetInt("before", 1));
