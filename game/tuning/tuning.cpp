@@ -246,6 +246,13 @@ const std::string* Tuning::Find(std::string_view key) const {
     return it == values.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Tuning::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values.size());
+    for (const auto& [key, value] : values) keys.push_back(key);
+    return keys;
+}
+
 std::optional<std::string> Tuning::Text(std::string_view key) const {
     const auto it = values.find(key);
     if (it == values.end())

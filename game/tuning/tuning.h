@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/curve.h"
 
@@ -70,6 +71,8 @@ class Tuning {
 
     /// Number of keys.
     int size() const { return static_cast<int>(values.size()); }
+    /// Every key with a value, in order (the developer tools, writing a file back).
+    std::vector<std::string> Keys() const;
 
   private:
     /// The value's text, or nullptr; asserts that the key is in the schema once a schema
