@@ -13,6 +13,9 @@
 namespace engine::input {
 namespace {
 
+// The widest or tallest screen a script may describe, in pixels.
+constexpr float MAX_SCREEN_PIXELS = 65535.0f;
+
 std::string Lower(std::string_view word) {
     std::string out(word);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -59,11 +62,16 @@ LineResult ParseLine(const std::vector<std::string_view>& words) {
     LineResult result;
     double time = 0.0;
     if (!ParseNumber(words[0], time)) {
-        result.error = "the time is not a number";
+        result.error = "the time is not a finite number";
         return result;
     }
     if (time < 0.0) {
         result.error = "the time is negative";
+        return result;
+    }
+    if (time > InputScript::maxTime) {
+        result.error = "the time is past " + std::to_string(static_cast<int>(InputScript::maxTime)) +
+                       " s (a day)";
         return result;
     }
     if (words.size() < 2) {
@@ -132,9 +140,12 @@ LineResult ParseLine(const std::vector<std::string_view>& words) {
         float wh[2];
         if (!floats(2, wh))
             return result;
-        if (wh[0] < 1.0f || wh[1] < 1.0f || wh[0] != std::floor(wh[0]) ||
+        // Past the bound no display exists, and the size must fit the int it is written as.
+        if (wh[0] < 1.0f || wh[1] < 1.0f || wh[0] > MAX_SCREEN_PIXELS ||
+            wh[1] > MAX_SCREEN_PIXELS || wh[0] != std::floor(wh[0]) ||
             wh[1] != std::floor(wh[1])) {
-            result.error = "the screen size must be whole positive pixels";
+            result.error = "the screen size must be whole positive pixels, at most " +
+                           std::to_string(static_cast<int>(MAX_SCREEN_PIXELS));
             return result;
         }
         e.type = InputEventType::SCREEN_SIZE;

@@ -11,12 +11,12 @@
 //   <time> keydown <name>        a key goes down
 //   <time> keyup <name>          a key is released
 //   <time> accel <x> <y> <z>     an accelerometer reading in g, device axes
-//   <time> screen <w> <h>        the screen is w x h pixels
+//   <time> screen <w> <h>        the screen is w x h pixels (whole, 1 to 65535)
 //   <time> keyboard on|off       the device has (or lacks) a keyboard
 //   <time> accelerometer on|off  the device has (or lacks) an accelerometer
 //
 // <time> is in seconds of unscaled time from the start of the replay (the app's start for
-// a recorded session), not negative; an event is delivered in the first frame that
+// a recorded session), from 0 to a day (InputScript::maxTime); an event is delivered in the first frame that
 // begins at or after it. Positions are screen pixels, origin at the bottom left. Key
 // names: escape, return, space, backspace, backquote. Words are separated by spaces or
 // tabs and are case-insensitive. A line that does not parse is logged with its number
@@ -33,6 +33,11 @@ namespace engine::input {
 
 /// A list of timed input events, with its text form.
 struct InputScript {
+    /// The latest time a line may have, in seconds: a day. Real sessions last minutes; a
+    /// later time is a damaged or hand-slipped file whose replay would never end, and up to
+    /// here a double still holds the microseconds that Format writes.
+    static constexpr double maxTime = 86400.0;
+
     /// The events in the order they play (by time; equal times keep their order).
     std::vector<InputEvent> events;
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -47,12 +48,41 @@ bool Exists(const std::string& path) {
 enum class OpenOutcome {
     OK,
     UNUSABLE,     // the file is there but cannot serve: move it aside and start afresh
-    UNAVAILABLE,  // no database can be had now (locked by another process, no folder)
+    UNAVAILABLE,  // no database can be had now (a full disk, no permission, a lock, no folder)
 };
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// What a failure that leaves the file alone means for the player, for the log line.
+const char* UnavailableReason(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+            return "the file or its folder is read-only";
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "the file cannot be opened (no permission, or no folder)";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program holds it locked";
+        case SQLITE_IOERR:
+            return "the disk reported a read or write error";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        default:
+            return "SQLite could not use it";
+    }
+}
 
 struct OpenError {
     OpenOutcome outcome = OpenOutcome::OK;
     std::string why;
+    int code = SQLITE_OK;
 };
 
 }  // namespace
@@ -81,21 +111,26 @@ struct PreferenceStore::Impl {
     OpenError Fail(int code, const std::string& path) {
         OpenError error;
         error.why = Message();
+        error.code = code;
         Close();
         values.clear();
         switch (code & 0xff) {
-            case SQLITE_BUSY:
-            case SQLITE_LOCKED:
-            case SQLITE_NOMEM:
-                error.outcome = OpenOutcome::UNAVAILABLE;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                // Only a file that really cannot be read is moved aside. Everything else (a
+                // full disk, a read-only folder, a lock, an I/O error) is about the machine,
+                // not the file: moving it aside would leave one more empty copy at each
+                // start while the cause stays.
+                error.outcome = OpenOutcome::UNUSABLE;
                 break;
             case SQLITE_CANTOPEN:
-                // A file that is there but cannot be opened (a folder in its place, no
-                // permission) is unusable; a missing folder only means no database now.
-                error.outcome = Exists(path) ? OpenOutcome::UNUSABLE : OpenOutcome::UNAVAILABLE;
+                // Something other than a file in the database's place (a folder) can never
+                // open; a file without permission, or a missing folder, may later.
+                error.outcome = Exists(path) && !IsRegularFile(path) ? OpenOutcome::UNUSABLE
+                                                                      : OpenOutcome::UNAVAILABLE;
                 break;
             default:
-                error.outcome = OpenOutcome::UNUSABLE;
+                error.outcome = OpenOutcome::UNAVAILABLE;
                 break;
         }
         return error;
@@ -288,8 +323,10 @@ PreferenceStore::PreferenceStore(std::string path)
         error = impl->Open(databasePath);
     }
     if (error.outcome != OpenOutcome::OK) {
-        core::LogError("PreferenceStore: no database at " + databasePath + " (" + error.why +
-                       "); preferences are kept in memory for this run only");
+        core::LogError("PreferenceStore: cannot use " + databasePath + " now: " +
+                       UnavailableReason(error.code) + " (" + error.why +
+                       "); the file is left as it is and preferences are kept in memory for "
+                       "this run only");
     }
 }
 
@@ -346,6 +383,13 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    // SQLite keeps NaN as NULL, and the store reads no infinity back: such a value would
+    // silently turn into the default at the next start.
+    if (!std::isfinite(value)) {
+        core::LogWarning("PreferenceStore: not storing \"" + std::string(key) + "\" = " +
+                         std::to_string(value) + ": only finite floats are kept");
+        return false;
+    }
     return impl->Store(key, value, databasePath);
 }
 

@@ -7,7 +7,9 @@
 // cost no query and a write that fails (a full disk, a folder gone) leaves the new value in
 // memory for the rest of the run. A database that cannot be used (not a database, damaged,
 // a table of another shape) is moved aside under a new name, never deleted, and an empty one
-// takes its place: the game starts from the defaults.
+// takes its place: the game starts from the defaults. A database that cannot be opened for
+// a reason of the machine's (a full disk, a read-only folder, no permission, a lock, an I/O
+// error) is left as it is: the run keeps its values in memory and the next start tries again.
 
 #include <memory>
 #include <string>
@@ -22,8 +24,8 @@ class PreferenceStore {
     static constexpr std::string_view fileName = "preferences.db";
 
     /// Opens the database at databasePath, creating it when missing. Never fails: an
-    /// unusable file is logged, moved aside and replaced by an empty database, and when no
-    /// database can be had at all the store keeps its values in memory only.
+    /// unreadable file is logged, moved aside and replaced by an empty database, and when no
+    /// database can be had now the store logs why and keeps its values in memory only.
     explicit PreferenceStore(std::string databasePath);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -44,6 +46,8 @@ class PreferenceStore {
     /// Stores value under key (replacing any kind) and commits it. Returns false, with a log
     /// line, when the database write failed; the value is still held in memory.
     bool SetInt(std::string_view key, int value);
+    /// As SetInt; a value that is not finite is refused with a log line (returns false, the
+    /// key keeps what it held), since it could not be read back after a restart.
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
     /// True when key holds a value of any kind.

@@ -222,6 +222,11 @@ void SwipeManager::TouchUp(glm::vec2 touchPos) {
     }
     AddFrame(touchPos);
     DropOldFrames();
+    // A frame lifetime below zero drops even the point just added; nothing is left to measure.
+    if (swipeFrames.empty()) {
+        ResetSwipe();
+        return;
+    }
 
     bool completed = false;
     const float dy = swipeFrames.back().position.y - swipeFrames.front().position.y;

@@ -1,13 +1,16 @@
 #include "game/tuning/tuning.h"
 
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "game/tuning/tuning_schema.h"
 
 #ifndef TOSSMERE_ASSETS_DIR
 #define TOSSMERE_ASSETS_DIR "assets"
@@ -76,6 +79,80 @@ void LogBad(std::string_view key, std::string_view value, const char* kind) {
                              "' is not " + kind + "; the default stays");
 }
 
+std::string Number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+// Bounds are compared as floats for float values, so "0.01" is inside a range from 0.01.
+bool InRange(float value, const KeySpec& spec) {
+    return value >= static_cast<float>(spec.min) && value <= static_cast<float>(spec.max);
+}
+bool InRange(int value, const KeySpec& spec) { return value >= spec.min && value <= spec.max; }
+
+std::string RangeText(const KeySpec& spec) { return Number(spec.min) + " to " + Number(spec.max); }
+
+// Three numbers separated by commas, as the scene reads a position.
+bool ParseVector3(std::string_view text, float (&out)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const auto comma = text.find(',');
+        if ((i < 2) == (comma == std::string_view::npos))
+            return false;
+        if (!ParseFloat(Trim(text.substr(0, comma)), out[i]))
+            return false;
+        text = i < 2 ? text.substr(comma + 1) : std::string_view{};
+    }
+    return true;
+}
+
+// What is wrong with text as a value of spec, or "" when it is good.
+std::string CheckValue(const KeySpec& spec, std::string_view text) {
+    const std::string notKind = std::string("is not ") + ValueKindName(spec.kind);
+    const std::string outside = "is outside " + RangeText(spec);
+    switch (spec.kind) {
+        case ValueKind::FLOAT: {
+            float value = 0.0f;
+            if (!ParseFloat(text, value))
+                return notKind;
+            return InRange(value, spec) ? "" : outside;
+        }
+        case ValueKind::INT: {
+            int value = 0;
+            if (!ParseInt(text, value))
+                return notKind;
+            return InRange(value, spec) ? "" : outside;
+        }
+        case ValueKind::BOOL: {
+            bool value = false;
+            return ParseBool(text, value) ? "" : notKind;
+        }
+        case ValueKind::TEXT:
+            return text.empty() ? "is empty" : "";
+        case ValueKind::CURVE: {
+            const auto curve = engine::core::Curve::Parse(text);
+            if (!curve || curve->keys().empty())
+                return notKind;
+            for (const auto& key : curve->keys()) {
+                if (!InRange(key.value, spec))
+                    return "has a key value (" + Number(key.value) + ") outside " + RangeText(spec);
+            }
+            return "";
+        }
+        case ValueKind::VECTOR3: {
+            float xyz[3];
+            if (!ParseVector3(text, xyz))
+                return notKind;
+            for (float v : xyz) {
+                if (!InRange(v, spec))
+                    return "has a part outside " + RangeText(spec);
+            }
+            return "";
+        }
+    }
+    return notKind;
+}
+
 }  // namespace
 
 std::filesystem::path Tuning::Folder() {
@@ -103,6 +180,11 @@ bool Tuning::LoadFile(const std::filesystem::path& path) {
 bool Tuning::Load(std::string_view fileName) { return LoadFile(PathOf(fileName)); }
 
 void Tuning::LoadText(std::string_view text, std::string_view source) {
+    const std::string file = std::filesystem::path(std::string(source)).filename().string();
+    const bool checked = IsSchemaFile(file);
+    checkedKeys = checkedKeys || checked;
+    // Where each key of this text was set, to tell a key written twice.
+    std::map<std::string, int, std::less<>> seenOn;
     int lineNumber = 0;
     while (!text.empty()) {
         const auto newline = text.find('\n');
@@ -123,13 +205,53 @@ void Tuning::LoadText(std::string_view text, std::string_view source) {
                                      std::string(line) + "'");
             continue;
         }
-        values[std::string(key)] = std::string(Trim(line.substr(equals + 1)));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string where = std::string(source) + ":" + std::to_string(lineNumber) + ": ";
+        if (checked) {
+            const KeySpec* spec = FindKey(file, key);
+            if (!spec) {
+                const std::string_view closest = ClosestKey(file, key);
+                engine::core::LogError(
+                    "tuning: " + where + "unknown key '" + std::string(key) + "'" +
+                    (closest.empty() ? "" : " (did you mean '" + std::string(closest) + "'?)") +
+                    "; ignored");
+                continue;
+            }
+            if (const std::string why = CheckValue(*spec, value); !why.empty()) {
+                engine::core::LogWarning("tuning: " + where + std::string(key) + " = '" +
+                                         std::string(value) + "' " + why +
+                                         "; ignored, the component keeps its default");
+                continue;
+            }
+        }
+        if (const auto seen = seenOn.find(key); seen != seenOn.end()) {
+            engine::core::LogWarning("tuning: " + where + std::string(key) +
+                                     " is set again; this replaces line " +
+                                     std::to_string(seen->second));
+        }
+        seenOn[std::string(key)] = lineNumber;
+        values[std::string(key)] = std::string(value);
     }
 }
 
 void Tuning::Set(std::string key, std::string value) { values[std::move(key)] = std::move(value); }
 
 bool Tuning::Has(std::string_view key) const { return values.find(key) != values.end(); }
+
+const std::string* Tuning::Find(std::string_view key) const {
+    // A component reading a key no tuning file knows would never be tuned from its file.
+    assert((!checkedKeys || IsKnownKey(key)) &&
+           "a component reads a tuning key the schema lacks: add it to game/tuning/tuning_schema.cpp");
+    const auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Tuning::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values.size());
+    for (const auto& [key, value] : values) keys.push_back(key);
+    return keys;
+}
 
 std::optional<std::string> Tuning::Text(std::string_view key) const {
     const auto it = values.find(key);
@@ -170,53 +292,53 @@ engine::core::Curve Tuning::GetCurve(std::string_view key,
 }
 
 bool Tuning::Apply(std::string_view key, float& field) const {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::string* text = Find(key);
+    if (!text)
         return false;
-    if (!ParseFloat(it->second, field)) {
-        LogBad(key, it->second, "a number");
+    if (!ParseFloat(*text, field)) {
+        LogBad(key, *text, "a number");
         return false;
     }
     return true;
 }
 
 bool Tuning::Apply(std::string_view key, int& field) const {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::string* text = Find(key);
+    if (!text)
         return false;
-    if (!ParseInt(it->second, field)) {
-        LogBad(key, it->second, "a whole number");
+    if (!ParseInt(*text, field)) {
+        LogBad(key, *text, "a whole number");
         return false;
     }
     return true;
 }
 
 bool Tuning::Apply(std::string_view key, bool& field) const {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::string* text = Find(key);
+    if (!text)
         return false;
-    if (!ParseBool(it->second, field)) {
-        LogBad(key, it->second, "a flag");
+    if (!ParseBool(*text, field)) {
+        LogBad(key, *text, "a flag");
         return false;
     }
     return true;
 }
 
 bool Tuning::Apply(std::string_view key, std::string& field) const {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::string* text = Find(key);
+    if (!text)
         return false;
-    field = it->second;
+    field = *text;
     return true;
 }
 
 bool Tuning::Apply(std::string_view key, engine::core::Curve& field) const {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::string* text = Find(key);
+    if (!text)
         return false;
-    auto curve = engine::core::Curve::Parse(it->second);
+    auto curve = engine::core::Curve::Parse(*text);
     if (!curve) {
-        LogBad(key, it->second, "a curve");
+        LogBad(key, *text, "a curve");
         return false;
     }
     field = std::move(*curve);

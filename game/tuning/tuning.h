@@ -6,12 +6,17 @@
 // they set ("yDistTest", "coin.mass"). A line that is not of that form, or a value of the
 // wrong kind, is logged and the component keeps its own default, so a broken file never
 // stops the game.
+//
+// The shipped files are checked against the schema (tuning_schema.h) as they load: an
+// unknown key is an error line naming the file, the line and the closest known key; a
+// value of the wrong kind or outside its key's range is logged and dropped.
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/curve.h"
 
@@ -34,8 +39,10 @@ class Tuning {
     /// LoadFile(PathOf(fileName)).
     bool Load(std::string_view fileName);
     /// Reads tuning text; bad lines are logged (with source and line number) and skipped.
+    /// When source names a file of the schema, its keys and values are checked too.
     void LoadText(std::string_view text, std::string_view source = "tuning");
-    /// Sets one value as text (tests, the developer tools).
+    /// Sets one value as text, unchecked (tests, the developer tools); Apply still refuses
+    /// a value of the wrong kind.
     void Set(std::string key, std::string value);
 
     /// True when the key has a value.
@@ -64,9 +71,17 @@ class Tuning {
 
     /// Number of keys.
     int size() const { return static_cast<int>(values.size()); }
+    /// Every key with a value, in order (the developer tools, writing a file back).
+    std::vector<std::string> Keys() const;
 
   private:
+    /// The value's text, or nullptr; asserts that the key is in the schema once a schema
+    /// file was loaded.
+    const std::string* Find(std::string_view key) const;
+
     std::map<std::string, std::string, std::less<>> values;
+    /// Set once a file of the schema was loaded.
+    bool checkedKeys = false;
 };
 
 }  // namespace game::tuning

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -354,13 +355,25 @@ TEST(RumbleThroughHaptics, TheLibraryDrivesTheMotorsAndItsSwitchStopsThem) {
 TEST(RumbleWithoutGamepads, EveryCallIsSilent) {
     engine::core::LogCapture log;
     SdlHapticsBackend rumble;
+    // Opening may say once that there are no gamepads; nothing else is worth a warning.
+    for (const auto& line : log.Lines()) {
+        if (line.level >= engine::core::LogLevel::WARNING)
+            EXPECT_NE(line.text.find("no gamepads, haptics are silent"), std::string::npos)
+                << line.text;
+    }
+    log.Clear();
     // A machine running the tests has no gamepad plugged in, or one the test cannot feel;
-    // either way the calls go through without a crash.
+    // either way every call goes through without a complaint in the log.
     rumble.PlayPattern({"spin", {{26, 10}, {0, 90}}, ""}, true);
     rumble.Tick(0.05);
+    rumble.PlayPreset(engine::platform::HapticPreset::HEAVY_IMPACT);
     rumble.StartContinuous(1.0f, 1.0f, 0.1f);
+    rumble.UpdateContinuous(0.5f, 0.2f);
+    rumble.Tick(0.2);
+    rumble.StopContinuous();
     rumble.StopAll();
-    EXPECT_GE(rumble.RumblePadCount(), 0);
+    for (const auto& line : log.Lines())
+        EXPECT_LT(line.level, engine::core::LogLevel::WARNING) << line.text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/audio/internal/wav_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -158,8 +159,9 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, WavData& out, std::string& e
         if (ieee) {
             const std::uint32_t bits = ReadU32(p);
             std::memcpy(&v, &bits, sizeof v);
-            if (!std::isfinite(v))
-                v = 0.0f;
+            // Float files may hold overs past full scale; they clip as a converter would,
+            // so a clip's samples stay in -1..1 and a damaged file cannot blast the mix.
+            v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
         } else if (fmt.bits == 24) {
             std::int32_t s = static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
             if (s & 0x800000)

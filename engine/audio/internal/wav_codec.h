@@ -11,7 +11,8 @@
 
 namespace engine::audio::internal {
 
-/// Decoded samples: 8- and 16-bit PCM become PCM16, the rest FLOAT32.
+/// Decoded samples: 8- and 16-bit PCM become PCM16, the rest FLOAT32 in -1..1 (float
+/// samples past full scale are clipped, non-finite ones are 0).
 struct WavData {
     int sampleRate = 0;
     int channels = 0;

@@ -141,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ExtensibleFloat32",
                    {.formatTag = 3, .bits = 32, .data = FloatBytes({0.75f}), .extensible = true},
                    1,
-                   {0.75f}}),
+                   {0.75f}},
+        // Overs past full scale clip, so no file can hand the mixer a sample outside -1..1.
+        DecodeCase{"Float32PastFullScaleClips",
+                   {.formatTag = 3, .bits = 32, .data = FloatBytes({1.5f, -9.0f, 1e30f, 0.5f})},
+                   1,
+                   {1.0f, -1.0f, 1.0f, 0.5f}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
 struct BrokenCase {

@@ -59,8 +59,14 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         const char* reason;
     };
     const std::vector<Bad> bad = {
-        {"soon down 1 2", "the time is not a number"},
+        {"soon down 1 2", "the time is not a finite number"},
         {"-1 down 1 2", "the time is negative"},
+        // A time nobody could wait for would leave a replay that never ends.
+        {"1e308 down 1 2", "the time is past 86400 s (a day)"},
+        {"86400.001 down 1 2", "the time is past 86400 s (a day)"},
+        {"1e400 down 1 2", "the time is not a finite number"},
+        {"inf down 1 2", "the time is not a finite number"},
+        {"nan down 1 2", "the time is not a finite number"},
         {"0.2", "no event after the time"},
         {"0.2 down 1", "'down' takes 2 values, got 1"},
         {"0.2 move 1 2 3", "'move' takes 2 values, got 3"},
@@ -71,6 +77,7 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         {"0.2 jump 1 2", "unknown event 'jump'"},
         {"0.2 screen 0 100", "the screen size must be whole positive pixels"},
         {"0.2 screen 10.5 100", "the screen size must be whole positive pixels"},
+        {"0.2 screen 12333400000 100", "the screen size must be whole positive pixels, at most 65535"},
         {"0.2 keyboard maybe", "'keyboard' takes on or off, got 'maybe'"},
     };
     std::string text = "0.1 down 5 5\n";
@@ -87,6 +94,15 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         EXPECT_TRUE(log.Contains(where + bad[i].reason)) << bad[i].line << "\n" << log.Text();
         EXPECT_TRUE(log.Contains(std::string("skipped: ") + bad[i].line)) << bad[i].line;
     }
+}
+
+TEST(InputScript, TimesUpToADayAreKept) {
+    core::LogCapture log;
+    InputScript s = InputScript::Parse("0 down 1 1\n86400 up 1 1\n", "long.txt");
+    ASSERT_EQ(s.events.size(), 2u) << log.Text();
+    EXPECT_EQ(s.duration(), InputScript::maxTime);
+    EXPECT_EQ(InputScript::Parse(s.Format()).events, s.events) << s.Format();
+    EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
 }
 
 TEST(InputScript, LinesOutOfOrderPlayInTimeOrder) {

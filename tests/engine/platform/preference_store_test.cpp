@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -21,6 +24,9 @@ namespace engine::platform {
 namespace {
 
 using engine::test::TempFolder;
+
+class PreferenceStoreTest;
+std::unique_ptr<PreferenceStore> Open(PreferenceStoreTest& t);
 
 class PreferenceStoreTest : public ::testing::Test {
   public:
@@ -42,6 +48,8 @@ class PreferenceStoreTest : public ::testing::Test {
         ASSERT_EQ(rc, SQLITE_OK) << text;
     }
 };
+
+std::unique_ptr<PreferenceStore> Open(PreferenceStoreTest& t) { return t.Open(); }
 
 TEST_F(PreferenceStoreTest, ValuesOfEveryKindSurviveAReopen) {
     {
@@ -196,6 +204,154 @@ INSTANTIATE_TEST_SUITE_P(
                                        t.folder.Write("preferences.db/inside", "x");
                                    }}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+
+// SQLite calls this on each connection it opens while registered; the page cap makes
+// every write that needs a new page fail as a full disk does (SQLITE_FULL).
+int CapAtOnePage(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    return sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// Each case makes the database impossible to open for a reason of the machine's, not of the
+// file's. The store must say why, leave the file where and as it is (no copy kept aside),
+// keep what is set in memory, and use the file again once the cause is gone.
+struct LeftAloneCase {
+    const char* name;
+    const char* reason;  // in the log line
+    bool blockedForRoot;  // root ignores file permissions, so the case cannot be made
+    std::function<void(PreferenceStoreTest&)> make;
+    std::function<void(PreferenceStoreTest&)> undo;
+};
+
+void PrintTo(const LeftAloneCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftAloneTest : public PreferenceStoreTest,
+                      public ::testing::WithParamInterface<LeftAloneCase> {
+  public:
+    sqlite3* holder = nullptr;
+    ~LeftAloneTest() override {
+        if (holder)
+            sqlite3_close(holder);
+        // Cancelling touches SQLite's mutexes, which exist only once it is initialised (a
+        // case that skips never opened a database).
+        sqlite3_initialize();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(CapAtOnePage));
+        std::error_code ignored;
+        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+};
+
+TEST_P(LeftAloneTest, IsReportedAndTheValuesLiveInMemory) {
+    const LeftAloneCase& c = GetParam();
+    if (c.blockedForRoot && RunningAsRoot())
+        GTEST_SKIP() << "running as root, where file permissions do not block SQLite";
+    c.make(*this);
+    const bool existed = std::filesystem::exists(dbPath);
+    const std::string oldBytes = existed ? TempFolder::Read(dbPath) : "";
+    for (int start = 0; start < 2; ++start) {
+        log.Clear();
+        auto store = Open();
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_EQ(log.Count(c.reason), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("kept in memory for this run only")) << log.Text();
+        EXPECT_FALSE(log.Contains("cannot be used")) << log.Text();
+        EXPECT_FALSE(store->SetInt("volume", 8));
+        EXPECT_TRUE(store->SetString("name", "Ada") == false);
+        EXPECT_EQ(store->GetInt("volume"), 8);
+        EXPECT_EQ(store->GetString("name"), "Ada");
+    }
+    EXPECT_TRUE(folder.NamesStartingWith("preferences.db.unusable-").empty());
+    if (existed) {
+        EXPECT_EQ(TempFolder::Read(dbPath), oldBytes);
+    }
+
+    c.undo(*this);
+    log.Clear();
+    auto store = Open();
+    EXPECT_TRUE(store->isPersistent()) << log.Text();
+    EXPECT_EQ(log.Count("PreferenceStore"), 0) << log.Text();
+    if (existed) {
+        EXPECT_EQ(store->GetInt("kept"), 5) << "the old values were lost";
+    }
+    EXPECT_TRUE(store->SetInt("volume", 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftAloneTest,
+    ::testing::Values(
+        LeftAloneCase{
+            "FullDiskAtAFreshStart", "the disk is full", false,
+            [](PreferenceStoreTest&) {
+                ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(CapAtOnePage)),
+                          SQLITE_OK);
+            },
+            [](PreferenceStoreTest&) {
+                sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(CapAtOnePage));
+            }},
+        LeftAloneCase{
+            "LockedByAnotherProgram", "another program holds it locked", false,
+            [](PreferenceStoreTest& t) {
+                Open(t)->SetInt("kept", 5);
+                auto& self = static_cast<LeftAloneTest&>(t);
+                ASSERT_EQ(sqlite3_open(t.dbPath.c_str(), &self.holder), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(self.holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            },
+            [](PreferenceStoreTest& t) {
+                auto& self = static_cast<LeftAloneTest&>(t);
+                sqlite3_exec(self.holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(self.holder);
+                self.holder = nullptr;
+            }},
+        LeftAloneCase{
+            "ReadOnlyFolderAtAFreshStart", "cannot be opened", true,
+            [](PreferenceStoreTest& t) {
+                std::filesystem::permissions(t.folder.path(),
+                                             std::filesystem::perms::owner_write |
+                                                 std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                                             std::filesystem::perm_options::remove);
+            },
+            [](PreferenceStoreTest& t) {
+                std::filesystem::permissions(t.folder.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add);
+            }},
+        LeftAloneCase{
+            "FileWithoutPermission", "cannot be opened", true,
+            [](PreferenceStoreTest& t) {
+                Open(t)->SetInt("kept", 5);
+                std::filesystem::permissions(t.dbPath, std::filesystem::perms::none);
+            },
+            [](PreferenceStoreTest& t) {
+                std::filesystem::permissions(t.dbPath, std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+            }}),
+    [](const ::testing::TestParamInfo<LeftAloneCase>& info) { return info.param.name; });
+
+// SQLite keeps NaN as NULL and the store reads no infinity back, so either would turn into
+// the default at the next start without a word; they are refused when set instead.
+TEST_F(PreferenceStoreTest, FloatsThatCouldNotBeReadBackAreRefused) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->SetFloat("speed", 1.5f));
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+            EXPECT_FALSE(store->SetFloat("speed", bad)) << bad;
+            EXPECT_FALSE(store->SetFloat("other", bad)) << bad;
+        }
+        EXPECT_EQ(log.Count("only finite floats are kept"), 6) << log.Text();
+        EXPECT_FLOAT_EQ(store->GetFloat("speed"), 1.5f);
+        EXPECT_FALSE(store->HasKey("other"));
+        ASSERT_TRUE(store->SetFloat("largest", std::numeric_limits<float>::max()));
+    }
+    auto store = Open();
+    EXPECT_FLOAT_EQ(store->GetFloat("speed"), 1.5f);
+    EXPECT_EQ(store->GetFloat("largest"), std::numeric_limits<float>::max());
+    EXPECT_FALSE(store->HasKey("other"));
+}
 
 TEST_F(PreferenceStoreTest, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
     auto store = Open();

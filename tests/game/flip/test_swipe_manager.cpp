@@ -366,5 +366,26 @@ TEST_F(SwipeInScene, ASwipeWhileTheCoinIsNotReadyIsDropped) {
     EXPECT_FALSE(SwipeManager::swipeCompleted);
 }
 
+// A frame lifetime below zero (a tuning slip) drops every point, even the one the lift
+// adds: the lift must then end the swipe without measuring anything.
+TEST_F(SwipeAlone, ALiftWithNoPointsLeftEndsTheSwipe) {
+    for (const char* lifetime : {"-1", "-0.001"}) {
+        Tuning tuning = TestTuning();
+        tuning.Set("swipeFrameLifetime", lifetime);
+        SwipeManager* forgetful = Make("Forgetful")->AddComponent<SwipeManager>(tuning);
+        forgetful->lastLaunch = {};
+        forgetful->StartSwipe({500, 300});
+        for (int i = 1; i <= 3; ++i) {
+            app.runFrames(1);
+            forgetful->SwipeMoved({500, 300.0f + 200.0f * i});
+        }
+        forgetful->TouchUp({500, 1100});
+        EXPECT_TRUE(SwipeManager::swipeFrames.empty()) << lifetime;
+        EXPECT_FALSE(SwipeManager::swipingUp) << lifetime;
+        EXPECT_FALSE(SwipeManager::swipeCompleted) << lifetime;
+        EXPECT_EQ(forgetful->lastLaunch.strength, 0.0f) << lifetime << ": no launch was computed";
+    }
+}
+
 }  // namespace
 }  // namespace game::flip

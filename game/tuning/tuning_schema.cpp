@@ -1,0 +1,235 @@
+#include "game/tuning/tuning_schema.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace game::tuning {
+namespace {
+
+using K = ValueKind;
+
+// The ranges are what a tuner could sensibly try, not today's values: wide enough to
+// explore, narrow enough to catch a slip of sign or of a decimal point. Where a bound is
+// not plain from the unit, the comment says what lies past it. Units: world units (1 unit =
+// 2 cm), seconds of game time, pixels of a 1920-pixel-high screen, accelerations in g.
+constexpr KeySpec kSchema[] = {
+    // --- accelerometer_manager.txt: flick-by-tilt detection ---
+    // Readings are kept this long; at 0 or below none is kept and no flick can complete.
+    {"accelerometer_manager.txt", "accelFrameLifetime", K::FLOAT, 0.01, 10},
+    {"accelerometer_manager.txt", "minAccelTime", K::FLOAT, 0, 5},
+    // Phones' sensors read up to 8-16 g; past 20 no hand can reach the threshold.
+    {"accelerometer_manager.txt", "minAccelMag", K::FLOAT, 0, 20},
+    {"accelerometer_manager.txt", "maxAccelMag", K::FLOAT, 0, 20},
+    {"accelerometer_manager.txt", "accelStopThreshold", K::FLOAT, 0, 1},
+    // Frames; 10 s at 60 Hz is the most a still phone could need to count as idle.
+    {"accelerometer_manager.txt", "idleFrameLimit", K::INT, 1, 600},
+
+    // --- coin.txt: the coin body and the floor ---
+    // 2 mm to 40 cm across; the reference coin is 1.213 x 0.0875.
+    {"coin.txt", "coin.diameter", K::FLOAT, 0.1, 20},
+    {"coin.txt", "coin.thickness", K::FLOAT, 0.01, 5},
+    // Launch impulses are fixed, so the mass sets the throw: below 0.1 the weakest swipe
+    // throws the coin out of view, above 50 the strongest hardly lifts it.
+    {"coin.txt", "coin.mass", K::FLOAT, 0.1, 50},
+    // Friction coefficients: rubber on rubber is about 1-2, nothing real is above.
+    {"coin.txt", "coin.dynamicFriction", K::FLOAT, 0, 2},
+    {"coin.txt", "coin.staticFriction", K::FLOAT, 0, 2},
+    // Restitution: above 1 each bounce would add energy.
+    {"coin.txt", "coin.bounciness", K::FLOAT, 0, 1},
+    // Lever arms in units; negative lets the physics derive them from the coin's size, and
+    // past 1 (more than the coin's radius and a half) the coin cannot roll at all.
+    {"coin.txt", "coin.rollingFriction", K::FLOAT, -1, 1},
+    {"coin.txt", "coin.spinningFriction", K::FLOAT, -1, 1},
+    // Damping is the share of speed lost per second; the physics clamps it to 0..1.
+    {"coin.txt", "coin.linearDamping", K::FLOAT, 0, 1},
+    {"coin.txt", "coin.angularDamping", K::FLOAT, 0, 1},
+    // Speeds at which a sound loop is at full volume (the volume is the speed over this),
+    // so never 0.
+    {"coin.txt", "coin.maxWhirAngularVel", K::FLOAT, 1, 2000},
+    {"coin.txt", "coin.maxSpinAngularVel", K::FLOAT, 1, 1000},
+    {"coin.txt", "coin.maxRollAngularVel", K::FLOAT, 0.1, 500},
+    {"coin.txt", "coin.maxSlideVel", K::FLOAT, 0.1, 100},
+    {"coin.txt", "coin.isVerbose", K::BOOL},
+    {"coin.txt", "floor.dynamicFriction", K::FLOAT, 0, 2},
+    {"coin.txt", "floor.staticFriction", K::FLOAT, 0, 2},
+    {"coin.txt", "floor.bounciness", K::FLOAT, 0, 1},
+    {"coin.txt", "floor.rollingFriction", K::FLOAT, -1, 1},
+    {"coin.txt", "floor.spinningFriction", K::FLOAT, -1, 1},
+
+    // --- coin_camera.txt: the camera rig ---
+    // Below 0 the eye is under the table.
+    {"coin_camera.txt", "defaultHeight", K::FLOAT, 0, 50},
+    // Distances behind the coin; closer than half a unit the coin fills the view.
+    {"coin_camera.txt", "defaultDist", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "targetDistance", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "currentDistance", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "airDistance", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "maxCamHoldDist", K::FLOAT, 0.5, 100},
+    // Easing rates per second; at 0 the camera would never move.
+    {"coin_camera.txt", "distanceDamping", K::FLOAT, 0.01, 50},
+    {"coin_camera.txt", "heightDamping", K::FLOAT, 0.01, 50},
+    {"coin_camera.txt", "smoothSpeed", K::FLOAT, 0.01, 100},
+    {"coin_camera.txt", "menuHeight", K::FLOAT, 0, 100},
+    // Degrees per pixel dragged; negative turns the view the other way round.
+    {"coin_camera.txt", "swipeSidewaysCamSpeed", K::FLOAT, -2, 2},
+    // Units per pixel dragged down.
+    {"coin_camera.txt", "swipeDownCamSpeed", K::FLOAT, 0, 0.1},
+    // The tilt reading of the phone's y axis: gravity gives -1..1, a shaking hand a little
+    // more.
+    {"coin_camera.txt", "minAccelView", K::FLOAT, -2, 2},
+    {"coin_camera.txt", "maxAccelView", K::FLOAT, -2, 2},
+    {"coin_camera.txt", "minAccelViewTarget", K::FLOAT, -20, 20},
+    {"coin_camera.txt", "maxAccelViewTarget", K::FLOAT, -20, 20},
+    {"coin_camera.txt", "recZoom", K::FLOAT, 0, 50},
+    // A smoothing time in seconds (0 follows at once); past 5 s the view lags a whole flip.
+    {"coin_camera.txt", "cameraTracker.lerpSpeed", K::FLOAT, 0, 5},
+    // An easing rate per second; at 0 the intro's point would never move.
+    {"coin_camera.txt", "introCameraTracker.lerpSpeed", K::FLOAT, 0.01, 100},
+
+    // --- coin_scene.txt: the flip scene's controller and graphics detection ---
+    {"coin_scene.txt", "debugMode", K::BOOL},
+    {"coin_scene.txt", "recMode", K::BOOL},
+    {"coin_scene.txt", "showResult", K::BOOL},
+    {"coin_scene.txt", "tapTimeThreshold", K::FLOAT, 0, 2},
+    {"coin_scene.txt", "fingerSlipThreshold", K::FLOAT, 0, 200},
+    {"coin_scene.txt", "windSound", K::TEXT},
+    // A time scale: at 1 or below fast forward is no faster than play (the ramp divides by
+    // the difference); past 20 a whole flip is over in a few frames.
+    {"coin_scene.txt", "maxWarpSpeed", K::FLOAT, 1.01, 20},
+    // Ramp lengths divide, so never 0.
+    {"coin_scene.txt", "timeWarpInLength", K::FLOAT, 0.001, 10},
+    {"coin_scene.txt", "timeWarpOutLength", K::FLOAT, 0.001, 10},
+    // Ramp shapes give the share of the ramp done; the controller clamps them to 0..1, so a
+    // key value outside it is a slip.
+    {"coin_scene.txt", "timeWarpIn", K::CURVE, 0, 1},
+    {"coin_scene.txt", "timeWarpOut", K::CURVE, 0, 1},
+    // Physics steps: under 0.5 ms a frame at 60 Hz needs over 30 of them; over 50 ms a
+    // falling coin moves several of its thicknesses in one step and passes the floor.
+    {"coin_scene.txt", "normalTimeStep", K::FLOAT, 0.0005, 0.05},
+    {"coin_scene.txt", "warpingTimeStep", K::FLOAT, 0.0005, 0.05},
+    // The launch impulse's offset from the centre: within the coin's radius (0.6 units).
+    {"coin_scene.txt", "yDistTest", K::FLOAT, -0.6, 0.6},
+    {"coin_scene.txt", "zDistTest", K::FLOAT, -0.6, 0.6},
+    {"coin_scene.txt", "startPosition", K::VECTOR3, -100, 100},
+    {"coin_scene.txt", "catalogue", K::TEXT},
+    {"coin_scene.txt", "graphics.checkLength", K::FLOAT, 0.1, 30},
+    // Frame rates a display can show.
+    {"coin_scene.txt", "graphics.initialGoodFPS", K::FLOAT, 1, 240},
+    {"coin_scene.txt", "graphics.lowerFPS", K::FLOAT, 1, 240},
+    {"coin_scene.txt", "graphics.fadeLength", K::FLOAT, 0, 10},
+
+    // --- coin_trail.txt: the light trail ---
+    // Speeds in units per second; a strong flip's fastest is about 20.
+    {"coin_trail.txt", "minVel", K::FLOAT, 0, 100},
+    {"coin_trail.txt", "maxVel", K::FLOAT, 0, 100},
+    {"coin_trail.txt", "trail.time", K::FLOAT, 0, 10},
+    {"coin_trail.txt", "trail.startWidth", K::FLOAT, 0, 10},
+    {"coin_trail.txt", "trail.endWidth", K::FLOAT, 0, 10},
+    {"coin_trail.txt", "trail.minVertexDistance", K::FLOAT, 0, 5},
+
+    // --- swipe_manager.txt: swipe analysis ---
+    // Lengths up to two screen heights: no finger swipes further in one go.
+    {"swipe_manager.txt", "minSwipeMag", K::FLOAT, 0, 4000},
+    {"swipe_manager.txt", "maxSwipeMag", K::FLOAT, 0, 4000},
+    {"swipe_manager.txt", "downSwipeMag", K::FLOAT, 0, 4000},
+    {"swipe_manager.txt", "touchUpForgiveness", K::FLOAT, 0, 1000},
+    {"swipe_manager.txt", "minSwipeTime", K::FLOAT, 0, 2},
+    // Launch strengths; the extra-strength option reaches 6.2.
+    {"swipe_manager.txt", "minStrength", K::FLOAT, 0, 20},
+    {"swipe_manager.txt", "maxStrength", K::FLOAT, 0, 20},
+    // Points are kept this long; under 10 ms (less than a frame) a swipe never has two.
+    {"swipe_manager.txt", "swipeFrameLifetime", K::FLOAT, 0.01, 5},
+    // Half the upward cone in degrees; past 90 it would swallow the downward swipes.
+    {"swipe_manager.txt", "swipeUpAngleDiff", K::FLOAT, 0, 90},
+    {"swipe_manager.txt", "baseTorque", K::FLOAT, 0, 10},
+    // The low end of the random share of baseTorque, whose high end is 1.
+    {"swipe_manager.txt", "minTorque", K::FLOAT, 0, 1},
+    {"swipe_manager.txt", "isVerbose", K::BOOL},
+};
+
+char LowerChar(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Edits (insert, delete, change, a change of case counting half) that turn a into b, in
+// halves.
+int Distance(std::string_view a, std::string_view b) {
+    std::vector<int> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(2 * j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(2 * i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const char x = a[i - 1];
+            const char y = b[j - 1];
+            const int change = x == y ? 0 : LowerChar(x) == LowerChar(y) ? 1 : 2;
+            const int best = std::min({row[j] + 2, row[j - 1] + 2, diagonal + change});
+            diagonal = row[j];
+            row[j] = best;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+const char* ValueKindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::FLOAT:
+            return "a number";
+        case ValueKind::INT:
+            return "a whole number";
+        case ValueKind::BOOL:
+            return "a flag (true/false, on/off, yes/no, 1/0)";
+        case ValueKind::TEXT:
+            return "a text";
+        case ValueKind::CURVE:
+            return "a curve";
+        case ValueKind::VECTOR3:
+            return "a vector x, y, z";
+    }
+    return "a value";
+}
+
+std::span<const KeySpec> Schema() { return kSchema; }
+
+bool IsSchemaFile(std::string_view file) {
+    return std::any_of(std::begin(kSchema), std::end(kSchema),
+                       [&](const KeySpec& spec) { return spec.file == file; });
+}
+
+const KeySpec* FindKey(std::string_view file, std::string_view key) {
+    for (const KeySpec& spec : kSchema) {
+        if (spec.file == file && spec.key == key)
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool IsKnownKey(std::string_view key) {
+    return std::any_of(std::begin(kSchema), std::end(kSchema),
+                       [&](const KeySpec& spec) { return spec.key == key; });
+}
+
+std::string_view ClosestKey(std::string_view file, std::string_view key) {
+    std::string_view best;
+    int bestDistance = 0;
+    for (const KeySpec& spec : kSchema) {
+        if (spec.file != file)
+            continue;
+        const int d = Distance(key, spec.key);
+        if (best.empty() || d < bestDistance) {
+            best = spec.key;
+            bestDistance = d;
+        }
+    }
+    // Up to three edits, and no more than a third of the key's letters, so a short key is
+    // not offered for a word that only shares a few letters with it.
+    const int limit = std::min(6, static_cast<int>(2 * key.size() / 3));
+    return bestDistance <= limit ? best : std::string_view{};
+}
+
+}  // namespace game::tuning
