@@ -357,9 +357,10 @@ TEST(RumbleWithoutGamepads, EveryCallIsSilent) {
     SdlHapticsBackend rumble;
     // Opening may say once that there are no gamepads; nothing else is worth a warning.
     for (const auto& line : log.Lines()) {
-        if (line.level >= engine::core::LogLevel::WARNING)
+        if (line.level >= engine::core::LogLevel::WARNING) {
             EXPECT_NE(line.text.find("no gamepads, haptics are silent"), std::string::npos)
                 << line.text;
+        }
     }
     log.Clear();
     // A machine running the tests has no gamepad plugged in, or one the test cannot feel;
