@@ -1,9 +1,11 @@
 #include "engine/render/gl_resource_cache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -31,12 +33,29 @@ GLuint MakeSolid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 
 }  // namespace
 
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swr "}) {
+        if (lower.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
     : prefilter(prefilterProgram), fullscreenVao(vao) {
     white = MakeSolid(255, 255, 255, 255);
     flatNormal = MakeSolid(128, 128, 255, 255);
-    anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const bool extension = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const GLubyte* name = glGetString(GL_RENDERER);
+    const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    anisotropy = extension && !IsSoftwareRasterizer(renderer);
+    if (extension && !anisotropy) {
+        core::LogInfo("GlRenderer: anisotropic filtering off on the software rasterizer " +
+                      renderer);
+    }
 }
 
 GlResourceCache::~GlResourceCache() {
