@@ -25,11 +25,11 @@
 #include "engine/platform/window.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/procedural/coin_look.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/floor_look.h"
-#include "engine/render/procedural/metal_palette.h"
 #include "engine/render/render_texture.h"
+#include "game/coin_art/coin_look.h"
+#include "game/coin_art/metal_palette.h"
 
 using namespace engine;
 
@@ -38,7 +38,7 @@ namespace {
 struct Scene {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<render::GlRenderer> renderer;
-    render::CoinLook coin;
+    game::coin_art::CoinLook coin;
     render::FloorLook floor;
     std::shared_ptr<render::Material> shadow;
     render::RenderFrame frame;
@@ -59,9 +59,14 @@ Scene* GetScene() {
         s->renderer = render::GlRenderer::Create();
         if (!s->renderer)
             return std::unique_ptr<Scene>();
-        render::CoinMeshSettings coin;
+        game::coin_art::CoinMeshSettings coin;
         coin.reeds = 48;
-        s->coin = render::CoinLook::Make(coin, render::MetalPalette::BaseColor("cupronickel"), 512);
+        game::coin_art::CoinFaceDesign lettering;
+        lettering.topLegend = "BENCH";
+        lettering.bottomLegend = "2024";
+        lettering.numeral = "1";
+        s->coin = game::coin_art::CoinLook::Make(
+            coin, game::coin_art::MetalPalette::BaseColor("cupronickel"), lettering, 512);
         render::WoodSettings wood;
         wood.size = 512;
         s->floor = render::FloorLook::MakeWood(400.0f, 10.0f, wood);
