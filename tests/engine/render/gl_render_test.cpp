@@ -110,6 +110,17 @@ class GlRenderTest : public ::testing::Test {
         return sum;
     }
 
+    // The same, between neighbours one step apart (1, 0: across columns; 0, 1: across rows).
+    static double DetailAlong(const Image& image, glm::ivec2 step) {
+        double sum = 0.0;
+        for (int y = step.y; y < image.height; ++y)
+            for (int x = step.x; x < image.width; ++x) {
+                double d = double(image.At(x, y)[1]) - double(image.At(x - step.x, y - step.y)[1]);
+                sum += d * d;
+            }
+        return sum;
+    }
+
     static std::unique_ptr<platform::Window> window;
     static std::unique_ptr<GlRenderer> renderer;
     static std::shared_ptr<Mesh> puckMesh;
@@ -182,6 +193,47 @@ TEST_F(GlRenderTest, BlurWithoutIterationsCopiesAndWithThemSoftens) {
     auto blurred = renderer->ReadPixels();
     EXPECT_EQ(renderer->Stats().blurPasses, 1 + 2 * 2 + 1);  // reduce, two pairs, copy back
     EXPECT_LT(Detail(*blurred), Detail(*sharp) * 0.5);
+}
+
+// The blur's two passes are one program turned by its direction: stripes across either axis
+// must soften. A blur size of 0 makes the reduction a plain copy and the first pair a no-op,
+// so only the second pair (taps one texel apart) can soften them.
+TEST_F(GlRenderTest, EachBlurDirectionSoftensStripesAcrossIt) {
+    struct Case {
+        const char* name;
+        glm::ivec2 across;
+    };
+    for (const Case& c : {Case{"columns", {1, 0}}, Case{"rows", {0, 1}}}) {
+        SCOPED_TRACE(c.name);
+        Image stripes = Image::Filled(64, 64, 4, 255);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int along = c.across.x ? x : y;
+                const std::uint8_t value = (along / 2) % 2 ? 255 : 0;
+                std::fill_n(stripes.At(x, y), 3, value);
+            }
+        std::shared_ptr<Texture> texture = Texture::FromImage(stripes, TextureFormat::RGBA8);
+        texture->filter = TextureFilter::NEAREST;
+        Material screen("Unlit");
+        screen.SetTexture("_MainTex", texture);
+        screen.cull = CullMode::NONE;
+        auto quad = MeshPrimitives::Quad();
+        RenderFrame frame;
+        frame.viewportSize = VIEWPORT;
+        frame.drawSky = false;
+        frame.camera.position = {0, 3, 0};
+        frame.camera.LookAt({0, 0, 0}, {0, 0, 1});
+        frame.items = {{quad.get(), &screen, glm::scale(glm::mat4(1.0f), {6.0f, 1.0f, 6.0f})}};
+        renderer->Render(frame);
+        auto sharp = renderer->ReadPixels();
+        frame.blur = {true, 0, 0.0f, 2};
+        renderer->Render(frame);
+        auto blurred = renderer->ReadPixels();
+        ASSERT_TRUE(sharp && blurred);
+        const double before = DetailAlong(*sharp, c.across);
+        ASSERT_GT(before, 0.0);
+        EXPECT_LT(DetailAlong(*blurred, c.across), before * 0.5);
+    }
 }
 
 TEST_F(GlRenderTest, RenderTextureFeedsAMaterial) {
