@@ -6,7 +6,7 @@
 # Lines of the stack, bottom first. A library on a line may link any library on a lower line
 # and, where that makes no circle, one on its own line.
 set(TOSSMERE_GAME_LAYERS
-  "game_state game_tuning"
+  "game_state game_tuning game_coin_art"
   "game_flip"
   "game_content game_graphics"
   "game_localization game_services"

@@ -11,11 +11,11 @@
 
 #include "engine/core/log.h"
 #include "engine/render/png_file.h"
-#include "engine/render/procedural/coin_face_generator.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/wood_texture_generator.h"
 
 using namespace engine;
+using game::coin_art::CoinFaceGenerator;
 
 namespace {
 
@@ -30,6 +30,14 @@ render::Image Gray(const render::FloatImage& height) {
 
 }  // namespace
 
+game::coin_art::CoinFaceDesign DemoCoinDesign() {
+    game::coin_art::CoinFaceDesign design;
+    design.topLegend = "TOSSMERE";
+    design.bottomLegend = "2024";
+    design.numeral = "1";
+    return design;
+}
+
 bool DumpContent(const std::string& out, int faceSize, int woodSize) {
     std::error_code error;
     std::filesystem::create_directories(out, error);
@@ -38,16 +46,16 @@ bool DumpContent(const std::string& out, int faceSize, int woodSize) {
         ok = render::PngFile::Save(out + "/" + name, image) && ok;
     };
 
-    render::CoinMeshSettings coin;
-    render::FloatImage heads = render::CoinFaceGenerator::Heads(faceSize);
-    render::FloatImage tails = render::CoinFaceGenerator::Tails(faceSize);
-    float strength = render::CoinFaceGenerator::NormalStrength(coin, faceSize);
+    game::coin_art::CoinMeshSettings coin;
+    const game::coin_art::CoinFaceDesign design = DemoCoinDesign();
+    render::FloatImage heads = CoinFaceGenerator::Heads(faceSize, design);
+    render::FloatImage tails = CoinFaceGenerator::Tails(faceSize, design);
+    float strength = CoinFaceGenerator::NormalStrength(coin, faceSize);
     save("coin_heads_height.png", Gray(heads));
     save("coin_tails_height.png", Gray(tails));
-    save("coin_heads_normal.png", render::CoinFaceGenerator::NormalMap(heads, strength));
-    save("coin_tails_normal.png", render::CoinFaceGenerator::NormalMap(tails, strength));
-    save("coin_heads_occlusion.png",
-         render::CoinFaceGenerator::OcclusionMap(heads, 1.0f - coin.rimWidth));
+    save("coin_heads_normal.png", CoinFaceGenerator::NormalMap(heads, strength));
+    save("coin_tails_normal.png", CoinFaceGenerator::NormalMap(tails, strength));
+    save("coin_heads_occlusion.png", CoinFaceGenerator::OcclusionMap(heads, 1.0f - coin.rimWidth));
 
     render::WoodSettings woodSettings;
     woodSettings.size = woodSize;

@@ -21,10 +21,10 @@
 #include "engine/platform/window.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/procedural/coin_look.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/floor_look.h"
-#include "engine/render/procedural/metal_palette.h"
+#include "game/coin_art/coin_look.h"
+#include "game/coin_art/metal_palette.h"
 
 using namespace engine;
 
@@ -53,8 +53,8 @@ bool ParseSize(std::string_view text, glm::ivec2& size) {
 }
 
 // The world's scale: 1 unit = 2 cm, so a 24.26 mm coin is 1.213 units across.
-render::CoinMeshSettings ReferenceCoin() {
-    render::CoinMeshSettings coin;
+game::coin_art::CoinMeshSettings ReferenceCoin() {
+    game::coin_art::CoinMeshSettings coin;
     coin.radius = 1.213f * 0.5f;
     coin.thickness = 0.0875f;
     coin.reeds = 96;
@@ -105,9 +105,10 @@ int main(int argc, char** argv) {
         return 1;
 
     auto started = std::chrono::steady_clock::now();
-    render::CoinMeshSettings coinSettings = ReferenceCoin();
-    render::CoinLook coin =
-        render::CoinLook::Make(coinSettings, render::MetalPalette::BaseColor(options.alloy), 1024);
+    game::coin_art::CoinMeshSettings coinSettings = ReferenceCoin();
+    game::coin_art::CoinLook coin = game::coin_art::CoinLook::Make(
+        coinSettings, game::coin_art::MetalPalette::BaseColor(options.alloy), DemoCoinDesign(),
+        1024);
     render::FloorLook floor = render::FloorLook::MakeWood(400.0f, 10.0f);
     auto room = render::EnvironmentGenerator::Room(128);
     auto contentSeconds =

@@ -6,6 +6,13 @@
 // the frame to the driver. BM_FullFrame waits for the finished picture (glFinish), so its
 // rate is the frames per second this machine's GL reaches. Each timed frame starts from an
 // idle GPU so queued work from earlier frames does not bleed into it.
+//
+// BM_TableView draws the scene from the two heights the game's camera takes, into a target
+// of a phone's size: just above the table (the opening rise, where the far table meets the
+// horizon at a grazing angle) and at rest. A driver whose anisotropic filter walks a
+// pixel's whole footprint makes the low view cost seconds. BM_FirstTableView adds what the
+// first frame of a new renderer does: building the programs, uploading the meshes and
+// textures and prefiltering the room.
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +25,11 @@
 #include "engine/platform/window.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/procedural/coin_look.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/floor_look.h"
-#include "engine/render/procedural/metal_palette.h"
+#include "engine/render/render_texture.h"
+#include "game/coin_art/coin_look.h"
+#include "game/coin_art/metal_palette.h"
 
 using namespace engine;
 
@@ -30,7 +38,7 @@ namespace {
 struct Scene {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<render::GlRenderer> renderer;
-    render::CoinLook coin;
+    game::coin_art::CoinLook coin;
     render::FloorLook floor;
     std::shared_ptr<render::Material> shadow;
     render::RenderFrame frame;
@@ -51,9 +59,14 @@ Scene* GetScene() {
         s->renderer = render::GlRenderer::Create();
         if (!s->renderer)
             return std::unique_ptr<Scene>();
-        render::CoinMeshSettings coin;
+        game::coin_art::CoinMeshSettings coin;
         coin.reeds = 48;
-        s->coin = render::CoinLook::Make(coin, render::MetalPalette::BaseColor("cupronickel"), 512);
+        game::coin_art::CoinFaceDesign lettering;
+        lettering.topLegend = "BENCH";
+        lettering.bottomLegend = "2024";
+        lettering.numeral = "1";
+        s->coin = game::coin_art::CoinLook::Make(
+            coin, game::coin_art::MetalPalette::BaseColor("cupronickel"), lettering, 512);
         render::WoodSettings wood;
         wood.size = 512;
         s->floor = render::FloorLook::MakeWood(400.0f, 10.0f, wood);
@@ -147,11 +160,72 @@ void BM_FullFrameBlurred(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Camera heights above the table, in hundredths of a unit: the opening rise and at rest.
+constexpr int LOW_VIEW = 29;
+constexpr int RESTING_VIEW = 194;
+
+// The scene's frame seen from height above the table, 10 units from the coins, into target.
+render::RenderFrame TableView(const Scene& scene, float height, render::RenderTexture& target) {
+    render::RenderFrame frame = scene.frame;
+    frame.target = &target;
+    frame.viewportSize = {target.Width(), target.Height()};
+    frame.camera.position = {0.0f, height, -10.0f};
+    frame.camera.fieldOfView = 50.0f;
+    frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+    return frame;
+}
+
+// Arguments: width, height, camera height in hundredths.
+void BM_TableView(benchmark::State& state) {
+    Scene* scene = GetScene();
+    if (!scene) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    render::RenderTexture target(int(state.range(0)), int(state.range(1)));
+    render::RenderFrame frame = TableView(*scene, float(state.range(2)) / 100.0f, target);
+    scene->renderer->Render(frame);
+    scene->renderer->Finish();
+    for (auto _ : state) {
+        scene->renderer->Render(frame);
+        scene->renderer->Finish();
+    }
+}
+
+void BM_FirstTableView(benchmark::State& state) {
+    Scene* scene = GetScene();
+    if (!scene) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    render::RenderTexture target(int(state.range(0)), int(state.range(1)));
+    render::RenderFrame frame = TableView(*scene, float(state.range(2)) / 100.0f, target);
+    for (auto _ : state) {
+        std::unique_ptr<render::GlRenderer> renderer = render::GlRenderer::Create();
+        renderer->Render(frame);
+        renderer->Finish();
+    }
+}
+
+void TableViews(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "camera"});
+    for (int camera : {LOW_VIEW, RESTING_VIEW}) {
+        b->Args({270, 480, camera});
+        b->Args({540, 960, camera});
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Submit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SubmitAndFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullFrameBlurred)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TableView)->Apply(TableViews)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstTableView)
+    ->Apply(TableViews)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

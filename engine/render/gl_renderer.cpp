@@ -519,16 +519,20 @@ void GlRenderer::Impl::Blur(const BlurSettings& blur, const GlTarget& source, GL
         ++stats.blurPasses;
         return;
     }
-    const GlProgram* passes[3] = {Program("Hidden/Blur0"), Program("Hidden/Blur1"),
-                                  Program("Hidden/Blur2")};
+    // Pass 0 reduces; passes 1 and 2 are the one separable blur, vertical then horizontal.
+    const GlProgram& reduce = *Program("Hidden/BlurReduce");
+    const GlProgram& separable = *Program("Hidden/Blur");
+    const GLint direction = separable.Location("uDirection");
     const int parameterId = Material::PropertyToId("_Parameter");
     auto draw = [&](const BlurPass& pass, GLuint from, glm::ivec2 fromSize, const GlTarget& to) {
-        const GlProgram& program = *passes[pass.pass];
+        const GlProgram& program = pass.pass == 0 ? reduce : separable;
         glUseProgram(program.Handle());
         for (const GlMaterialUniform& uniform : program.MaterialUniforms()) {
             if (uniform.propertyId == parameterId)
                 glUniform1f(uniform.location, pass.parameter);
         }
+        if (pass.pass != 0)
+            glUniform2f(direction, pass.pass == 2 ? 1.0f : 0.0f, pass.pass == 1 ? 1.0f : 0.0f);
         Fullscreen(program, from, fromSize, to.framebuffer, to.size);
         ++stats.blurPasses;
     };

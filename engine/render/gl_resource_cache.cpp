@@ -1,17 +1,47 @@
 #include "engine/render/gl_resource_cache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/vertex.h"
 
 namespace engine::render {
 
 namespace {
+
+// The layout of Vertex as the mesh vertex stage reads it: one row per attribute, its
+// location (the shaders' layout(location = n)), float components and offset.
+struct VertexAttribute {
+    GLuint location;
+    GLint components;
+    std::size_t offset;
+};
+// clang-format off
+constexpr VertexAttribute VERTEX_ATTRIBUTES[] = {
+    {0, 3, offsetof(Vertex, position)},
+    {1, 3, offsetof(Vertex, normal)},
+    {2, 2, offsetof(Vertex, uv)},
+    {3, 4, offsetof(Vertex, tangent)},
+    {4, 4, offsetof(Vertex, color)},
+};
+// clang-format on
+
+// A field added to Vertex needs its row here (and an input in the vertex stage).
+constexpr std::size_t AttributeBytes() {
+    std::size_t bytes = 0;
+    for (const VertexAttribute& attribute : VERTEX_ATTRIBUTES)
+        bytes += std::size_t(attribute.components) * sizeof(float);
+    return bytes;
+}
+static_assert(AttributeBytes() == sizeof(Vertex),
+              "every Vertex field has a row in VERTEX_ATTRIBUTES");
 
 // Uploads bind on a unit no program samples from, so a texture first met in the middle of
 // binding a material's samplers cannot replace one bound a moment before.
@@ -31,12 +61,30 @@ GLuint MakeSolid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 
 }  // namespace
 
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view name :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swr "}) {
+        if (lower.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
     : prefilter(prefilterProgram), fullscreenVao(vao) {
     white = MakeSolid(255, 255, 255, 255);
     flatNormal = MakeSolid(128, 128, 255, 255);
-    anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const bool extension = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const GLubyte* name = glGetString(GL_RENDERER);
+    const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    anisotropy = extension && !IsSoftwareRasterizer(renderer);
+    if (extension && !anisotropy) {
+        core::LogInfo("GlRenderer: anisotropic filtering off on the software rasterizer " +
+                      renderer);
+    }
 }
 
 GlResourceCache::~GlResourceCache() {
@@ -118,22 +166,12 @@ void GlResourceCache::UploadMesh(const Mesh& mesh, GlMesh& gl) {
         gl.indexCapacity = capacity;
     }
     if (first) {
-        const GLsizei stride = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, tangent)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        for (const VertexAttribute& attribute : VERTEX_ATTRIBUTES) {
+            glEnableVertexAttribArray(attribute.location);
+            glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, GL_FALSE,
+                                  GLsizei(sizeof(Vertex)),
+                                  reinterpret_cast<void*>(attribute.offset));
+        }
     }
     glBindVertexArray(0);
     gl.indexCount = GLsizei(indices.size());

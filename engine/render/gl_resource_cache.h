@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include <epoxy/gl.h>
@@ -19,6 +20,13 @@
 namespace engine::render {
 
 class GlProgram;
+
+/// True when glRenderer (the GL_RENDERER string) names a driver that rasterises on the CPU:
+/// Mesa's llvmpipe, softpipe and swrast, or the old OpenSWR. Their anisotropic filter walks
+/// every texel of a pixel's footprint whatever the anisotropy limit, so a plane seen at a
+/// grazing angle (the table from a low camera) costs seconds a frame; textures there are
+/// filtered trilinearly only.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
 
 struct GlMesh {
     GLuint vao = 0;
@@ -70,6 +78,8 @@ class GlResourceCache {
     /// Shared fallbacks for unset samplers: white and a flat normal.
     GLuint White() const { return white; }
     GLuint FlatNormal() const { return flatNormal; }
+    /// True when textures that ask for it get anisotropic filtering: the driver has it and
+    /// does it in hardware.
     bool HasAnisotropy() const { return anisotropy; }
 
   private:

@@ -270,33 +270,18 @@ void main() {
 }
 )";
 
-// Passes 1 and 2: a seven-tap Gaussian whose taps are _Parameter texels apart.
-constexpr std::string_view BLUR_VERTICAL_FRAGMENT = R"(
+// Passes 1 and 2: a seven-tap Gaussian whose taps are _Parameter texels apart along
+// uDirection, (0, 1) for the vertical pass and (1, 0) for the horizontal one.
+constexpr std::string_view BLUR_FRAGMENT = R"(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSource;
 uniform vec2 uSourceTexel;
+uniform vec2 uDirection;
 uniform float _Parameter;
 const float WEIGHTS[4] = float[4](0.324, 0.232, 0.0855, 0.0205);
 void main() {
-    vec2 stride = vec2(0.0, uSourceTexel.y * _Parameter);
-    vec4 c = texture(uSource, vUv) * WEIGHTS[0];
-    for (int i = 1; i < 4; ++i) {
-        c += (texture(uSource, vUv + stride * float(i)) + texture(uSource, vUv - stride * float(i))) * WEIGHTS[i];
-    }
-    fragColor = c;
-}
-)";
-
-constexpr std::string_view BLUR_HORIZONTAL_FRAGMENT = R"(
-in vec2 vUv;
-layout(location = 0) out vec4 fragColor;
-uniform sampler2D uSource;
-uniform vec2 uSourceTexel;
-uniform float _Parameter;
-const float WEIGHTS[4] = float[4](0.324, 0.232, 0.0855, 0.0205);
-void main() {
-    vec2 stride = vec2(uSourceTexel.x * _Parameter, 0.0);
+    vec2 stride = uSourceTexel * uDirection * _Parameter;
     vec4 c = texture(uSource, vUv) * WEIGHTS[0];
     for (int i = 1; i < 4; ++i) {
         c += (texture(uSource, vUv + stride * float(i)) + texture(uSource, vUv - stride * float(i))) * WEIGHTS[i];
@@ -383,9 +368,8 @@ const std::vector<ShaderSource>& GlShaderLibrary::All() {
         {"Hidden/Sky", SKY_VERTEX, SKY_FRAGMENT},
         {"Hidden/Tonemap", FULLSCREEN_VERTEX, TONEMAP_FRAGMENT},
         {"Hidden/Copy", FULLSCREEN_VERTEX, COPY_FRAGMENT},
-        {"Hidden/Blur0", FULLSCREEN_VERTEX, BLUR_REDUCE_FRAGMENT},
-        {"Hidden/Blur1", FULLSCREEN_VERTEX, BLUR_VERTICAL_FRAGMENT},
-        {"Hidden/Blur2", FULLSCREEN_VERTEX, BLUR_HORIZONTAL_FRAGMENT},
+        {"Hidden/BlurReduce", FULLSCREEN_VERTEX, BLUR_REDUCE_FRAGMENT},
+        {"Hidden/Blur", FULLSCREEN_VERTEX, BLUR_FRAGMENT},
         {"Hidden/Prefilter", FULLSCREEN_VERTEX, PREFILTER_FRAGMENT},
     };
     return all;

@@ -16,9 +16,9 @@
 #include "engine/render/blob_shadow.h"
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/environment_generator.h"
-#include "engine/render/procedural/metal_palette.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/world.h"
+#include "game/coin_art/metal_palette.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
@@ -40,6 +40,11 @@ constexpr float COIN_RADIUS = 1.213f * 0.5f;
 constexpr float COIN_THICKNESS = 0.0875f;
 // The reference coin's alloy.
 constexpr const char* COIN_ALLOY = "cupronickel";
+// The reference coin's lettering: the game's name over the portrait, the year below, the
+// denomination on tails.
+constexpr const char* COIN_TOP_LEGEND = "TOSSMERE";
+constexpr const char* COIN_BOTTOM_LEGEND = "2024";
+constexpr const char* COIN_NUMERAL = "1";
 
 // The room's main light, from high up behind the camera's usual side, and the exposure
 // that keeps the bright window and the ceiling panels from washing the metal out.
@@ -106,14 +111,18 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
         return std::to_string(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     };
-    engine::render::CoinMeshSettings mesh;
+    coin_art::CoinMeshSettings mesh;
     mesh.radius = COIN_RADIUS;
     mesh.thickness = COIN_THICKNESS;
     mesh.rings = quality.coinRings;
     mesh.segments = quality.coinSegments;
     mesh.reeds = quality.coinReeds;
-    coin = engine::render::CoinLook::Make(mesh, engine::render::MetalPalette::BaseColor(COIN_ALLOY),
-                                          quality.coinFaceSize);
+    coin_art::CoinFaceDesign design;
+    design.topLegend = COIN_TOP_LEGEND;
+    design.bottomLegend = COIN_BOTTOM_LEGEND;
+    design.numeral = COIN_NUMERAL;
+    coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
+                                    quality.coinFaceSize);
     const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;

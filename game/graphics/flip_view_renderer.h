@@ -20,10 +20,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/procedural/coin_look.h"
 #include "engine/render/procedural/floor_look.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
+#include "game/coin_art/coin_look.h"
 
 namespace engine::scene {
 class Object;
@@ -113,7 +113,7 @@ class FlipViewRenderer {
     /// Where the coin landed on screen in the last frame built.
     const CoinOnScreen& coinOnScreen() const { return coinScreen; }
     /// The coin's look (mesh, metal material, face height maps).
-    const engine::render::CoinLook& coinLook() const { return coin; }
+    const coin_art::CoinLook& coinLook() const { return coin; }
 
   private:
     void PlaceCamera(engine::render::Camera& camera) const;
@@ -126,7 +126,7 @@ class FlipViewRenderer {
     void ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport);
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
-    engine::render::CoinLook coin;
+    coin_art::CoinLook coin;
     engine::render::FloorLook floor;
     std::shared_ptr<engine::render::Cubemap> room;
     std::shared_ptr<engine::render::Material> shadowMaterial;

@@ -49,7 +49,7 @@ glm::vec3 RoomRadiance(glm::vec3 d) {
     const glm::vec3 wall(0.60f, 0.55f, 0.48f);
     if (axis == 1 && d.y < 0.0f) {
         // The table top and the floor beyond it: warm wood as bright as the lit floor plane,
-        // so an upright coin mirrors the wood in front of it.
+        // so an upright metal surface mirrors the wood in front of it.
         float boards = 0.85f + 0.15f * Noise::Value(p.x * 0.3f, std::floor(p.z * 2.5f), 5u);
         float distance = glm::length(glm::vec2(p.x, p.z));
         return glm::mix(glm::vec3(0.62f, 0.38f, 0.20f), glm::vec3(0.22f, 0.13f, 0.07f),

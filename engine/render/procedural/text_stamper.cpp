@@ -42,7 +42,7 @@ std::vector<std::string> TextStamper::DefaultFonts() {
 TextStamper::TextStamper(const std::vector<std::string>& candidates) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
-        core::LogError("TextStamper: FreeType does not start; coin lettering is left out");
+        core::LogError("TextStamper: FreeType does not start; lettering is left out");
         return;
     }
     library = lib;
@@ -60,7 +60,7 @@ TextStamper::TextStamper(const std::vector<std::string>& candidates) {
     }
     if (face == nullptr) {
         core::LogWarning(
-            "TextStamper: none of the lettering fonts is installed; coin lettering is left out");
+            "TextStamper: none of the lettering fonts is installed; lettering is left out");
         return;
     }
     const Glyph* capital = Load('H');

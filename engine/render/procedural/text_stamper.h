@@ -1,6 +1,6 @@
 #pragma once
-// Draws text into a float mask with FreeType: along a circular arc (coin legends) or in a
-// straight line (a large numeral). Used by the generated coin faces.
+// Draws text into a float mask with FreeType: along a circular arc (a legend around a round
+// emblem) or in a straight line (a large numeral), for generated relief and textures.
 
 #include <memory>
 #include <string>

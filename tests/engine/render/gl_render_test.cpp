@@ -14,10 +14,8 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/png_file.h"
-#include "engine/render/procedural/coin_look.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/floor_look.h"
-#include "engine/render/procedural/metal_palette.h"
 #include "engine/render/render_texture.h"
 
 namespace engine::render {
@@ -39,18 +37,20 @@ class GlRenderTest : public ::testing::Test {
             renderer = GlRenderer::Create();
         if (!renderer)
             return;
-        CoinMeshSettings coin;
-        coin.rings = 24;
-        coin.segments = 96;
-        coinLook = std::make_unique<CoinLook>(
-            CoinLook::Make(coin, MetalPalette::BaseColor("cupronickel"), 128));
+        // A flat slab of grey polished metal.
+        puckMesh = MeshPrimitives::Box({1.2f, 0.09f, 1.2f});
+        puckMaterial = std::make_shared<Material>("Standard");
+        puckMaterial->SetColor("_Color", glm::vec4(0.72f, 0.69f, 0.64f, 1.0f));
+        puckMaterial->SetFloat("_Metallic", 1.0f);
+        puckMaterial->SetFloat("_Roughness", 0.3f);
         WoodSettings wood;
         wood.size = 128;
         floorLook = std::make_unique<FloorLook>(FloorLook::MakeWood(400.0f, 10.0f, wood));
         room = EnvironmentGenerator::Room(32);
     }
     static void TearDownTestSuite() {
-        coinLook.reset();
+        puckMesh.reset();
+        puckMaterial.reset();
         floorLook.reset();
         room.reset();
         renderer.reset();
@@ -62,9 +62,9 @@ class GlRenderTest : public ::testing::Test {
         window->MakeCurrent();
     }
 
-    // The coin lying heads up at the origin, seen from 4 units away and a little above, so
+    // The metal slab lying at the origin, seen from 4 units away and a little above, so
     // the far floor meets the sky in the top of the picture.
-    static RenderFrame CoinOnFloor() {
+    static RenderFrame MetalOnFloor() {
         RenderFrame frame;
         frame.viewportSize = VIEWPORT;
         frame.environment.sky = room;
@@ -72,10 +72,9 @@ class GlRenderTest : public ::testing::Test {
         frame.camera.position = {0.0f, 1.0f, -4.0f};
         frame.camera.fieldOfView = 40.0f;
         frame.camera.LookAt({0.0f, 0.0f, 0.0f});
-        glm::mat4 coin = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.045f, 0.0f}),
-                                     glm::radians(-90.0f), glm::vec3(1, 0, 0));
+        glm::mat4 puck = glm::translate(glm::mat4(1.0f), {0.0f, 0.045f, 0.0f});
         frame.items = {{floorLook->mesh.get(), floorLook->material.get(), glm::mat4(1.0f)},
-                       {coinLook->mesh.get(), coinLook->material.get(), coin}};
+                       {puckMesh.get(), puckMaterial.get(), puck}};
         return frame;
     }
 
@@ -111,47 +110,60 @@ class GlRenderTest : public ::testing::Test {
         return sum;
     }
 
+    // The same, between neighbours one step apart (1, 0: across columns; 0, 1: across rows).
+    static double DetailAlong(const Image& image, glm::ivec2 step) {
+        double sum = 0.0;
+        for (int y = step.y; y < image.height; ++y)
+            for (int x = step.x; x < image.width; ++x) {
+                double d = double(image.At(x, y)[1]) - double(image.At(x - step.x, y - step.y)[1]);
+                sum += d * d;
+            }
+        return sum;
+    }
+
     static std::unique_ptr<platform::Window> window;
     static std::unique_ptr<GlRenderer> renderer;
-    static std::unique_ptr<CoinLook> coinLook;
+    static std::shared_ptr<Mesh> puckMesh;
+    static std::shared_ptr<Material> puckMaterial;
     static std::unique_ptr<FloorLook> floorLook;
     static std::shared_ptr<Cubemap> room;
 };
 
 std::unique_ptr<platform::Window> GlRenderTest::window;
 std::unique_ptr<GlRenderer> GlRenderTest::renderer;
-std::unique_ptr<CoinLook> GlRenderTest::coinLook;
+std::shared_ptr<Mesh> GlRenderTest::puckMesh;
+std::shared_ptr<Material> GlRenderTest::puckMaterial;
 std::unique_ptr<FloorLook> GlRenderTest::floorLook;
 std::shared_ptr<Cubemap> GlRenderTest::room;
 
-TEST_F(GlRenderTest, CoinStandsOutFromFloorAndSky) {
-    RenderFrame frame = CoinOnFloor();
+TEST_F(GlRenderTest, MetalStandsOutFromFloorAndSky) {
+    RenderFrame frame = MetalOnFloor();
     renderer->Render(frame);
     auto image = renderer->ReadPixels();
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, VIEWPORT.x);
     ASSERT_EQ(image->height, VIEWPORT.y);
-    EXPECT_EQ(renderer->Stats().drawCalls, 3);  // floor, coin, sky
+    EXPECT_EQ(renderer->Stats().drawCalls, 3);  // floor, metal, sky
 
     const glm::vec2 size(VIEWPORT);
-    glm::vec2 coin(frame.camera.WorldToScreenPoint({0.0f, 0.05f, 0.0f}, size));
+    glm::vec2 metal(frame.camera.WorldToScreenPoint({0.0f, 0.09f, 0.0f}, size));
     glm::vec2 floor(frame.camera.WorldToScreenPoint({0.0f, 0.0f, -1.2f}, size));
     glm::vec2 sky(size.x * 0.5f, size.y - 6.0f);
-    glm::vec3 coinColor = MeanColor(*image, coin, 8);
+    glm::vec3 metalColor = MeanColor(*image, metal, 8);
     glm::vec3 floorColor = MeanColor(*image, floor, 8);
     glm::vec3 skyColor = MeanColor(*image, sky, 4);
-    EXPECT_GT(Difference(coinColor, floorColor), 60.0f)
-        << "coin " << coinColor.r << "," << coinColor.g << "," << coinColor.b << " floor "
+    EXPECT_GT(Difference(metalColor, floorColor), 60.0f)
+        << "metal " << metalColor.r << "," << metalColor.g << "," << metalColor.b << " floor "
         << floorColor.r << "," << floorColor.g << "," << floorColor.b;
-    EXPECT_GT(Difference(coinColor, skyColor), 30.0f)
+    EXPECT_GT(Difference(metalColor, skyColor), 30.0f)
         << "sky " << skyColor.r << "," << skyColor.g << "," << skyColor.b;
-    // Wood is redder than it is blue; cupronickel is nearly grey.
+    // Wood is redder than it is blue; the metal is nearly grey.
     EXPECT_GT(floorColor.r - floorColor.b, 30.0f);
-    EXPECT_LT(std::abs(coinColor.r - coinColor.b), floorColor.r - floorColor.b);
+    EXPECT_LT(std::abs(metalColor.r - metalColor.b), floorColor.r - floorColor.b);
 }
 
 TEST_F(GlRenderTest, BlobShadowDarkensTheFloor) {
-    RenderFrame frame = CoinOnFloor();
+    RenderFrame frame = MetalOnFloor();
     frame.items.erase(frame.items.begin() + 1);
     renderer->Render(frame);
     auto before = renderer->ReadPixels();
@@ -167,7 +179,7 @@ TEST_F(GlRenderTest, BlobShadowDarkensTheFloor) {
 }
 
 TEST_F(GlRenderTest, BlurWithoutIterationsCopiesAndWithThemSoftens) {
-    RenderFrame frame = CoinOnFloor();
+    RenderFrame frame = MetalOnFloor();
     renderer->Render(frame);
     auto sharp = renderer->ReadPixels();
     frame.blur = {true, 1, 3.0f, 0};
@@ -181,6 +193,47 @@ TEST_F(GlRenderTest, BlurWithoutIterationsCopiesAndWithThemSoftens) {
     auto blurred = renderer->ReadPixels();
     EXPECT_EQ(renderer->Stats().blurPasses, 1 + 2 * 2 + 1);  // reduce, two pairs, copy back
     EXPECT_LT(Detail(*blurred), Detail(*sharp) * 0.5);
+}
+
+// The blur's two passes are one program turned by its direction: stripes across either axis
+// must soften. A blur size of 0 makes the reduction a plain copy and the first pair a no-op,
+// so only the second pair (taps one texel apart) can soften them.
+TEST_F(GlRenderTest, EachBlurDirectionSoftensStripesAcrossIt) {
+    struct Case {
+        const char* name;
+        glm::ivec2 across;
+    };
+    for (const Case& c : {Case{"columns", {1, 0}}, Case{"rows", {0, 1}}}) {
+        SCOPED_TRACE(c.name);
+        Image stripes = Image::Filled(64, 64, 4, 255);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int along = c.across.x ? x : y;
+                const std::uint8_t value = (along / 2) % 2 ? 255 : 0;
+                std::fill_n(stripes.At(x, y), 3, value);
+            }
+        std::shared_ptr<Texture> texture = Texture::FromImage(stripes, TextureFormat::RGBA8);
+        texture->filter = TextureFilter::NEAREST;
+        Material screen("Unlit");
+        screen.SetTexture("_MainTex", texture);
+        screen.cull = CullMode::NONE;
+        auto quad = MeshPrimitives::Quad();
+        RenderFrame frame;
+        frame.viewportSize = VIEWPORT;
+        frame.drawSky = false;
+        frame.camera.position = {0, 3, 0};
+        frame.camera.LookAt({0, 0, 0}, {0, 0, 1});
+        frame.items = {{quad.get(), &screen, glm::scale(glm::mat4(1.0f), {6.0f, 1.0f, 6.0f})}};
+        renderer->Render(frame);
+        auto sharp = renderer->ReadPixels();
+        frame.blur = {true, 0, 0.0f, 2};
+        renderer->Render(frame);
+        auto blurred = renderer->ReadPixels();
+        ASSERT_TRUE(sharp && blurred);
+        const double before = DetailAlong(*sharp, c.across);
+        ASSERT_GT(before, 0.0);
+        EXPECT_LT(DetailAlong(*blurred, c.across), before * 0.5);
+    }
 }
 
 TEST_F(GlRenderTest, RenderTextureFeedsAMaterial) {
@@ -214,7 +267,7 @@ TEST_F(GlRenderTest, RenderTextureFeedsAMaterial) {
 }
 
 TEST_F(GlRenderTest, ScreenshotIsAPngOfTheFrame) {
-    renderer->Render(CoinOnFloor());
+    renderer->Render(MetalOnFloor());
     std::string path =
         (std::filesystem::temp_directory_path() / "tossmere_render_capture.png").string();
     for (ScreenshotFormat format : {ScreenshotFormat::RGB8, ScreenshotFormat::RGB565}) {
@@ -235,7 +288,7 @@ TEST_F(GlRenderTest, ScreenshotIsAPngOfTheFrame) {
 }
 
 TEST_F(GlRenderTest, BadItemsAreSkippedNotDrawn) {
-    RenderFrame frame = CoinOnFloor();
+    RenderFrame frame = MetalOnFloor();
     Mesh empty;
     Material unknown("NoSuchShader");
     auto quad = MeshPrimitives::Quad();

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_resource_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_primitives.h"
@@ -152,6 +153,29 @@ TEST(Renderer, Rgb565KeepsFiveSixFiveLevels) {
     EXPECT_EQ(image.pixels[1], 134);
     EXPECT_EQ(image.pixels[2], 255);
     EXPECT_EQ(image.pixels[3], 0x10);
+}
+
+// Drivers named by GL_RENDERER: the CPU rasterisers must be told apart from GPUs whose names
+// happen to share a word, or the floor loses its filtering on real hardware.
+TEST(GlResourceCache, SoftwareRasterizersAreKnownByTheirRendererName) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"SWR (LLVM 12.0.0, 256 bits)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6900 XT (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"Mali-G78", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareRasterizer(c.renderer), c.software) << c.renderer;
 }
 
 }  // namespace

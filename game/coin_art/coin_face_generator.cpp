@@ -1,4 +1,4 @@
-#include "engine/render/procedural/coin_face_generator.h"
+#include "game/coin_art/coin_face_generator.h"
 
 // [SECTION] distance-field shapes
 // [SECTION] the two faces
@@ -14,7 +14,12 @@
 #include "engine/render/procedural/noise.h"
 #include "engine/render/procedural/text_stamper.h"
 
-namespace engine::render {
+namespace game::coin_art {
+
+using engine::render::FloatImage;
+using engine::render::Image;
+using engine::render::Noise;
+using engine::render::TextStamper;
 
 namespace {
 
@@ -208,8 +213,8 @@ glm::vec2 UnitOf(int x, int y, int size) {
 
 int CheckedSize(int size) {
     if (size < 16 || size > 8192) {
-        core::LogWarning("CoinFaceGenerator: size " + std::to_string(size) +
-                         " out of range, using 512");
+        engine::core::LogWarning("CoinFaceGenerator: size " + std::to_string(size) +
+                                 " out of range, using 512");
         return 512;
     }
     return size;
@@ -346,4 +351,4 @@ Image CoinFaceGenerator::OcclusionMap(const FloatImage& height, float fieldRadiu
     return image;
 }
 
-}  // namespace engine::render
+}  // namespace game::coin_art

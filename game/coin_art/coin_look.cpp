@@ -1,4 +1,4 @@
-#include "engine/render/procedural/coin_look.h"
+#include "game/coin_art/coin_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,15 @@
 
 #include "engine/render/procedural/noise.h"
 
-namespace engine::render {
+namespace game::coin_art {
+
+using engine::render::FloatImage;
+using engine::render::Image;
+using engine::render::Material;
+using engine::render::Noise;
+using engine::render::Texture;
+using engine::render::TextureFormat;
+using engine::render::TextureWrap;
 
 namespace {
 
@@ -64,8 +72,8 @@ std::shared_ptr<Material> CoinLook::MetalMaterial(glm::vec3 baseColor, float rou
     return material;
 }
 
-CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor, int faceSize,
-                        const CoinFaceDesign& design) {
+CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor,
+                        const CoinFaceDesign& design, int faceSize) {
     CoinLook look;
     CoinFaceDesign headsDesign = design;
     headsDesign.fieldRadius = 1.0f - settings.rimWidth;
@@ -90,4 +98,4 @@ CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor, i
     return look;
 }
 
-}  // namespace engine::render
+}  // namespace game::coin_art

@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-namespace engine::render {
+namespace game::coin_art {
 
 class MetalPalette {
   public:
@@ -16,4 +16,4 @@ class MetalPalette {
     static glm::vec3 BaseColor(std::string_view alloy);
 };
 
-}  // namespace engine::render
+}  // namespace game::coin_art

@@ -10,7 +10,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 
-namespace engine::render {
+namespace game::coin_art {
 
 struct CoinMeshSettings {
     float radius = 0.6065f;
@@ -36,8 +36,9 @@ class CoinMeshGenerator {
     /// The coin mesh; heads and tails are height maps in [0, 1] (0: the field) covering the
     /// coin's diameter, rows top first, seen from outside each face; either may be null or
     /// empty for a flat face. Out-of-range settings are clamped with a log line.
-    static std::shared_ptr<Mesh> Generate(const CoinMeshSettings& settings, const FloatImage* heads,
-                                          const FloatImage* tails);
+    static std::shared_ptr<engine::render::Mesh> Generate(const CoinMeshSettings& settings,
+                                                          const engine::render::FloatImage* heads,
+                                                          const engine::render::FloatImage* tails);
     /// The uv within one face's image of face point (x, y) in the coin's local frame, front
     /// (+z) or back (-z), such that each image reads upright and unmirrored from outside.
     static glm::vec2 FaceUv(float x, float y, float radius, bool front);
@@ -47,4 +48,4 @@ class CoinMeshGenerator {
     }
 };
 
-}  // namespace engine::render
+}  // namespace game::coin_art

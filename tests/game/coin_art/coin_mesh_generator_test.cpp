@@ -8,11 +8,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/log.h"
-#include "engine/render/procedural/coin_face_generator.h"
-#include "engine/render/procedural/coin_mesh_generator.h"
+#include "game/coin_art/coin_face_generator.h"
+#include "game/coin_art/coin_mesh_generator.h"
 
-namespace engine::render {
+namespace game::coin_art {
 namespace {
+
+using engine::render::FloatImage;
+using engine::render::Mesh;
+using engine::render::Vertex;
 
 // Vertices at the same place (the copies along creases) become one, so that topology is
 // judged on the surface and not on how its normals were split.
@@ -76,8 +80,12 @@ MeshFacts Inspect(const Mesh& mesh, float bandHalfHeight) {
 }
 
 TEST(CoinMeshGenerator, ClosedOutwardAndTheAskedSize) {
-    FloatImage heads = CoinFaceGenerator::Heads(128);
-    FloatImage tails = CoinFaceGenerator::Tails(128);
+    CoinFaceDesign lettering;
+    lettering.topLegend = "PROOF";
+    lettering.bottomLegend = "1999";
+    lettering.numeral = "5";
+    FloatImage heads = CoinFaceGenerator::Heads(128, lettering);
+    FloatImage tails = CoinFaceGenerator::Tails(128, lettering);
     struct Case {
         const char* name;
         CoinMeshSettings settings;
@@ -150,7 +158,7 @@ TEST(CoinMeshGenerator, EachFaceReadsUnmirroredFromOutside) {
 }
 
 TEST(CoinMeshGenerator, OutOfRangeSettingsAreClampedAndLogged) {
-    core::LogCapture log;
+    engine::core::LogCapture log;
     CoinMeshSettings bad;
     bad.radius = -1.0f;
     bad.thickness = std::nanf("");
@@ -162,4 +170,4 @@ TEST(CoinMeshGenerator, OutOfRangeSettingsAreClampedAndLogged) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace game::coin_art

@@ -1,4 +1,4 @@
-#include "engine/render/procedural/coin_mesh_generator.h"
+#include "game/coin_art/coin_mesh_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,11 @@
 
 #include "engine/core/log.h"
 
-namespace engine::render {
+namespace game::coin_art {
+
+using engine::render::FloatImage;
+using engine::render::Mesh;
+using engine::render::Vertex;
 
 namespace {
 
@@ -31,7 +35,8 @@ struct Ring {
 
 float Clamped(float value, float low, float high, const char* name) {
     if (!(value >= low && value <= high)) {
-        core::LogWarning(std::string("CoinMeshGenerator: ") + name + " out of range, clamped");
+        engine::core::LogWarning(std::string("CoinMeshGenerator: ") + name +
+                                 " out of range, clamped");
         return std::isfinite(value) ? std::clamp(value, low, high) : low;
     }
     return value;
@@ -239,4 +244,4 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
     return mesh;
 }
 
-}  // namespace engine::render
+}  // namespace game::coin_art

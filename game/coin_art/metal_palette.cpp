@@ -1,4 +1,4 @@
-#include "engine/render/procedural/metal_palette.h"
+#include "game/coin_art/metal_palette.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 
-namespace engine::render {
+namespace game::coin_art {
 
 glm::vec3 MetalPalette::BaseColor(std::string_view alloy) {
     std::string name(alloy);
@@ -36,9 +36,9 @@ glm::vec3 MetalPalette::BaseColor(std::string_view alloy) {
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     if (reported.insert(name).second) {
-        core::LogWarning("MetalPalette: unknown alloy \"" + name + "\", using cupronickel");
+        engine::core::LogWarning("MetalPalette: unknown alloy \"" + name + "\", using cupronickel");
     }
     return entries[0].color;
 }
 
-}  // namespace engine::render
+}  // namespace game::coin_art
