@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/random.h"
@@ -149,6 +150,18 @@ void CoinSceneManager::Awake() {
     if (!touch)
         touch = object.AddComponent<FlipTouchDispatch>();
 
+    // The scene builder makes the camera rig, the gestures and the haptics before the
+    // controller; the controller cannot run without them.
+    camera = CoinCamera::instance;
+    accelerometer = AccelerometerManager::instance;
+    haptics = HapticsManager::instance;
+    TOSSMERE_ASSERT(camera, "CoinSceneManager needs the camera rig: CreateCameraRig before the "
+                            "controller wakes");
+    TOSSMERE_ASSERT(accelerometer, "CoinSceneManager needs an AccelerometerManager: add the "
+                                   "gestures before the controller wakes");
+    TOSSMERE_ASSERT(haptics, "CoinSceneManager needs a HapticsManager: add it before the "
+                             "controller wakes");
+
     // The flip scene may start without the boot scene (tests, the simulator, a reload).
     if (!GameData::preferencesRetrieved)
         GameData::RetrievePreferences();
@@ -262,10 +275,10 @@ void CoinSceneManager::Update() {
     if (!engine::input::Input::hasAccelerometer())
         return;
     const glm::vec3 reading = engine::input::Input::acceleration();
-    if (GameData::tiltViewEnabled == 1 && CoinCamera::instance)
-        CoinCamera::instance->GetAccelInput(reading.x, reading.y, reading.z);
-    if (GameData::accelerometerEnabled == 1 && AccelerometerManager::instance)
-        AccelerometerManager::instance->AccelerometerUpdate(reading);
+    if (GameData::tiltViewEnabled == 1)
+        camera->GetAccelInput(reading.x, reading.y, reading.z);
+    if (GameData::accelerometerEnabled == 1)
+        accelerometer->AccelerometerUpdate(reading);
 }
 
 // [SECTION] Launch, reveal, readiness
@@ -299,24 +312,21 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
         SetCoinRotation(*coin, engine::core::QuatFromEuler(euler));
     }
 
-    CoinCamera* camera = CoinCamera::instance;
-    if (camera) {
-        camera->camState = CameraState::LIFTOFF;
-        camera->targetDistance = camera->airDistance;
-        camera->camHeldStill = false;
-    }
+    camera->camState = CameraState::LIFTOFF;
+    camera->targetDistance = camera->airDistance;
+    camera->camHeldStill = false;
 
     coin->Flick(strengthParam);
 
     const float lift = Random::Range(minLift, maxLift);
-    const float viewYaw = camera ? camera->currentRotationAngle : 0.0f;
+    const float viewYaw = camera->currentRotationAngle;
     const glm::vec3 impulse =
         engine::core::TurnAboutVertical(glm::vec3(xParam, lift, 0.0f), viewYaw) * strengthParam;
 
     // Struck off-centre the coin tumbles end over end; which way depends on the face up, so
     // that heads and tails tumble alike as seen from the camera.
     const float side = (!coin->orientation && heads) ? -1.0f : 1.0f;
-    const float cameraYaw = camera ? engine::core::Yaw(camera->transform().rotation()) : 0.0f;
+    const float cameraYaw = engine::core::Yaw(camera->transform().rotation());
     const glm::vec3 point =
         coin->Position() +
         engine::core::TurnAboutVertical(glm::vec3(0.0f, yDistTest, side * zDistTest), cameraYaw);
@@ -339,8 +349,7 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
 }
 
 void CoinSceneManager::AccelFlipComplete(glm::vec3 deltaAcceleration) {
-    if (AccelerometerManager::instance)
-        AccelerometerManager::instance->LaunchFromFlick(deltaAcceleration);
+    accelerometer->LaunchFromFlick(deltaAcceleration);
 }
 
 void CoinSceneManager::FlipSettled(bool heads) {
@@ -349,7 +358,7 @@ void CoinSceneManager::FlipSettled(bool heads) {
     StartRoutine(EndFlipDelay());
 
     Coin* coin = CurrentCoin();
-    if (CoinCamera* camera = CoinCamera::instance; camera && coin) {
+    if (coin) {
         const float yaw = CoinYaw();
         if (coin->orientation)
             camera->targetRotationAngle = yaw + 180.0f;
@@ -431,10 +440,8 @@ void CoinSceneManager::CoinTapped() {
     }
     if (coin)
         coin->SetInspectMode(true);
-    if (CoinCamera* camera = CoinCamera::instance) {
-        camera->camState = CameraState::COINSELECT;
-        camera->SetDOFEnabled(false);
-    }
+    camera->camState = CameraState::COINSELECT;
+    camera->SetDOFEnabled(false);
     FlipEvents().viewChanged.Emit(GameState::FLIP, GameState::COIN);
 }
 
@@ -445,8 +452,7 @@ void CoinSceneManager::EnvSwiped() {
     ResetBackgroundLoadQueue();
     if (engine::scene::Object* hitbox = envBackExtendedHitbox.Get())
         hitbox->SetActive(true);
-    if (CoinCamera::instance)
-        CoinCamera::instance->camState = CameraState::ENVSELECT;
+    camera->camState = CameraState::ENVSELECT;
     if (CameraTracker* tracker = cameraTracker.Get())
         tracker->SetEnvMode(true);
     // The catalogue, the chooser panel (its "EnvMenuIn" animation), the menus and the
@@ -461,15 +467,12 @@ void CoinSceneManager::BackButtonPressed() {
             break;
         case GameState::ENV: {
             isFlipReady = true;
-            if (HapticsManager::instance)
-                HapticsManager::instance->MenuOut();
-            if (CoinCamera* camera = CoinCamera::instance) {
-                camera->camState = CameraState::FINISHIED;
-                camera->SetDOFEnabled(true);
-                const Coin* coin = CurrentCoin();
-                const bool turned = coin && (coin->orientation || !coin->IsHeadsUp());
-                camera->targetRotationAngle = CoinYaw() + (turned ? 180.0f : 0.0f);
-            }
+            haptics->MenuOut();
+            camera->camState = CameraState::FINISHIED;
+            camera->SetDOFEnabled(true);
+            const Coin* coin = CurrentCoin();
+            const bool turned = coin && (coin->orientation || !coin->IsHeadsUp());
+            camera->targetRotationAngle = CoinYaw() + (turned ? 180.0f : 0.0f);
             if (CameraTracker* tracker = cameraTracker.Get())
                 tracker->SetEnvMode(false);
             curState = GameState::FLIP;
@@ -485,10 +488,8 @@ void CoinSceneManager::BackButtonPressed() {
             if (FlipHooks().interfaceTakesBackKey.Ask(false))
                 break;
             Notify(FlipStep::LEAVE_INSPECT);
-            if (CoinCamera* camera = CoinCamera::instance) {
-                camera->camState = CameraState::FINISHIED;
-                camera->SetDOFEnabled(true);
-            }
+            camera->camState = CameraState::FINISHIED;
+            camera->SetDOFEnabled(true);
             curState = GameState::FLIP;
             coinSelectBGActive = false;
             // The coin settles back and runs the readiness step when it lies down again.

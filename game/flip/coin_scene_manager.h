@@ -31,8 +31,11 @@ class Tuning;
 namespace game::flip {
 
 using tuning::Tuning;
+class AccelerometerManager;
 class Coin;
+class CoinCamera;
 class FastForward;
+class HapticsManager;
 class FlipTouchDispatch;
 class FlipWatch;
 
@@ -192,6 +195,9 @@ class CoinSceneManager : public engine::scene::SingleInstance<CoinSceneManager> 
     FlipTouchDispatch* touch = nullptr;
     FastForward* fastForward = nullptr;
     FlipWatch* watch = nullptr;
+    CoinCamera* camera = nullptr;
+    AccelerometerManager* accelerometer = nullptr;
+    HapticsManager* haptics = nullptr;
 };
 
 }  // namespace game::flip

@@ -18,9 +18,13 @@ using engine::core::Time;
 void FlipTouchDispatch::Awake() {
     controller = GetComponent<CoinSceneManager>();
     fastForward = GetComponent<FastForward>();
+    swipe = SwipeManager::instance;
+    camera = CoinCamera::instance;
     TOSSMERE_ASSERT(controller && fastForward,
                     "FlipTouchDispatch lives beside the flip scene's CoinSceneManager and "
                     "FastForward: add those to its object first");
+    TOSSMERE_ASSERT(swipe && camera, "FlipTouchDispatch needs the SwipeManager and the camera "
+                                     "rig: make both before the controller wakes");
 }
 
 void FlipTouchDispatch::ApplyTuning(const tuning::Tuning& tuning) {
@@ -87,15 +91,12 @@ void FlipTouchDispatch::OnTouchDown(glm::vec2 touchPos) {
             fastForward->StartTimeWarp();
         touchStartPos = touchPos;
         touchDowntime = Time::time();
-        if (SwipeManager::instance)
-            SwipeManager::instance->StartSwipe(touchPos);
+        swipe->StartSwipe(touchPos);
         if (controller->isFlipReady && !controller->camHoldDisabled) {
-            if (CoinCamera* camera = CoinCamera::instance) {
-                // Freeze the view where it is now, tilt included.
-                camera->camHeldStill = true;
-                camera->targetRotationAngle = camera->currentRotationAngle - camera->accelXVal;
-                camera->targetDistance = camera->currentDistance + camera->accelYVal;
-            }
+            // Freeze the view where it is now, tilt included.
+            camera->camHeldStill = true;
+            camera->targetRotationAngle = camera->currentRotationAngle - camera->accelXVal;
+            camera->targetDistance = camera->currentDistance + camera->accelYVal;
         }
     }
     lastTouchPos = touchPos;
@@ -115,8 +116,7 @@ void FlipTouchDispatch::OnTouchMoved(glm::vec2 touchPos) {
         return;
     if (controller->curState == GameState::FLIP) {
         lastTouchPos = touchPos;
-        if (SwipeManager::instance)
-            SwipeManager::instance->SwipeMoved(touchPos);
+        swipe->SwipeMoved(touchPos);
     } else if (controller->curState == GameState::COIN) {
         if (Coin* coin = controller->CurrentCoin())
             coin->CoinSpun(lastTouchPos - touchPos);
@@ -125,8 +125,7 @@ void FlipTouchDispatch::OnTouchMoved(glm::vec2 touchPos) {
 }
 
 void FlipTouchDispatch::OnTouchCanceled(glm::vec2 touchPos) {
-    if (SwipeManager::instance)
-        SwipeManager::instance->ResetSwipe();
+    swipe->ResetSwipe();
 }
 
 void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos) {
@@ -145,16 +144,14 @@ void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos) {
         case GameState::FLIP:
             if ((controller->isFlipReady || controller->tapOnlyEnabled) && isTap)
                 controller->CoinTapped();
-            else if (SwipeManager::instance)
-                SwipeManager::instance->TouchUp(touchPos);
+            else
+                swipe->TouchUp(touchPos);
             touchIsDown = false;
-            if (CoinCamera::instance)
-                CoinCamera::instance->camHeldStill = false;
+            camera->camHeldStill = false;
             break;
         case GameState::ENV:
         case GameState::MENU:
-            if (CoinCamera::instance)
-                CoinCamera::instance->camHeldStill = false;
+            camera->camHeldStill = false;
             break;
     }
 }

@@ -18,8 +18,10 @@ class Tuning;
 
 namespace game::flip {
 
+class CoinCamera;
 class CoinSceneManager;
 class FastForward;
+class SwipeManager;
 
 /// Touch dispatch of the flip scene; lives beside its CoinSceneManager.
 class FlipTouchDispatch : public engine::scene::Component {
@@ -59,6 +61,8 @@ class FlipTouchDispatch : public engine::scene::Component {
   private:
     CoinSceneManager* controller = nullptr;
     FastForward* fastForward = nullptr;
+    SwipeManager* swipe = nullptr;
+    CoinCamera* camera = nullptr;
 };
 
 }  // namespace game::flip
