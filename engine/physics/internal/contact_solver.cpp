@@ -50,10 +50,11 @@ btScalar BulletRestitution(btScalar arrival, const btManifoldPoint& point,
 // very same normal; a coin on a mesh face nearly so).
 constexpr btScalar kSameNormalCosine = 1.0f - 1.0e-5f;
 
-// Bullet's bound of one point's resistance row: its lever arm times its load, but never
-// more than the lever arm itself.
+// The bound of one point's resistance row: its lever arm times its load. Bullet's own rows
+// also cap it at the bare lever arm, an impulse in whatever mass unit the game uses: with
+// that cap a coin spun on its edge would spin longer the heavier its mass unit.
 btScalar PointBound(btScalar leverArm, btScalar load) {
-    return std::min(leverArm * load, leverArm);
+    return leverArm * load;
 }
 
 }  // namespace

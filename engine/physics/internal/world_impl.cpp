@@ -70,10 +70,6 @@ constexpr float kRollingFrictionPerWidth = 4.0e-4f;
 constexpr float kSpinningFrictionPerWidth = 4.0e-4f;
 // Feature size of a world with no dynamic collider yet (Bullet's own default scale).
 constexpr float kDefaultFeatureSize = 0.04f;
-// The coarsest step the game runs and the largest weight impulse per step we allow there:
-// below 1 by a wide margin so that impacts of many times the weight stay below 1 too.
-constexpr float kCoarsestStep = 0.02f;
-constexpr float kMaxWeightImpulsePerStep = 1.0e-3f;
 
 bool IsFinite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -425,15 +421,9 @@ std::optional<RaycastHit> WorldImpl::Raycast(const btVector3& origin, const btVe
 
 void WorldImpl::UpdateScale() {
     float thinnest = std::numeric_limits<float>::infinity();
-    float heaviest = 0.0f;
     for (const auto& collider : colliders) {
         if (collider->alive && collider->body >= 0 && collider->thickness > 0.0f) {
             thinnest = std::min(thinnest, collider->thickness);
-        }
-    }
-    for (const auto& body : bodies) {
-        if (body->alive && !body->kinematic) {
-            heaviest = std::max(heaviest, body->mass);
         }
     }
     featureSize = settings.featureSize > 0.0f
@@ -449,18 +439,6 @@ void WorldImpl::UpdateScale() {
         std::sqrt(2.0f * gravity.length() * kRestitutionThresholdFallHeights * featureSize);
     const float settled = kSettledSpeedPerRestitutionSpeed * info.m_restitutionVelocityThreshold;
     info.m_leastSquaresResidualThreshold = settled * settled;
-
-    const float weightImpulse = heaviest * gravity.length() * kCoarsestStep;
-    const float scale =
-        weightImpulse > kMaxWeightImpulsePerStep ? kMaxWeightImpulsePerStep / weightImpulse : 1.0f;
-    if (scale != massScale) {
-        massScale = scale;
-        for (auto& body : bodies) {
-            if (body->alive) {
-                ApplyMassProperties(*body);
-            }
-        }
-    }
 }
 
 // [SECTION] bodies
@@ -521,6 +499,12 @@ BodyHandle WorldImpl::CreateBody(const BodySettings& requested) {
     info.m_linearSleepingThreshold = settings.sleepLinearSpeed;
     info.m_angularSleepingThreshold = settings.sleepAngularSpeed;
     body.rigidBody = std::make_unique<btRigidBody>(info);
+    // No gyroscopic term: Bullet solves its implicit one only when a determinant of the
+    // inertia (mass cubed times size to the sixth) exceeds a fixed epsilon, so it acts on a
+    // coin in grams and game units but not on the same coin in kilograms and metres. Without
+    // it a body turns alike in every unit, as all the coin's tuning was measured.
+    body.rigidBody->setFlags(body.rigidBody->getFlags() &
+                             ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const btVector3 linear = ToBt(requested.linearVelocity);
     const btVector3 angular = ToBt(requested.angularVelocity);
     body.rigidBody->setLinearVelocity(IsFinite(linear) ? linear : btVector3(0, 0, 0));
@@ -594,8 +578,7 @@ void WorldImpl::ApplyMassProperties(BodySlot& body) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        const float mass = body.mass * massScale;
-        rb.setMassProps(mass, inertiaPerMass * mass);
+        rb.setMassProps(body.mass, inertiaPerMass * body.mass);
         rb.setCollisionFlags(flags);
         if (!settings.allowSleeping) {
             rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -1140,7 +1123,7 @@ void WorldImpl::GatherContacts() {
             event.point =
                 (event.point * static_cast<float>(event.pointCount) + ToGlm(pointSum)) / total;
             event.normal = glm::normalize(event.normal + ToGlm(normal));
-            event.impulse += ToGlm(impulse * (sign / massScale));
+            event.impulse += ToGlm(impulse * sign);
             event.pointCount += count;
         } else {
             event.colliderA = MakeHandle(a);
@@ -1149,7 +1132,7 @@ void WorldImpl::GatherContacts() {
             event.userValueB = b.userValue;
             event.point = ToGlm(point);
             event.normal = ToGlm(normal);
-            event.impulse = ToGlm(impulse * (sign / massScale));
+            event.impulse = ToGlm(impulse * sign);
             event.pointCount = count;
         }
         const btVector3 at = ToBt(event.point);

@@ -153,12 +153,6 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     void UpdateFrictionLevers(ColliderSlot& collider);
     btCollisionObject* CollisionObject(const ColliderSlot& collider) const;
 
-    // Internal masses are the game's times this, so that a contact's normal impulse per
-    // step stays far below 1: Bullet clamps the rolling friction impulse at the bare
-    // coefficient once the normal impulse exceeds 1, which would make the coin's edge spin
-    // depend on the game's mass unit.
-    float MassScale() const { return massScale; }
-
   private:
     // A touching pair (its key: the two collider indices, lower first) and its last event.
     struct PairState {
@@ -209,7 +203,6 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     float featureSize = 0.0f;
     float contactBreakingThreshold = 0.02f;
     float touchDistance = 0.0f;
-    float massScale = 1.0f;
 
     // Sorted by key; current is the step's scratch, swapped in after each step so that
     // neither allocates once it has grown.
