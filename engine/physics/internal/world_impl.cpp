@@ -157,7 +157,6 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
         gravity = btVector3(0, -9.81f, 0);
     }
     fixedStep = settings.fixedStep;
-    InstallCombineHooks();
 
     // Bullet's pool hands out collision algorithms of one size, its own largest: ours must fit.
     btDefaultCollisionConstructionInfo construction;
@@ -166,7 +165,7 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     // Convex shapes on each other (a coin on a mesh) collect several points per step, not one,
     // so one lands on its face instead of pivoting about a single point.
     configuration->setConvexConvexMultipointIterations(3, 3);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<Dispatcher>(configuration.get());
     // The thresholds are ours (from the feature size), not relative to each shape's size.
     dispatcher->setDispatcherFlags(
         dispatcher->getDispatcherFlags() &
@@ -198,6 +197,7 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     info.m_warmstartingFactor = 1.0f;
     emptyShape = std::make_unique<btEmptyShape>();
     UpdateScale();
+    ApplyProcessGlobals();
 }
 
 WorldImpl::~WorldImpl() {
@@ -305,11 +305,16 @@ void WorldImpl::SetFixedStep(float seconds) {
 }
 
 void WorldImpl::ApplyProcessGlobals() const {
-    // These are process-wide in Bullet; set them from this world before each of its steps
-    // so that several worlds of different scales can live side by side.
+    // What Bullet keeps process-wide, set once when a world is made: the combine hooks (the
+    // same functions for every world), the landing speeds' bookkeeping, and the time a body
+    // must be still before it sleeps (with several worlds, the one made last decides; the game
+    // has one). A world that never sleeps says so on each body (DISABLE_DEACTIVATION), so
+    // gDisableDeactivation stays Bullet's. Contact distances are each world's own (see
+    // DynamicsWorld and Dispatcher), but for gContactBreakingThreshold, which Bullet's
+    // convex-convex algorithm still reads to tilt shapes for more points; UpdateScale sets it.
     gDeactivationTime = settings.sleepTime;
-    gDisableDeactivation = !settings.allowSleeping;
     InstallCombineHooks();
+    ContactSolver::InstallPointHooks();
 }
 
 void WorldImpl::Step(float dt) {
@@ -317,7 +322,7 @@ void WorldImpl::Step(float dt) {
         core::LogWarning("Physics step of " + std::to_string(dt) + " s is not positive; skipped");
         return;
     }
-    ApplyProcessGlobals();
+    solver->BeginStep();
     events.clear();
     events.swap(pendingEnds);
 
@@ -382,14 +387,52 @@ void WorldImpl::WidenContactThresholds(float dt) {
             widest = std::max(widest, body->sweep);
         }
     }
-    // New manifolds take the global threshold: wide enough for the two fastest bodies.
-    gContactBreakingThreshold = contactBreakingThreshold + 2.0f * widest;
+    // New manifolds, and the bounding boxes that decide which pairs get one, reach wide
+    // enough for the two fastest bodies.
+    const float reach = contactBreakingThreshold + 2.0f * widest;
+    dispatcher->newManifoldThreshold = reach;
+    world->aabbGrowth = reach;
     const int manifoldCount = dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         manifold->setContactBreakingThreshold(contactBreakingThreshold +
                                               sweepOf(manifold->getBody0()) +
                                               sweepOf(manifold->getBody1()));
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object->isActive()) {
+            UpdateAabb(object);
+        }
+    }
+}
+
+void DynamicsWorld::UpdateAabb(btCollisionObject* object) {
+    btVector3 low;
+    btVector3 high;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    const btVector3 growth(aabbGrowth, aabbGrowth, aabbGrowth);
+    low -= growth;
+    high += growth;
+    // A moving body's box also holds where it is predicted to be at the end of the step.
+    if (getDispatchInfo().m_useContinuous &&
+        object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        btVector3 predictedLow;
+        btVector3 predictedHigh;
+        object->getCollisionShape()->getAabb(object->getInterpolationWorldTransform(),
+                                             predictedLow, predictedHigh);
+        low.setMin(predictedLow - growth);
+        high.setMax(predictedHigh + growth);
+    }
+    // As Bullet does: a moving box this large means the body has flown off; stop simulating it.
+    if (object->isStaticObject() || (high - low).length2() < btScalar(1e12)) {
+        m_broadphasePairCache->setAabb(object->getBroadphaseHandle(), low, high, m_dispatcher1);
+    } else {
+        object->setActivationState(DISABLE_SIMULATION);
     }
 }
 
@@ -430,6 +473,9 @@ void WorldImpl::UpdateScale() {
                       ? settings.featureSize
                       : (std::isfinite(thinnest) ? thinnest : kDefaultFeatureSize);
     contactBreakingThreshold = kContactBreakingPerThickness * featureSize;
+    // Read only by Bullet's convex-convex algorithm (a shape's tilt per step for extra
+    // points: this over its radius); it changes with the world's scale, never per step.
+    gContactBreakingThreshold = contactBreakingThreshold;
     touchDistance = kTouchDistancePerThickness * featureSize;
     world->getDispatchInfo().m_allowedCcdPenetration =
         kAllowedCcdPenetrationPerThickness * featureSize;
@@ -640,7 +686,7 @@ void WorldImpl::Teleport(BodySlot& body, const btTransform& transform) {
     }
     rb.updateInertiaTensor();
     if (rb.getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(&rb);
+        world->UpdateAabb(&rb);
     }
     Wake(body);
 }
@@ -652,7 +698,7 @@ void WorldImpl::MoveKinematic(BodySlot& body, const btTransform& transform) {
     }
     body.rigidBody->setWorldTransform(transform);
     if (body.rigidBody->getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(body.rigidBody.get());
+        world->UpdateAabb(body.rigidBody.get());
     }
 }
 
@@ -1004,7 +1050,7 @@ void WorldImpl::SetStaticPose(ColliderSlot& collider, const btTransform& transfo
     collider.staticObject->setWorldTransform(transform);
     collider.staticObject->setInterpolationWorldTransform(transform);
     if (collider.staticObject->getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(collider.staticObject.get());
+        world->UpdateAabb(collider.staticObject.get());
     }
     WakeTouching(collider);
 }

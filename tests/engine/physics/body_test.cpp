@@ -299,7 +299,7 @@ TEST(WorldTest, RaycastFindsTheNearestEnabledCollider) {
         scene.world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 5.0f));
 }
 
-// Bullet's contact settings are process-wide: each world must set its own before stepping.
+// Bullet keeps contact distances process-wide; each world must keep its own.
 TEST(WorldTest, WorldsOfDifferentScalesStepSideBySide) {
     CoinWorld real(Metres(), kStep);
     CoinWorld game(GameUnits(), kStep);
