@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/contact_solver.h"
@@ -222,6 +223,26 @@ WorldImpl::~WorldImpl() {
     planeShapeFunc.reset();
 }
 
+namespace {
+
+// What went wrong with a handle and how the caller fixes it.
+std::string StaleHandleMessage(const char* what, std::uint32_t revision, const WorldImpl* world,
+                               std::string_view caller) {
+    std::string text = std::string("Physics ") + what + " handle used in " + std::string(caller);
+    if (revision == 0) {
+        return text + " was never given a " + what +
+               ": use a handle returned by World::Create..., or check IsValid() first";
+    }
+    if (world == nullptr) {
+        return text + " after its world was destroyed: drop handles (or check IsValid()) "
+                      "before the World goes";
+    }
+    return text + " after its " + what + " was destroyed: check IsValid() where a handle can " +
+           "outlive its " + what + ", or reset the handle when you destroy it";
+}
+
+}  // namespace
+
 WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
                                                  std::string_view caller) {
     Resolved<BodySlot> result;
@@ -236,9 +257,7 @@ WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
         }
     }
     if (!caller.empty()) {
-        core::LogWarning(std::string("Physics body handle is not valid (destroyed, or its world "
-                                     "is gone) in ") +
-                         std::string(caller) + "; ignored");
+        TOSSMERE_ASSERT(false, StaleHandleMessage("body", handle.revision, result.world, caller));
     }
     result.world = nullptr;
     return result;
@@ -258,9 +277,8 @@ WorldImpl::Resolved<ColliderSlot> WorldImpl::Resolve(const ColliderHandle& handl
         }
     }
     if (!caller.empty()) {
-        core::LogWarning(std::string("Physics collider handle is not valid (destroyed, or its "
-                                     "world is gone) in ") +
-                         std::string(caller) + "; ignored");
+        TOSSMERE_ASSERT(false,
+                        StaleHandleMessage("collider", handle.revision, result.world, caller));
     }
     result.world = nullptr;
     return result;
@@ -750,7 +768,9 @@ ColliderHandle WorldImpl::FinishCollider(ColliderSlot& collider, const ColliderS
         if (resolved && resolved.world == this) {
             target = resolved.slot;
         } else if (resolved) {
-            core::LogWarning("Physics collider asked for a body of another world; made static");
+            TOSSMERE_ASSERT(false,
+                            "Physics collider asked for a body of another world (made static): "
+                            "create the collider through the World that made the body");
         }
     }
     if (target != nullptr) {
