@@ -5,7 +5,13 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 # Debian's BulletConfig.cmake has relative paths and names a library only
 # libbullet-extras-dev ships, so Bullet is found through pkg-config.
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# engine/physics reaches into Bullet's solver and collision internals, written against 3.24
+# (Debian 12's); its sources static_assert the version and say what to re-check before moving.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet>=3.24)
+if(NOT BULLET_VERSION VERSION_EQUAL 3.24)
+  message(FATAL_ERROR "Bullet ${BULLET_VERSION} found; engine/physics needs exactly 3.24 (it "
+                      "depends on Bullet internals: see the static_asserts in engine/physics/internal)")
+endif()
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 find_package(glm REQUIRED)
 find_package(RapidJSON REQUIRED)

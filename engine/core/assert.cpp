@@ -1,19 +1,34 @@
 #include "engine/core/assert.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/core/log.h"
 
-namespace engine::core {
+namespace engine::core::detail {
 
-void AssertFailed(std::string_view condition, std::string_view fix, std::string_view file,
-                  int line) {
-    LogError("assertion failed: " + std::string(condition) + " (" + std::string(file) + ":" +
-             std::to_string(line) + "): " + std::string(fix));
+void AssertFailed(const char* condition, std::string_view message, const char* file, int line) {
+#ifdef NDEBUG
+    // A fault in a per-frame path would otherwise fill the log; messages name their caller,
+    // so the set stays small.
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.emplace(message).second) {
+            return;
+        }
+    }
+#endif
+    LogError(std::string("Assertion failed: ") + std::string(message) + " [" + condition +
+             " at " + file + ":" + std::to_string(line) + "]");
 #ifndef NDEBUG
+    std::fflush(stderr);
     std::abort();
 #endif
 }
 
-}  // namespace engine::core
+}  // namespace engine::core::detail

@@ -1,25 +1,24 @@
 #pragma once
-// Programmer errors: a wiring fault, a stale handle, a required piece that is missing.
-//
-//   TOSSMERE_ASSERT(camera, "CoinCamera missing: add it to the scene before the coin");
-//
-// The message says how to fix the fault. A debug build logs it and aborts, so the fault is
-// found where it happens; a release build logs it as an error and goes on, so a player never
-// sees a crash and the caller's safe path runs.
+// Assertions for programmer errors (wiring faults, stale handles), whose message says how to
+// fix the caller. A debug build logs the message and aborts at once; a release build logs
+// each distinct message once and lets the caller go on with its safe fallback. Bad data
+// (files, input) is not a programmer error: log it and use a default instead.
 
 #include <string_view>
 
-namespace engine::core {
+namespace engine::core::detail {
 
-/// Logs the failed condition with its fix and where it failed; aborts unless NDEBUG.
-[[gnu::cold]] void AssertFailed(std::string_view condition, std::string_view fix,
-                                std::string_view file, int line);
+/// Reports a failed TOSSMERE_ASSERT: logs an error with the message, the condition and the
+/// place; aborts unless NDEBUG, else logs a message only the first time it is seen.
+void AssertFailed(const char* condition, std::string_view message, const char* file, int line);
 
-}  // namespace engine::core
+}  // namespace engine::core::detail
 
-/// Checks a condition that only a programmer error can break; message names the fix.
-#define TOSSMERE_ASSERT(condition, message)                                                 \
-    do {                                                                                    \
-        if (!(condition)) [[unlikely]]                                                      \
-            ::engine::core::AssertFailed(#condition, (message), __FILE__, __LINE__);        \
+/// Asserts cond; message (a string, built only on failure) names the fix. In a release build
+/// the statement after a failed assert still runs: keep a safe fallback behind it.
+#define TOSSMERE_ASSERT(cond, message)                                                  \
+    do {                                                                                \
+        if (!(cond)) {                                                                  \
+            ::engine::core::detail::AssertFailed(#cond, (message), __FILE__, __LINE__); \
+        }                                                                               \
     } while (false)

@@ -74,7 +74,7 @@ glm::vec3 BodyHandle::LocalInertia() const {
     if (!r || r.slot->kinematic) {
         return glm::vec3(0.0f);
     }
-    return ToGlm(r.slot->rigidBody->getLocalInertia()) / r.world->MassScale();
+    return ToGlm(r.slot->rigidBody->getLocalInertia());
 }
 
 bool BodyHandle::UseGravity() const {
@@ -209,13 +209,10 @@ glm::vec3 BodyHandle::VelocityAtPoint(glm::vec3 point) const {
     return ToGlm(rb.getVelocityInLocalPoint(ToBt(point) - rb.getWorldTransform().getOrigin()));
 }
 
-// Forces, torques and impulses are in the game's mass unit; Bullet's bodies carry the
-// world's internal mass scale (see WorldImpl::MassScale), so they are scaled on the way in.
-
 void BodyHandle::AddForce(glm::vec3 force) {
     auto r = WorldImpl::Resolve(*this, "BodyHandle::AddForce");
     if (r && CheckFinite(force, "AddForce") && !r.slot->kinematic) {
-        r.slot->rigidBody->applyCentralForce(ToBt(force) * r.world->MassScale());
+        r.slot->rigidBody->applyCentralForce(ToBt(force));
         WorldImpl::Wake(*r.slot);
     }
 }
@@ -225,7 +222,7 @@ void BodyHandle::AddForceAtPosition(glm::vec3 force, glm::vec3 point) {
     if (r && CheckFinite(force, "AddForceAtPosition") && CheckFinite(point, "AddForceAtPosition") &&
         !r.slot->kinematic) {
         btRigidBody& rb = *r.slot->rigidBody;
-        rb.applyForce(ToBt(force) * r.world->MassScale(),
+        rb.applyForce(ToBt(force),
                       ToBt(point) - rb.getWorldTransform().getOrigin());
         WorldImpl::Wake(*r.slot);
     }
@@ -234,7 +231,7 @@ void BodyHandle::AddForceAtPosition(glm::vec3 force, glm::vec3 point) {
 void BodyHandle::AddTorque(glm::vec3 torque) {
     auto r = WorldImpl::Resolve(*this, "BodyHandle::AddTorque");
     if (r && CheckFinite(torque, "AddTorque") && !r.slot->kinematic) {
-        r.slot->rigidBody->applyTorque(ToBt(torque) * r.world->MassScale());
+        r.slot->rigidBody->applyTorque(ToBt(torque));
         WorldImpl::Wake(*r.slot);
     }
 }
@@ -242,7 +239,7 @@ void BodyHandle::AddTorque(glm::vec3 torque) {
 void BodyHandle::AddImpulse(glm::vec3 impulse) {
     auto r = WorldImpl::Resolve(*this, "BodyHandle::AddImpulse");
     if (r && CheckFinite(impulse, "AddImpulse") && !r.slot->kinematic) {
-        r.slot->rigidBody->applyCentralImpulse(ToBt(impulse) * r.world->MassScale());
+        r.slot->rigidBody->applyCentralImpulse(ToBt(impulse));
         WorldImpl::Wake(*r.slot);
     }
 }
@@ -252,7 +249,7 @@ void BodyHandle::AddImpulseAtPosition(glm::vec3 impulse, glm::vec3 point) {
     if (r && CheckFinite(impulse, "AddImpulseAtPosition") &&
         CheckFinite(point, "AddImpulseAtPosition") && !r.slot->kinematic) {
         btRigidBody& rb = *r.slot->rigidBody;
-        rb.applyImpulse(ToBt(impulse) * r.world->MassScale(),
+        rb.applyImpulse(ToBt(impulse),
                         ToBt(point) - rb.getWorldTransform().getOrigin());
         WorldImpl::Wake(*r.slot);
     }
@@ -261,7 +258,7 @@ void BodyHandle::AddImpulseAtPosition(glm::vec3 impulse, glm::vec3 point) {
 void BodyHandle::AddTorqueImpulse(glm::vec3 torqueImpulse) {
     auto r = WorldImpl::Resolve(*this, "BodyHandle::AddTorqueImpulse");
     if (r && CheckFinite(torqueImpulse, "AddTorqueImpulse") && !r.slot->kinematic) {
-        r.slot->rigidBody->applyTorqueImpulse(ToBt(torqueImpulse) * r.world->MassScale());
+        r.slot->rigidBody->applyTorqueImpulse(ToBt(torqueImpulse));
         WorldImpl::Wake(*r.slot);
     }
 }

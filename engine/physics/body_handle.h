@@ -1,6 +1,7 @@
 #pragma once
 // A reference to a rigid body in a World. It turns invalid when the body or its world is
-// destroyed; every call on an invalid handle logs a warning and does nothing (getters
+// destroyed. Using an invalid handle (other than asking IsValid) is a programmer error: it
+// asserts in a debug build; a release build logs it and the call does nothing (getters
 // return zero values).
 
 #include <cstdint>

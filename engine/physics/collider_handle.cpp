@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/physics/body_handle.h"
 #include "engine/physics/internal/bullet_math.h"
@@ -103,7 +104,9 @@ void ColliderHandle::AttachTo(const BodyHandle& body) {
         return;
     }
     if (target.world != r.world) {
-        core::LogWarning("Physics collider cannot be attached to a body of another world; ignored");
+        TOSSMERE_ASSERT(false,
+                        "Physics collider attached to a body of another world (ignored): attach "
+                        "colliders only to bodies of the World that made them");
         return;
     }
     r.world->Attach(*r.slot, *target.slot);

@@ -1,6 +1,7 @@
 #pragma once
 // A reference to a collider in a World. It turns invalid when the collider or its world
-// is destroyed; every call on an invalid handle logs a warning and does nothing.
+// is destroyed. Using an invalid handle (other than asking IsValid) is a programmer error: it
+// asserts in a debug build; a release build logs it and the call does nothing.
 
 #include <cstdint>
 #include <memory>

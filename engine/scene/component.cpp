@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 
@@ -41,9 +42,14 @@ void Component::SetEnabled(bool value) {
 
 routine::RoutineHandle Component::StartRoutine(routine::Routine routine) {
     if (!isActiveAndEnabled() || isDestroyed()) {
-        core::LogWarning("StartRoutine refused: " + TypeName() + " on '" +
-                         (object ? object->name() : std::string("?")) +
-                         "' is not active and enabled");
+        // A routine started here would be stopped at once (routines die with their owner's
+        // activity), so the caller's wiring is wrong.
+        TOSSMERE_ASSERT(false, "StartRoutine refused: " + TypeName() + " on '" +
+                                   (object ? object->name() : std::string("?")) +
+                                   "' is not active and enabled (or is destroyed): start "
+                                   "routines from OnEnable/Start or later, check "
+                                   "isActiveAndEnabled() first, or start it on an active "
+                                   "component");
         return {};
     }
     return object->world().routines().Start(std::move(routine), this);

@@ -4,16 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::physics::detail {
 
+// The solver reaches into Bullet's sequential impulse solver: it overrides convertContacts and
+// solveSingleIteration, reads and patches its row pools, and undoes its restitution term.
+static_assert(BT_BULLET_VERSION == 324,
+              "ContactSolver is written against Bullet 3.24's btSequentialImpulseConstraintSolver. "
+              "Before moving to another version re-check: the restitution term setupContactConstraint "
+              "puts into m_rhs (BulletRestitution copies it), that convertContacts adds rolling and "
+              "spinning rows only for a positive m_combinedRollingFriction, the row pools "
+              "(m_tmpSolverContactConstraintPool, m_tmpSolverBodyPool) and m_originalContactPoint, "
+              "setupTorsionalFrictionConstraint's arguments, that solveSingleIteration's return "
+              "value ends the iterations, and that btPersistentManifold keeps a point's "
+              "m_userPersistentData through replaceContactPoint and clears it through "
+              "gContactDestroyedCallback; then run the physics and replay tests.");
+
 namespace {
 
-// The landing speed is kept in the contact point's m_prevRHS: the manifold carries that field
-// across steps for each point (also when the point is refreshed), and the sequential impulse
-// solver never reads it.
-btScalar& LandingSpeed(btManifoldPoint& point) {
-    return point.m_prevRHS;
+// A point's user data is ours alone: it is what Bullet's gContactDestroyedCallback is given
+// when a point goes, and nothing of ours needs to be freed then.
+bool ForgetPoint(void*) {
+    return true;
 }
 
 // Normal velocity of the row (negative when approaching), as the bodies arrived (from which
@@ -50,13 +63,42 @@ btScalar BulletRestitution(btScalar arrival, const btManifoldPoint& point,
 // very same normal; a coin on a mesh face nearly so).
 constexpr btScalar kSameNormalCosine = 1.0f - 1.0e-5f;
 
-// Bullet's bound of one point's resistance row: its lever arm times its load, but never
-// more than the lever arm itself.
+// The bound of one point's resistance row: its lever arm times its load. Bullet's own rows
+// also cap it at the bare lever arm, an impulse in whatever mass unit the game uses: with
+// that cap a coin spun on its edge would spin longer the heavier its mass unit.
 btScalar PointBound(btScalar leverArm, btScalar load) {
-    return std::min(leverArm * load, leverArm);
+    return leverArm * load;
 }
 
 }  // namespace
+
+void ContactSolver::InstallPointHooks() {
+    gContactDestroyedCallback = &ForgetPoint;
+}
+
+void ContactSolver::BeginStep() {
+    lastLandingSpeeds.swap(landingSpeeds);
+    landingSpeeds.clear();
+    lastFirstSerial = firstSerial;
+    firstSerial += lastLandingSpeeds.size();
+    // Serial numbers start over long before they could wrap (or meet the last step's).
+    if (firstSerial > std::numeric_limits<std::uintptr_t>::max() / 2) {
+        firstSerial = 1;
+    }
+}
+
+btScalar ContactSolver::LandingSpeed(const btManifoldPoint& point) const {
+    const auto serial = reinterpret_cast<std::uintptr_t>(point.m_userPersistentData);
+    if (serial >= lastFirstSerial && serial - lastFirstSerial < lastLandingSpeeds.size()) {
+        return lastLandingSpeeds[serial - lastFirstSerial];
+    }
+    return 0.0f;
+}
+
+void ContactSolver::SetLandingSpeed(btManifoldPoint& point, btScalar speed) {
+    point.m_userPersistentData = reinterpret_cast<void*>(firstSerial + landingSpeeds.size());
+    landingSpeeds.push_back(speed);
+}
 
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                                     const btContactSolverInfo& info) {
@@ -98,12 +140,13 @@ void ContactSolver::KeepBounces(const btContactSolverInfo& info) {
             // exactly and bounces from the next step; not reached, it only must not overshoot
             // (Bullet's bounce term would slow it down in mid-air).
             row.m_rhs -= bulletRestitution * row.m_jacDiagABInv;
-            LandingSpeed(*point) = approach * info.m_timeStep > distance ? -arrival : 0.0f;
-            solveFully = solveFully || LandingSpeed(*point) > info.m_restitutionVelocityThreshold;
+            const btScalar landing = approach * info.m_timeStep > distance ? -arrival : 0.0f;
+            SetLandingSpeed(*point, landing);
+            solveFully = solveFully || landing > info.m_restitutionVelocityThreshold;
             continue;
         }
         const btScalar speed = std::max(-arrival, LandingSpeed(*point));
-        LandingSpeed(*point) = 0.0f;
+        SetLandingSpeed(*point, 0.0f);
         const btScalar bounce = speed > info.m_restitutionVelocityThreshold
                                     ? speed * point->m_combinedRestitution
                                     : btScalar(0);

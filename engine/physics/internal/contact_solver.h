@@ -17,11 +17,20 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::physics::detail {
 
 class ContactSolver : public btSequentialImpulseConstraintSolver {
+  public:
+    /// Starts a world step: the landing speeds written in the last step become readable.
+    /// Call once before each stepSimulation.
+    void BeginStep();
+    /// Installs Bullet's process-wide contact point hook the landing speeds rely on (a point's
+    /// user data is cleared when Bullet drops the point). Idempotent.
+    static void InstallPointHooks();
+
   protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                          const btContactSolverInfo& info) override;
@@ -57,6 +66,16 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
     // flat) must end the step equally close to the surface, or some of them bounce on the
     // next step and some not, and the body lands turning.
     bool solveFully = false;
+    // Landing speeds, kept here and found through each contact point's user data, which
+    // Bullet carries with the point from step to step (and a point new on a spot next to a
+    // landed one copies, see PlaneContactAlgorithm): a serial number in the step that wrote
+    // it. Only the last step's are read; the rest, of points gone or not solved, are stale.
+    btScalar LandingSpeed(const btManifoldPoint& point) const;
+    void SetLandingSpeed(btManifoldPoint& point, btScalar speed);
+    std::vector<btScalar> landingSpeeds;
+    std::vector<btScalar> lastLandingSpeeds;
+    std::uintptr_t firstSerial = 1;
+    std::uintptr_t lastFirstSerial = 0;
     std::vector<btScalar> savedRolling;
     std::vector<Load> loads;
     std::vector<int> resistanceOfRow;

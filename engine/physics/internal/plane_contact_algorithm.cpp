@@ -15,6 +15,16 @@
 
 namespace engine::physics::detail {
 
+// The algorithm replaces Bullet's convex-plane one and feeds manifolds point by point.
+static_assert(BT_BULLET_VERSION == 324,
+              "PlaneContactAlgorithm is written against Bullet 3.24. Before moving to another "
+              "version re-check: btCollisionAlgorithm's virtuals and the dispatcher's pool size "
+              "(m_customCollisionAlgorithmMaxElementSize), that replaceContactPoint keeps "
+              "m_appliedImpulse, the lateral impulses, m_lifeTime and m_userPersistentData, "
+              "that addManifoldPoint and removeContactPoint move whole points, that "
+              "refreshContactPoints drops points only through removeContactPoint, and the "
+              "gCalculateCombined*Callback signatures; then run the physics and replay tests.");
+
 namespace {
 
 // Points fixed on the lower rim, evenly spaced.
@@ -195,7 +205,8 @@ class PointSink {
             }
         }
         if (same >= 0) {
-            // Keeps the old point's impulses (and landing speed), so the solver starts warm.
+            // Keeps the old point's impulses and user data (its landing speed), so the solver
+            // starts warm.
             manifold.replaceContactPoint(point, same);
             return same;
         } else {
@@ -212,7 +223,9 @@ class PointSink {
                 }
             }
             if (nearestOld >= 0) {
-                point.m_prevRHS = manifold.getContactPoint(nearestOld).m_prevRHS;
+                // The user data finds the landing speed (see ContactSolver).
+                point.m_userPersistentData =
+                    manifold.getContactPoint(nearestOld).m_userPersistentData;
             }
             return manifold.addManifoldPoint(point);
         }

@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/contact_solver.h"
@@ -70,10 +71,6 @@ constexpr float kRollingFrictionPerWidth = 4.0e-4f;
 constexpr float kSpinningFrictionPerWidth = 4.0e-4f;
 // Feature size of a world with no dynamic collider yet (Bullet's own default scale).
 constexpr float kDefaultFeatureSize = 0.04f;
-// The coarsest step the game runs and the largest weight impulse per step we allow there:
-// below 1 by a wide margin so that impacts of many times the weight stay below 1 too.
-constexpr float kCoarsestStep = 0.02f;
-constexpr float kMaxWeightImpulsePerStep = 1.0e-3f;
 
 bool IsFinite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -161,7 +158,6 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
         gravity = btVector3(0, -9.81f, 0);
     }
     fixedStep = settings.fixedStep;
-    InstallCombineHooks();
 
     // Bullet's pool hands out collision algorithms of one size, its own largest: ours must fit.
     btDefaultCollisionConstructionInfo construction;
@@ -170,7 +166,7 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     // Convex shapes on each other (a coin on a mesh) collect several points per step, not one,
     // so one lands on its face instead of pivoting about a single point.
     configuration->setConvexConvexMultipointIterations(3, 3);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<Dispatcher>(configuration.get());
     // The thresholds are ours (from the feature size), not relative to each shape's size.
     dispatcher->setDispatcherFlags(
         dispatcher->getDispatcherFlags() &
@@ -202,6 +198,7 @@ WorldImpl::WorldImpl(const WorldSettings& requested) : settings(requested) {
     info.m_warmstartingFactor = 1.0f;
     emptyShape = std::make_unique<btEmptyShape>();
     UpdateScale();
+    ApplyProcessGlobals();
 }
 
 WorldImpl::~WorldImpl() {
@@ -226,6 +223,26 @@ WorldImpl::~WorldImpl() {
     planeShapeFunc.reset();
 }
 
+namespace {
+
+// What went wrong with a handle and how the caller fixes it.
+std::string StaleHandleMessage(const char* what, std::uint32_t revision, const WorldImpl* world,
+                               std::string_view caller) {
+    std::string text = std::string("Physics ") + what + " handle used in " + std::string(caller);
+    if (revision == 0) {
+        return text + " was never given a " + what +
+               ": use a handle returned by World::Create..., or check IsValid() first";
+    }
+    if (world == nullptr) {
+        return text + " after its world was destroyed: drop handles (or check IsValid()) "
+                      "before the World goes";
+    }
+    return text + " after its " + what + " was destroyed: check IsValid() where a handle can " +
+           "outlive its " + what + ", or reset the handle when you destroy it";
+}
+
+}  // namespace
+
 WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
                                                  std::string_view caller) {
     Resolved<BodySlot> result;
@@ -240,9 +257,7 @@ WorldImpl::Resolved<BodySlot> WorldImpl::Resolve(const BodyHandle& handle,
         }
     }
     if (!caller.empty()) {
-        core::LogWarning(std::string("Physics body handle is not valid (destroyed, or its world "
-                                     "is gone) in ") +
-                         std::string(caller) + "; ignored");
+        TOSSMERE_ASSERT(false, StaleHandleMessage("body", handle.revision, result.world, caller));
     }
     result.world = nullptr;
     return result;
@@ -262,9 +277,8 @@ WorldImpl::Resolved<ColliderSlot> WorldImpl::Resolve(const ColliderHandle& handl
         }
     }
     if (!caller.empty()) {
-        core::LogWarning(std::string("Physics collider handle is not valid (destroyed, or its "
-                                     "world is gone) in ") +
-                         std::string(caller) + "; ignored");
+        TOSSMERE_ASSERT(false,
+                        StaleHandleMessage("collider", handle.revision, result.world, caller));
     }
     result.world = nullptr;
     return result;
@@ -309,11 +323,16 @@ void WorldImpl::SetFixedStep(float seconds) {
 }
 
 void WorldImpl::ApplyProcessGlobals() const {
-    // These are process-wide in Bullet; set them from this world before each of its steps
-    // so that several worlds of different scales can live side by side.
+    // What Bullet keeps process-wide, set once when a world is made: the combine hooks (the
+    // same functions for every world), the landing speeds' bookkeeping, and the time a body
+    // must be still before it sleeps (with several worlds, the one made last decides; the game
+    // has one). A world that never sleeps says so on each body (DISABLE_DEACTIVATION), so
+    // gDisableDeactivation stays Bullet's. Contact distances are each world's own (see
+    // DynamicsWorld and Dispatcher), but for gContactBreakingThreshold, which Bullet's
+    // convex-convex algorithm still reads to tilt shapes for more points; UpdateScale sets it.
     gDeactivationTime = settings.sleepTime;
-    gDisableDeactivation = !settings.allowSleeping;
     InstallCombineHooks();
+    ContactSolver::InstallPointHooks();
 }
 
 void WorldImpl::Step(float dt) {
@@ -321,7 +340,7 @@ void WorldImpl::Step(float dt) {
         core::LogWarning("Physics step of " + std::to_string(dt) + " s is not positive; skipped");
         return;
     }
-    ApplyProcessGlobals();
+    solver->BeginStep();
     events.clear();
     events.swap(pendingEnds);
 
@@ -386,14 +405,52 @@ void WorldImpl::WidenContactThresholds(float dt) {
             widest = std::max(widest, body->sweep);
         }
     }
-    // New manifolds take the global threshold: wide enough for the two fastest bodies.
-    gContactBreakingThreshold = contactBreakingThreshold + 2.0f * widest;
+    // New manifolds, and the bounding boxes that decide which pairs get one, reach wide
+    // enough for the two fastest bodies.
+    const float reach = contactBreakingThreshold + 2.0f * widest;
+    dispatcher->newManifoldThreshold = reach;
+    world->aabbGrowth = reach;
     const int manifoldCount = dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         manifold->setContactBreakingThreshold(contactBreakingThreshold +
                                               sweepOf(manifold->getBody0()) +
                                               sweepOf(manifold->getBody1()));
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object->isActive()) {
+            UpdateAabb(object);
+        }
+    }
+}
+
+void DynamicsWorld::UpdateAabb(btCollisionObject* object) {
+    btVector3 low;
+    btVector3 high;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    const btVector3 growth(aabbGrowth, aabbGrowth, aabbGrowth);
+    low -= growth;
+    high += growth;
+    // A moving body's box also holds where it is predicted to be at the end of the step.
+    if (getDispatchInfo().m_useContinuous &&
+        object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        btVector3 predictedLow;
+        btVector3 predictedHigh;
+        object->getCollisionShape()->getAabb(object->getInterpolationWorldTransform(),
+                                             predictedLow, predictedHigh);
+        low.setMin(predictedLow - growth);
+        high.setMax(predictedHigh + growth);
+    }
+    // As Bullet does: a moving box this large means the body has flown off; stop simulating it.
+    if (object->isStaticObject() || (high - low).length2() < btScalar(1e12)) {
+        m_broadphasePairCache->setAabb(object->getBroadphaseHandle(), low, high, m_dispatcher1);
+    } else {
+        object->setActivationState(DISABLE_SIMULATION);
     }
 }
 
@@ -425,21 +482,18 @@ std::optional<RaycastHit> WorldImpl::Raycast(const btVector3& origin, const btVe
 
 void WorldImpl::UpdateScale() {
     float thinnest = std::numeric_limits<float>::infinity();
-    float heaviest = 0.0f;
     for (const auto& collider : colliders) {
         if (collider->alive && collider->body >= 0 && collider->thickness > 0.0f) {
             thinnest = std::min(thinnest, collider->thickness);
-        }
-    }
-    for (const auto& body : bodies) {
-        if (body->alive && !body->kinematic) {
-            heaviest = std::max(heaviest, body->mass);
         }
     }
     featureSize = settings.featureSize > 0.0f
                       ? settings.featureSize
                       : (std::isfinite(thinnest) ? thinnest : kDefaultFeatureSize);
     contactBreakingThreshold = kContactBreakingPerThickness * featureSize;
+    // Read only by Bullet's convex-convex algorithm (a shape's tilt per step for extra
+    // points: this over its radius); it changes with the world's scale, never per step.
+    gContactBreakingThreshold = contactBreakingThreshold;
     touchDistance = kTouchDistancePerThickness * featureSize;
     world->getDispatchInfo().m_allowedCcdPenetration =
         kAllowedCcdPenetrationPerThickness * featureSize;
@@ -449,18 +503,6 @@ void WorldImpl::UpdateScale() {
         std::sqrt(2.0f * gravity.length() * kRestitutionThresholdFallHeights * featureSize);
     const float settled = kSettledSpeedPerRestitutionSpeed * info.m_restitutionVelocityThreshold;
     info.m_leastSquaresResidualThreshold = settled * settled;
-
-    const float weightImpulse = heaviest * gravity.length() * kCoarsestStep;
-    const float scale =
-        weightImpulse > kMaxWeightImpulsePerStep ? kMaxWeightImpulsePerStep / weightImpulse : 1.0f;
-    if (scale != massScale) {
-        massScale = scale;
-        for (auto& body : bodies) {
-            if (body->alive) {
-                ApplyMassProperties(*body);
-            }
-        }
-    }
 }
 
 // [SECTION] bodies
@@ -521,6 +563,12 @@ BodyHandle WorldImpl::CreateBody(const BodySettings& requested) {
     info.m_linearSleepingThreshold = settings.sleepLinearSpeed;
     info.m_angularSleepingThreshold = settings.sleepAngularSpeed;
     body.rigidBody = std::make_unique<btRigidBody>(info);
+    // No gyroscopic term: Bullet solves its implicit one only when a determinant of the
+    // inertia (mass cubed times size to the sixth) exceeds a fixed epsilon, so it acts on a
+    // coin in grams and game units but not on the same coin in kilograms and metres. Without
+    // it a body turns alike in every unit, as all the coin's tuning was measured.
+    body.rigidBody->setFlags(body.rigidBody->getFlags() &
+                             ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const btVector3 linear = ToBt(requested.linearVelocity);
     const btVector3 angular = ToBt(requested.angularVelocity);
     body.rigidBody->setLinearVelocity(IsFinite(linear) ? linear : btVector3(0, 0, 0));
@@ -594,8 +642,7 @@ void WorldImpl::ApplyMassProperties(BodySlot& body) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        const float mass = body.mass * massScale;
-        rb.setMassProps(mass, inertiaPerMass * mass);
+        rb.setMassProps(body.mass, inertiaPerMass * body.mass);
         rb.setCollisionFlags(flags);
         if (!settings.allowSleeping) {
             rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -657,7 +704,7 @@ void WorldImpl::Teleport(BodySlot& body, const btTransform& transform) {
     }
     rb.updateInertiaTensor();
     if (rb.getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(&rb);
+        world->UpdateAabb(&rb);
     }
     Wake(body);
 }
@@ -669,7 +716,7 @@ void WorldImpl::MoveKinematic(BodySlot& body, const btTransform& transform) {
     }
     body.rigidBody->setWorldTransform(transform);
     if (body.rigidBody->getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(body.rigidBody.get());
+        world->UpdateAabb(body.rigidBody.get());
     }
 }
 
@@ -721,7 +768,9 @@ ColliderHandle WorldImpl::FinishCollider(ColliderSlot& collider, const ColliderS
         if (resolved && resolved.world == this) {
             target = resolved.slot;
         } else if (resolved) {
-            core::LogWarning("Physics collider asked for a body of another world; made static");
+            TOSSMERE_ASSERT(false,
+                            "Physics collider asked for a body of another world (made static): "
+                            "create the collider through the World that made the body");
         }
     }
     if (target != nullptr) {
@@ -1021,7 +1070,7 @@ void WorldImpl::SetStaticPose(ColliderSlot& collider, const btTransform& transfo
     collider.staticObject->setWorldTransform(transform);
     collider.staticObject->setInterpolationWorldTransform(transform);
     if (collider.staticObject->getBroadphaseHandle() != nullptr) {
-        world->updateSingleAabb(collider.staticObject.get());
+        world->UpdateAabb(collider.staticObject.get());
     }
     WakeTouching(collider);
 }
@@ -1140,7 +1189,7 @@ void WorldImpl::GatherContacts() {
             event.point =
                 (event.point * static_cast<float>(event.pointCount) + ToGlm(pointSum)) / total;
             event.normal = glm::normalize(event.normal + ToGlm(normal));
-            event.impulse += ToGlm(impulse * (sign / massScale));
+            event.impulse += ToGlm(impulse * sign);
             event.pointCount += count;
         } else {
             event.colliderA = MakeHandle(a);
@@ -1149,7 +1198,7 @@ void WorldImpl::GatherContacts() {
             event.userValueB = b.userValue;
             event.point = ToGlm(point);
             event.normal = ToGlm(normal);
-            event.impulse = ToGlm(impulse * (sign / massScale));
+            event.impulse = ToGlm(impulse * sign);
             event.pointCount = count;
         }
         const btVector3 at = ToBt(event.point);

@@ -75,7 +75,21 @@ struct ColliderSlot {
 
 // [SECTION] WorldImpl
 
-// Bullet's world, opened up only to tell its own CCD contacts apart.
+// DynamicsWorld and Dispatcher reach into Bullet: the protected list of CCD manifolds, and
+// copies of how it grows bounding boxes and makes manifolds, so that each world keeps its own
+// contact distance instead of Bullet's process-wide one.
+static_assert(BT_BULLET_VERSION == 324,
+              "engine/physics is written against Bullet 3.24's internals. Before moving to "
+              "another version re-check: btDiscreteDynamicsWorld::m_predictiveManifolds (still "
+              "the list of this step's CCD manifolds), btCollisionWorld::updateSingleAabb and "
+              "updateAabbs (DynamicsWorld::UpdateAabb copies them), "
+              "btCollisionDispatcher::getNewManifold (the only place, with updateSingleAabb, "
+              "that reads gContactBreakingThreshold for us), then the notes in "
+              "contact_solver.cpp and plane_contact_algorithm.cpp, and run the physics and "
+              "replay tests.");
+
+// Bullet's world, opened up to tell its own CCD contacts apart and to grow bounding boxes by
+// this world's contact distance.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -89,6 +103,28 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
         }
         return false;
     }
+    // Bullet's updateAabbs, through UpdateAabb.
+    void updateAabbs() override;
+    // Bullet's updateSingleAabb with the box grown by aabbGrowth, not gContactBreakingThreshold.
+    void UpdateAabb(btCollisionObject* object);
+
+    // How far beyond its shape a body's box reaches: pairs must exist for contacts that far.
+    btScalar aabbGrowth = 0.02f;
+};
+
+// Bullet's dispatcher, giving each new manifold this world's contact distance instead of the
+// process-wide gContactBreakingThreshold.
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override {
+        btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
+        manifold->setContactBreakingThreshold(newManifoldThreshold);
+        return manifold;
+    }
+
+    btScalar newManifoldThreshold = 0.02f;
 };
 
 class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
@@ -153,12 +189,6 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     void UpdateFrictionLevers(ColliderSlot& collider);
     btCollisionObject* CollisionObject(const ColliderSlot& collider) const;
 
-    // Internal masses are the game's times this, so that a contact's normal impulse per
-    // step stays far below 1: Bullet clamps the rolling friction impulse at the bare
-    // coefficient once the normal impulse exceeds 1, which would make the coin's edge spin
-    // depend on the game's mass unit.
-    float MassScale() const { return massScale; }
-
   private:
     // A touching pair (its key: the two collider indices, lower first) and its last event.
     struct PairState {
@@ -178,6 +208,7 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     void MakeStaticObject(ColliderSlot& collider, const btTransform& transform);
     // Re-derives every size-dependent setting after a collider or mass change.
     void UpdateScale();
+    // Sets Bullet's process-wide settings from this world: once, when it is made.
     void ApplyProcessGlobals() const;
     // Widens every manifold's contact distance by how far its bodies can move this step.
     void WidenContactThresholds(float dt);
@@ -193,7 +224,7 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     std::unique_ptr<btCollisionAlgorithmCreateFunc> shapePlaneFunc;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> planeShapeFunc;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<ContactSolver> solver;
     std::unique_ptr<DynamicsWorld> world;
@@ -209,7 +240,6 @@ class WorldImpl : public std::enable_shared_from_this<WorldImpl> {
     float featureSize = 0.0f;
     float contactBreakingThreshold = 0.02f;
     float touchDistance = 0.0f;
-    float massScale = 1.0f;
 
     // Sorted by key; current is the step's scratch, swapped in after each step so that
     // neither allocates once it has grown.

@@ -223,10 +223,19 @@ TEST(BodyTest, DestroyedBodyLeavesItsColliderStaticAndItsHandleInvalid) {
     scene.world.Step();
     ExpectNear(scene.coinCollider.Position(), glm::vec3(0.0f, 0.05f, 0.0f), 1e-6f);
 
+    // Using the stale handle is a programmer error: a debug build stops with the fix; a
+    // release build logs it and does nothing.
+#ifdef NDEBUG
     core::LogCapture log;
     scene.coin.AddImpulse(glm::vec3(1.0f));
     EXPECT_EQ(scene.coin.Position(), glm::vec3(0.0f));
-    EXPECT_TRUE(log.Contains("not valid")) << log.Text();
+    EXPECT_TRUE(log.Contains("after its body was destroyed: check IsValid()")) << log.Text();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(scene.coin.AddImpulse(glm::vec3(1.0f)),
+                 "BodyHandle::AddImpulse after its body was destroyed: check IsValid\\(\\)");
+    EXPECT_DEATH(scene.coin.Position(), "BodyHandle::Position after its body was destroyed");
+#endif
 }
 
 TEST(BodyTest, HandlesOutliveTheirWorldSafely) {
@@ -239,12 +248,48 @@ TEST(BodyTest, HandlesOutliveTheirWorldSafely) {
         EXPECT_TRUE(body.IsValid());
         EXPECT_TRUE(collider.Body() == body);
     }
+    // Asking is silent; using them asserts (a release build logs once and does nothing).
     core::LogCapture log;
     EXPECT_FALSE(body.IsValid());
     EXPECT_FALSE(collider.IsValid());
+    EXPECT_FALSE(BodyHandle{}.IsValid());
+    EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
+#ifdef NDEBUG
     body.SetLinearVelocity(glm::vec3(1.0f));
+    body.SetLinearVelocity(glm::vec3(2.0f));
     collider.SetEnabled(false);
-    EXPECT_EQ(log.Count("not valid"), 2) << log.Text();
+    EXPECT_EQ(log.Count("BodyHandle::SetLinearVelocity after its world was destroyed"), 1)
+        << "once, not on every call\n" << log.Text();
+    EXPECT_EQ(log.Count("ColliderHandle::SetEnabled after its world was destroyed"), 1)
+        << log.Text();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(body.SetLinearVelocity(glm::vec3(1.0f)),
+                 "BodyHandle::SetLinearVelocity after its world was destroyed");
+    EXPECT_DEATH(collider.SetEnabled(false),
+                 "ColliderHandle::SetEnabled after its world was destroyed");
+    EXPECT_DEATH(BodyHandle{}.Mass(), "BodyHandle::Mass was never given a body");
+#endif
+}
+
+TEST(BodyTest, HandlesOfAnotherWorldAssert) {
+    World first;
+    World second;
+    const BodyHandle body = first.CreateBody();
+    ColliderHandle collider = second.CreateCylinderCollider(0.01f, 0.002f);
+#ifdef NDEBUG
+    core::LogCapture log;
+    collider.AttachTo(body);
+    EXPECT_FALSE(collider.Body().IsValid());
+    EXPECT_TRUE(second.CreateCylinderCollider(0.01f, 0.002f, {}, body).IsValid());
+    EXPECT_EQ(second.BodyCount(), 0);
+    EXPECT_TRUE(log.Contains("of another world")) << log.Text();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(collider.AttachTo(body), "attach colliders only to bodies of the World");
+    EXPECT_DEATH(second.CreateCylinderCollider(0.01f, 0.002f, {}, body),
+                 "create the collider through the World that made the body");
+#endif
 }
 
 TEST(BodyTest, BadInputIsLoggedAndReplacedBySaneValues) {
@@ -299,7 +344,7 @@ TEST(WorldTest, RaycastFindsTheNearestEnabledCollider) {
         scene.world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 5.0f));
 }
 
-// Bullet's contact settings are process-wide: each world must set its own before stepping.
+// Bullet keeps contact distances process-wide; each world must keep its own.
 TEST(WorldTest, WorldsOfDifferentScalesStepSideBySide) {
     CoinWorld real(Metres(), kStep);
     CoinWorld game(GameUnits(), kStep);

@@ -163,6 +163,59 @@ INSTANTIATE_TEST_SUITE_P(Steps, RandomTossTest, ::testing::Values(0.002f, 0.006f
                                     "ms";
                          });
 
+// A body elsewhere in the world, however heavy, is no part of the coin's motion: spawned in the
+// middle of a toss it must leave every bit of the toss as it was.
+class UnrelatedBodyTest : public ::testing::TestWithParam<CoinScale> {};
+
+TEST_P(UnrelatedBodyTest, HeavyBodySpawnedFarAwayLeavesTheTossAlone) {
+    const CoinScale scale = GetParam();
+    const float s = scale.lengthScale;
+    auto toss = [&](CoinWorld& scene) {
+        scene.AddCoin(0.30f * s, FlatHeadsUp());
+        scene.coin.AddImpulse(glm::vec3(0.1f, 2.4f, 0.05f) * s * scene.coin.Mass());
+        scene.coin.AddAngularVelocityChange(glm::vec3(38.0f * glm::two_pi<float>(), 0.0f, 3.0f));
+    };
+    CoinWorld alone(scale, 0.002f);
+    CoinWorld crowded(scale, 0.002f);
+    toss(alone);
+    toss(crowded);
+    int firstDifference = -1;
+    BodyState aloneAt, crowdedAt;
+    for (int i = 0; i < 2500; ++i) {  // 5 s: flight, bounces, settling
+        if (i == 100) {
+            // A drum ten coins wide and four thick (so it leaves the feature size alone), a
+            // thousand coins heavy, dropped onto the floor a metre away.
+            BodySettings drum;
+            drum.mass = 1000.0f * scale.mass;
+            drum.position = glm::vec3(1.0f * s, 0.05f * s, 0.0f);
+            drum.rotation = FlatHeadsUp();
+            const BodyHandle body = crowded.world.CreateBody(drum);
+            crowded.world.CreateCylinderCollider(5.0f * kCoinDiameter * s, 4.0f * kCoinThickness * s,
+                                                 {}, body);
+        }
+        alone.world.Step();
+        crowded.world.Step();
+        const BodyState a = BodyState::Of(alone.coin);
+        const BodyState b = BodyState::Of(crowded.coin);
+        if (!a.SameBits(b)) {
+            firstDifference = i;
+            aloneAt = a;
+            crowdedAt = b;
+            break;
+        }
+    }
+    EXPECT_EQ(firstDifference, -1) << "the coin's toss changed at step " << firstDifference
+                                   << "\n  alone:    " << aloneAt.ToString()
+                                   << "\n  with drum: " << crowdedAt.ToString();
+    EXPECT_TRUE(alone.AtRest()) << "the toss should be over within the steps compared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, UnrelatedBodyTest, ::testing::Values(Metres(), GameUnits()),
+                         [](const ::testing::TestParamInfo<CoinScale>& info) {
+                             return info.param.lengthScale == 1.0f ? std::string("Metres")
+                                                                   : std::string("GameUnits");
+                         });
+
 std::vector<SettleCase> Cases() {
     std::vector<SettleCase> cases;
     for (const CoinScale& scale : {Metres(), GameUnits()}) {

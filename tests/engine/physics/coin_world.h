@@ -1,7 +1,11 @@
 #pragma once
 // A reference coin on a floor plane, at a chosen scale, shared by the physics tests.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -33,6 +37,11 @@ inline CoinScale GameUnits() {
     return {"game units", 100.0f, 981.0f, 5.67f};
 }
 
+inline void PrintTo(const CoinScale& scale, std::ostream* out) {
+    *out << scale.name << " (" << scale.lengthScale << " per metre, g " << scale.gravity
+         << ", coin mass " << scale.mass << ")";
+}
+
 inline PhysicsMaterial CoinMaterial() {
     PhysicsMaterial material;
     material.dynamicFriction = 0.4f;
@@ -53,6 +62,47 @@ inline PhysicsMaterial FloorMaterial() {
 inline glm::quat FlatHeadsUp() {
     return glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
 }
+
+// A body's pose and velocities, compared to the last bit: two runs that should be the same
+// simulation must agree exactly, not only nearly.
+struct BodyState {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 linearVelocity{0.0f};
+    glm::vec3 angularVelocity{0.0f};
+
+    static BodyState Of(const BodyHandle& body) {
+        return {body.Position(), body.Rotation(), body.LinearVelocity(), body.AngularVelocity()};
+    }
+    float Floats(int i) const {
+        const float all[13] = {position.x,       position.y,       position.z,
+                               rotation.x,       rotation.y,       rotation.z,
+                               rotation.w,       linearVelocity.x, linearVelocity.y,
+                               linearVelocity.z, angularVelocity.x, angularVelocity.y,
+                               angularVelocity.z};
+        return all[i];
+    }
+    static constexpr int kFloats = 13;
+    bool SameBits(const BodyState& other) const {
+        for (int i = 0; i < kFloats; ++i) {
+            if (std::bit_cast<std::uint32_t>(Floats(i)) !=
+                std::bit_cast<std::uint32_t>(other.Floats(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::string ToString() const {
+        std::ostringstream out;
+        out.precision(9);
+        out << "position (" << position.x << ", " << position.y << ", " << position.z
+            << ") rotation (" << rotation.w << ", " << rotation.x << ", " << rotation.y << ", "
+            << rotation.z << ") velocity (" << linearVelocity.x << ", " << linearVelocity.y
+            << ", " << linearVelocity.z << ") spin (" << angularVelocity.x << ", "
+            << angularVelocity.y << ", " << angularVelocity.z << ")";
+        return out.str();
+    }
+};
 
 class CoinWorld {
   public:

@@ -302,15 +302,25 @@ TEST_F(RoutineTest, ARoutineCanStopItselfAndEndsAtItsNextWait) {
     EXPECT_EQ(app.routines().runningCount(), 0);
 }
 
-TEST_F(RoutineTest, StartRoutineOnAnInactiveComponentIsRefused) {
+// A wiring fault: a debug build stops at once with the fix; a release build refuses the
+// routine and logs it.
+TEST_F(RoutineTest, StartRoutineOnAnInactiveComponentAssertsWithTheFix) {
     host->SetEnabled(false);
     int frames = 0, destroyed = 0;
+#ifdef NDEBUG
     RoutineHandle h = host->StartRoutine(CountFrames(&frames, &destroyed));
     EXPECT_FALSE(h);
     EXPECT_EQ(app.routines().runningCount(), 0);
     app.runFrames(2);
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(log.Contains("StartRoutine refused")) << log.Text();
+    EXPECT_TRUE(log.Contains("check isActiveAndEnabled() first")) << log.Text();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(host->StartRoutine(CountFrames(&frames, &destroyed)),
+                 "StartRoutine refused.*not active and enabled.*check isActiveAndEnabled\\(\\) "
+                 "first");
+#endif
 }
 
 Routine Forever() {

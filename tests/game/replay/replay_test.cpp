@@ -1,8 +1,14 @@
 // A seed and a recorded input script must give the same flips on every run: the same faces,
-// the same streaks and the same save file, byte for byte. Each run is a fresh game in this
-// process; the outcome is also compared with the one stored below, so a change anywhere in
-// the game that moves a flip (physics, tuning, gestures, the order of random draws) shows
-// here. When such a change is meant, the failure prints the new outcome to store.
+// the same streaks and the same save file, byte for byte, and the same coin motion to the
+// last bit of every physics step. Each run is a fresh game in this process; the outcome is
+// also compared with the one stored below, so a change anywhere in the game that moves a
+// flip (physics, tuning, gestures, the order of random draws) shows here. When such a change
+// is meant, the failure prints the new outcome to store.
+//
+// Two checks of the physics: a hash of the coin's pose and velocities after every step (any
+// change at all, even in the last bit), and the faces and resting places to 1e-4 (a change a
+// player could see). Only the first failing means the floating-point results moved (a
+// compiler flag, the order of operations) while the flips stayed as they were.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +16,19 @@
 #include <cstdio>
 #include <string>
 
+#include <bit>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "apps/tossmere-sim/headless_game.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input_script.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/data_folder.h"
+#include "engine/routine/waits.h"
+#include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/state/game_data.h"
 #include "game/state/save_data_manager.h"
@@ -53,13 +67,59 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 // FNV-1a, 64 bits: small, and the same on every platform.
-std::uint64_t Hash(const std::string& bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= bytes[i];
         h *= 0x100000001b3ull;
     }
     return h;
+}
+std::uint64_t Hash(const std::string& bytes) {
+    return HashBytes(kFnvOffset, bytes.data(), bytes.size());
+}
+
+// The coin's motion through a replay, read after every physics step.
+struct PhysicsTrace {
+    int steps = 0;
+    // Over the float bits of the position, rotation, linear and angular velocity of each step.
+    std::uint64_t hash = kFnvOffset;
+    // Where the coin lay when each flip was revealed, in order.
+    std::vector<glm::vec3> restPositions;
+
+    bool operator==(const PhysicsTrace&) const = default;
+};
+
+// Runs after every physics step (routines waiting on FixedStep resume right after it) for as
+// long as the game runs; it only reads.
+engine::routine::Routine TracePhysics(PhysicsTrace* trace) {
+    std::size_t revealed = 0;
+    for (;;) {
+        co_await engine::routine::FixedStep{};
+        const CoinSceneManager* controller = CoinSceneManager::instance;
+        const game::flip::Coin* coin = controller ? controller->CurrentCoin() : nullptr;
+        const auto* rigidbody = coin ? coin->GetComponent<engine::physics::Rigidbody>() : nullptr;
+        const engine::physics::BodyHandle body = rigidbody ? rigidbody->body() : engine::physics::BodyHandle{};
+        if (!body.IsValid())
+            continue;
+        const glm::vec3 position = body.Position();
+        const glm::quat rotation = body.Rotation();
+        const glm::vec3 linear = body.LinearVelocity();
+        const glm::vec3 angular = body.AngularVelocity();
+        const float values[13] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                                  rotation.z, rotation.w, linear.x,   linear.y,   linear.z,
+                                  angular.x,  angular.y,  angular.z};
+        for (const float value : values) {
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+            trace->hash = HashBytes(trace->hash, &bits, sizeof bits);
+        }
+        ++trace->steps;
+        if (GameData::saveData && GameData::saveData->flipHistory.size() > revealed) {
+            revealed = GameData::saveData->flipHistory.size();
+            trace->restPositions.push_back(position);
+        }
+    }
 }
 
 constexpr const char* scriptPath = TOSSMERE_ASSETS_DIR "/replays/four_swipes.txt";
@@ -68,12 +128,14 @@ constexpr std::uint64_t seed = 20261223;
 // needs at most about 20 s more.
 constexpr float replayLimitSeconds = 150.0f;
 
-// The outcome of playing script from the start of a fresh game seeded with seed.
-Outcome Replay(const engine::input::InputScript& script) {
+// The outcome of playing script from the start of a fresh game seeded with seed; the coin's
+// motion goes to trace.
+Outcome Replay(const engine::input::InputScript& script, PhysicsTrace& trace) {
     engine::test::TempFolder folder;
     Outcome outcome;
     sim::HeadlessGame game({folder.path(), seed, false});
     EXPECT_TRUE(game.StartScene()) << game.error();
+    game.app().routines().Start(TracePhysics(&trace));
     // A swipe that arrives before the coin is ready launches nothing, and the replay would
     // no longer test the flips it was made for.
     EXPECT_LT(engine::core::Time::realtimeSinceStartup(), script.events.front().time)
@@ -107,9 +169,12 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     ASSERT_FALSE(script->events.empty());
     ASSERT_EQ(log.Count("line"), 0) << "the script has lines that do not parse:\n" << log.Text();
 
-    const Outcome first = Replay(*script);
-    const Outcome second = Replay(*script);
+    PhysicsTrace firstTrace;
+    PhysicsTrace secondTrace;
+    const Outcome first = Replay(*script, firstTrace);
+    const Outcome second = Replay(*script, secondTrace);
     EXPECT_EQ(first, second) << "two runs of the same replay differ";
+    EXPECT_TRUE(firstTrace == secondTrace) << "two runs of the same replay move the coin differently";
 
     // Every swipe of the script launched the coin, and every flip was revealed and saved.
     EXPECT_EQ(first.flipsLaunched, 4);
@@ -121,6 +186,47 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     const Outcome stored{4, "HHHH", 4, 0, 4, 0, 365, 0x7052837190b09f72ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
+
+    // Where the coin came to rest after each flip. A change here (or in the faces) is a
+    // change a player could see.
+    const std::vector<glm::vec3> storedRest = {
+        {-0.000512f, 0.043749f, -0.003112f},
+        {-0.524833f, 0.043750f, -0.166527f},
+        {-0.988152f, 0.043750f, -0.259586f},
+        {-0.681067f, 0.043750f, -0.308788f},
+    };
+    std::string restText;
+    for (const glm::vec3& p : firstTrace.restPositions) {
+        char line[96];
+        std::snprintf(line, sizeof line, "        {%.6ff, %.6ff, %.6ff},\n", p.x, p.y, p.z);
+        restText += line;
+    }
+    bool sameRest = firstTrace.restPositions.size() == storedRest.size();
+    for (std::size_t i = 0; sameRest && i < storedRest.size(); ++i) {
+        const glm::vec3 d = firstTrace.restPositions[i] - storedRest[i];
+        sameRest = std::abs(d.x) <= 1e-4f && std::abs(d.y) <= 1e-4f && std::abs(d.z) <= 1e-4f;
+    }
+    EXPECT_TRUE(sameRest) << "the coin comes to rest elsewhere: the physics behaves differently. "
+                             "If the change is meant, store storedRest =\n"
+                          << restText;
+
+    // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
+    // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
+    // (RelWithDebInfo) builds all give this trace.
+    constexpr int storedSteps = 32500;
+    constexpr std::uint64_t storedHash = 0xa40965e11e4eb0aaull;
+    char traceText[160];
+    std::snprintf(traceText, sizeof traceText,
+                  "    constexpr int storedSteps = %d;\n"
+                  "    constexpr std::uint64_t storedHash = 0x%016" PRIx64 "ull;",
+                  firstTrace.steps, firstTrace.hash);
+    EXPECT_TRUE(firstTrace.steps == storedSteps && firstTrace.hash == storedHash)
+        << "the coin's motion changed in some physics step ("
+        << (sameRest ? "the faces and resting places are the same: only the floating-point "
+                       "results moved, e.g. through a compiler flag or the order of operations"
+                     : "and where it rests")
+        << "). If the change is meant, store\n"
+        << traceText;
 }
 
 }  // namespace
