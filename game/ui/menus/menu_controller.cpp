@@ -25,32 +25,17 @@ using game::flip::HapticsManager;
 using game::services::ScreenType;
 using game::state::GameData;
 
-namespace {
+void MenuController::CameraLevelUp() { camera->MoveUpMenuLevel(1); }
 
-void CameraLevelUp() {
-    if (CoinCamera::instance)
-        CoinCamera::instance->MoveUpMenuLevel(1);
-}
+void MenuController::CameraLevelDown() { camera->MoveDownMenuLevel(1); }
 
-void CameraLevelDown() {
-    if (CoinCamera::instance)
-        CoinCamera::instance->MoveDownMenuLevel(1);
-}
-
-void CameraLevel(int level) {
-    if (CoinCamera::instance)
-        CoinCamera::instance->MoveToMenuLevel(level);
-}
+void MenuController::CameraLevel(int level) { camera->MoveToMenuLevel(level); }
 
 // A menu page covers the coin; closing it shows the coin again.
-void ShowCoin(bool shown) {
-    if (!CoinSceneManager::instance)
-        return;
-    if (engine::scene::Object* coin = CoinSceneManager::instance->flipObject.Get())
+void MenuController::ShowCoin(bool shown) {
+    if (engine::scene::Object* coin = controller->flipObject.Get())
         coin->SetActive(shown);
 }
-
-}  // namespace
 
 void MenuController::Awake() {
     lastResolution = engine::input::Input::screenSize();
@@ -101,7 +86,7 @@ bool MenuController::TakeBackKey() {
         popup->UnderlayTapped();
         return true;
     }
-    const GameState view = controller ? controller->curState : GameState::FLIP;
+    const GameState view = controller->curState;
     if (view == GameState::MENU) {
         // The developer page keeps the back key for itself.
         if (menuState != MenuState::DEBUG)
@@ -134,9 +119,16 @@ void MenuController::OnDestroy() {
 
 void MenuController::Start() {
     controller = CoinSceneManager::instance;
-    TOSSMERE_ASSERT(controller,
-                    "MenuController needs the flip scene's CoinSceneManager: create the "
-                    "controller before the interface starts");
+    camera = CoinCamera::instance;
+    haptics = HapticsManager::instance;
+    listPanel = GetComponent<CoinListPanel>();
+    TOSSMERE_ASSERT(controller && camera && haptics,
+                    "MenuController needs the flip scene's CoinSceneManager, camera rig and "
+                    "HapticsManager: build them before the interface starts");
+    TOSSMERE_ASSERT(listPanel, "MenuController needs the CoinListPanel on its own object");
+    // Optional: a scene without analytics or graphics detection still has menus.
+    analytics = game::services::AnalyticsManager::instance;
+    graphics = game::graphics::GraphicsDetect::instance;
     if (widgets::SimplePopup* popup = simplePopup.Get()) {
         connections.push_back(popup->opened.Connect([this] { OpenMenu(); }));
         connections.push_back(popup->closed.Connect([this] { CloseMenu(); }));
@@ -154,20 +146,18 @@ void MenuController::Start() {
 void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
 
 void MenuController::SetGameState(int state) const {
-    if (controller)
-        controller->SetView(static_cast<GameState>(state));
+    controller->SetView(static_cast<GameState>(state));
 }
 
 void MenuController::ReportScreen(int screenType, MenuState state) const {
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->ExitScreen(static_cast<ScreenType>(screenType),
+    if (analytics)
+        analytics->ExitScreen(static_cast<ScreenType>(screenType),
                                                                MenuStateName(state));
 }
 
 void MenuController::OpenMainMenu() {
     PlayMenuAudio("menuOpen");
-    if (CoinCamera::instance)
-        CoinCamera::instance->StartBlur();
+    camera->StartBlur();
     menuState = MenuState::MAIN;
     SetGameState(static_cast<int>(GameState::MENU));
     coinMenuOpen = false;
@@ -178,8 +168,7 @@ void MenuController::OpenMainMenu() {
 
 void MenuController::CloseMainMenu() {
     PlayMenuAudio("menuClose");
-    if (CoinCamera::instance)
-        CoinCamera::instance->EndBlur();
+    camera->EndBlur();
     SetGameState(static_cast<int>(GameState::COIN));
     coinMenuOpen = true;
     ShowCoin(true);
@@ -214,8 +203,7 @@ void MenuController::MenuXButtonPressed() {
         case MenuState::STATS:
             PlayMenuAudio("menuClose");
             coinMenuOpen = true;
-            if (CoinCamera::instance)
-                CoinCamera::instance->EndBlur();
+            camera->EndBlur();
             ShowCoin(true);
             SetGameState(static_cast<int>(GameState::COIN));
             CameraLevelDown();
@@ -232,15 +220,12 @@ void MenuController::MenuXButtonPressed() {
 }
 
 void MenuController::OpenCoinList(bool silent) {
-    if (CoinSceneManager::instance)
-        CoinSceneManager::instance->ResetBackgroundLoadQueue();
+    controller->ResetBackgroundLoadQueue();
     if (!silent)
         PlayMenuAudio("menuOpen");
-    if (CoinCamera::instance)
-        CoinCamera::instance->StartBlur();
+    camera->StartBlur();
     coinMenuOpen = false;
-    if (CoinListPanel::instance)
-        CoinListPanel::instance->Open();
+    listPanel->Open();
     CameraLevelUp();
     ShowCoin(false);
     menuState = MenuState::COINSELECT;
@@ -253,11 +238,9 @@ void MenuController::OpenCoinList(bool silent) {
 
 void MenuController::CloseCoinList() {
     PlayMenuAudio("menuClose");
-    if (CoinCamera::instance)
-        CoinCamera::instance->EndBlur();
+    camera->EndBlur();
     coinMenuOpen = true;
-    if (CoinListPanel::instance)
-        CoinListPanel::instance->Close();
+    listPanel->Close();
     CameraLevelDown();
     ShowCoin(true);
     menuState = MenuState::MAIN;
@@ -268,14 +251,11 @@ void MenuController::CloseCoinList() {
 void MenuController::OpenInspect() {
     coinMenuOpen = true;
     bool heads = false;
-    if (CoinSceneManager::instance) {
-        if (const game::flip::Coin* coin = CoinSceneManager::instance->CurrentCoin())
-            heads = coin->IsHeadsUp();
-    }
+    if (const game::flip::Coin* coin = controller->CurrentCoin())
+        heads = coin->IsHeadsUp();
     UpdateDefaultSide(heads);
     PlayMenuAudio("inspectIn");
-    if (HapticsManager::instance)
-        HapticsManager::instance->OpenInspect();
+    haptics->OpenInspect();
     HideTempHistory();
     CameraLevel(0);
 }
@@ -283,22 +263,19 @@ void MenuController::OpenInspect() {
 void MenuController::CloseInspect() {
     coinMenuOpen = false;
     PlayMenuAudio("inspectOut");
-    if (HapticsManager::instance)
-        HapticsManager::instance->CloseInspect();
+    haptics->CloseInspect();
     ShowTempHistory(false);
 }
 
 void MenuController::OpenEnv() {
-    if (HapticsManager::instance)
-        HapticsManager::instance->MenuIn();
+    haptics->MenuIn();
     PlayMenuAudio("openEnv");
     HideTempHistory();
 }
 
 void MenuController::ButtonTap() {
     PlayMenuAudio("buttonTap");
-    if (HapticsManager::instance)
-        HapticsManager::instance->ButtonTap();
+    haptics->ButtonTap();
 }
 
 void MenuController::ShowTempHistory(bool fromFlip) {
@@ -314,8 +291,7 @@ void MenuController::HideTempHistory() {
 void MenuController::UpdateDefaultSide(bool heads) { defaultSideHeads = heads; }
 
 void MenuController::SelectCoin(int id) {
-    if (CoinListPanel::instance)
-        CoinListPanel::instance->SelectCoin(id);
+    listPanel->SelectCoin(id);
 }
 
 void MenuController::AccelHelpOpened() {
@@ -341,10 +317,10 @@ void MenuController::OpenPrivacyPolicyWindow() {
 
 void MenuController::AcceptPrivacyPolicy() {
     GameData::AcceptTerms();
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->PrivacyPolicyAccepted();
-    if (GameData::initialGraphicsDetected == 0 && game::graphics::GraphicsDetect::instance)
-        game::graphics::GraphicsDetect::instance->autoDetectTextShown = true;
+    if (analytics)
+        analytics->PrivacyPolicyAccepted();
+    if (GameData::initialGraphicsDetected == 0 && graphics)
+        graphics->autoDetectTextShown = true;
 }
 
 void MenuController::OpenUpdateWindow() {
@@ -353,8 +329,7 @@ void MenuController::OpenUpdateWindow() {
         return;
     popup->InitializeTwoButton(
         "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
-        "menu.update", [] { if (instance) instance->DontUpdate(); },
-        [] { if (instance) instance->UpdateNow(); });
+        "menu.update", [this] { DontUpdate(); }, [this] { UpdateNow(); });
     popup->Open();
 }
 
@@ -377,16 +352,16 @@ void MenuController::OpenLowFrameRatePrompt(float frameRate) {
         GameData::lowerFrameRateDeclinedCount <= 0) {
         popup->InitializeTwoButton(
             "menu.low_frame_rate_detected", "menu.lower_graphics", "menu.no_polite", "menu.ok",
-            [] { if (instance) instance->LowerFrameRateDeclined(); },
-            [] {
-                if (game::graphics::GraphicsDetect::instance)
-                    game::graphics::GraphicsDetect::instance->SetLowerGraphicsLevel();
+            [this] { LowerFrameRateDeclined(); },
+            [this] {
+                if (graphics)
+                    graphics->SetLowerGraphicsLevel();
             });
         popup->SetImportant();
         popup->Open();
     }
-    if (game::services::AnalyticsManager::instance)
-        game::services::AnalyticsManager::instance->LowFrameRateDetected(frameRate);
+    if (analytics)
+        analytics->LowFrameRateDetected(frameRate);
 }
 
 void MenuController::LowerFrameRateDeclined() {

@@ -23,10 +23,20 @@
 #include "game/ui/widgets/simple_popup.h"
 
 namespace game::flip {
+class CoinCamera;
 class CoinSceneManager;
+class HapticsManager;
+}
+namespace game::graphics {
+class GraphicsDetect;
+}
+namespace game::services {
+class AnalyticsManager;
 }
 
 namespace game::ui::menus {
+
+class CoinListPanel;
 
 /// The single menu controller.
 class MenuController : public engine::scene::SingleInstance<MenuController> {
@@ -113,8 +123,17 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void ConnectEvents();
     /// The back key: an open popup or page takes it (see FlipHooks().interfaceTakesBackKey).
     bool TakeBackKey();
-    /// The flip scene's controller, resolved when the interface starts.
+    void CameraLevelUp();
+    void CameraLevelDown();
+    void CameraLevel(int level);
+    void ShowCoin(bool shown);
+    /// What the interface works with, resolved when it starts.
     game::flip::CoinSceneManager* controller = nullptr;
+    game::flip::CoinCamera* camera = nullptr;
+    game::flip::HapticsManager* haptics = nullptr;
+    CoinListPanel* listPanel = nullptr;
+    game::services::AnalyticsManager* analytics = nullptr;
+    game::graphics::GraphicsDetect* graphics = nullptr;
     std::vector<engine::core::Connection> connections;
     // The screen changed size: the swipe analysis measures in a new unit.
     void ResolutionChanged();
