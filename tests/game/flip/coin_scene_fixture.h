@@ -105,8 +105,13 @@ class CoinSceneTest : public engine::test::EngineTest {
         GameData::lastGraphicsLevel = as.lastGraphicsLevel;
         GameData::curLanguage = as.language;
         GameData::startingCoin = as.startingCoin;
-        // The scene as the game builds it, with one change before anything starts: the
-        // tuning's debugMode keeps analytics from logging, and tests read what is logged.
+        LoadCoinScene();
+    }
+
+    /// The scene as the game builds it, with one change before anything starts: the
+    /// tuning's debugMode keeps analytics from logging, and tests read what is logged.
+    /// Runs its first frame.
+    void LoadCoinScene() {
         engine::scene::SceneManager::RegisterScene(game::scenes::coinSceneName, [] {
             game::scenes::BuildCoinScene();
             if (CoinSceneManager::instance)
@@ -121,14 +126,7 @@ class CoinSceneTest : public engine::test::EngineTest {
     /// folder and no setting is touched. Runs the first frame.
     void StartNew(std::uint64_t seed = 20261223) {
         engine::core::Random::Seed(seed);
-        engine::scene::SceneManager::RegisterScene(game::scenes::coinSceneName, [] {
-            game::scenes::BuildCoinScene();
-            if (CoinSceneManager::instance)
-                CoinSceneManager::instance->debugMode = false;
-        });
-        engine::scene::SceneManager::LoadScene(game::scenes::coinSceneName);
-        app.runFrames(1);
-        ASSERT_NE(controller(), nullptr);
+        LoadCoinScene();
     }
 
     /// A quick stroke up the screen, one finger event a frame, as the device reports it;
