@@ -3,6 +3,11 @@
 // scene shows and steps down from the best level until the device is fast enough; on later
 // runs it applies the stored level at once. It also plays the opening fade, whose end makes
 // the coin ready for its first flip, and measures flips.
+//
+// Partly a stand-in until graphics detection lands: of what a level holds, only the physics
+// step takes effect. The floor quality is stored but no floor reads it, the renderer draws
+// every level alike (no post-processing profile, no effect levels), and the opening fade and
+// the detection notice keep their timing and flags but are not drawn.
 
 #include <vector>
 
