@@ -71,6 +71,11 @@ float CoinScaleX() {
     return manager->flipObject->transform().localScale().x;
 }
 
+// Upward movements below this height restart the swipe: a seventh of the screen.
+float LowestY() {
+    return static_cast<float>(engine::input::Input::screenHeight() / 7);
+}
+
 bool FlipReady() {
     return CoinSceneManager::instance && CoinSceneManager::instance->isFlipReady;
 }
@@ -103,7 +108,7 @@ void SwipeManager::ApplyTuning(const Tuning& tuning) {
 }
 
 void SwipeManager::Awake() {
-    screenLowestY = static_cast<float>(engine::input::Input::screenHeight() / 7);
+    screenLowestY = LowestY();
     verbose = isVerbose;
     defaultSwipeUpAngleDiff = swipeUpAngleDiff;
     camMoveEnabled = swipeUpEnabled = swipeDownEnabled = true;
@@ -411,6 +416,10 @@ void SwipeManager::SetExtraStrengthEnabled(bool on) {
 
 void SwipeManager::GetUnit() {
     unit = REFERENCE_SCREEN_HEIGHT / static_cast<float>(engine::input::Input::screenHeight());
+    // The device's size may come after this component woke (a window reports its size at
+    // the first poll): the low band must follow it, or on a short screen it would cover
+    // the bottom of the screen where swipes start.
+    screenLowestY = LowestY();
 }
 
 void SwipeManager::AddFrame(glm::vec2 pos, double time) {

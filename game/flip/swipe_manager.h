@@ -130,7 +130,7 @@ class SwipeManager : public engine::scene::SingleInstance<SwipeManager> {
     void ResetSwipe();
     /// maxStrength = 6.2 when on, else 3.1.
     void SetExtraStrengthEnabled(bool on);
-    /// Recomputes unit from the screen height.
+    /// Recomputes unit and screenLowestY from the screen height (on every change of it).
     void GetUnit();
     /// Clamps strength to [origMin, origMax] and maps that range linearly onto
     /// [targetMin, targetMax].
