@@ -438,6 +438,75 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeAtFrameRates{"Fast900px", 900.0f, 0.13f, 90.0f}),
     [](const ::testing::TestParamInfo<SwipeAtFrameRates>& info) { return info.param.name; });
 
+// A swipe that is read and not taken says why, once, at information level.
+struct RefusedSwipe {
+    const char* name;
+    float length;
+    float duration;
+    float angle;
+    bool afterALaunch;  // played while the coin of a first swipe is still in the air
+    const char* why;
+};
+
+void PrintTo(const RefusedSwipe& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedSwipes : public SwipeInScene, public ::testing::WithParamInterface<RefusedSwipe> {};
+
+TEST_P(RefusedSwipes, SayWhyInTheLog) {
+    const RefusedSwipe& c = GetParam();
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {540.0f, 420.0f};
+    if (c.afterALaunch) {
+        shape.length = 900.0f;
+        shape.duration = 0.13f;
+        Play(engine::input::SwipeScript::Generate(shape));
+        ASSERT_EQ(flipBegans(), 1);
+    }
+    const int before = flipBegans();
+    shape.length = c.length;
+    shape.duration = c.duration;
+    shape.angle = c.angle;
+    log.Clear();
+    Play(engine::input::SwipeScript::Generate(shape));
+    EXPECT_EQ(flipBegans(), before);
+    EXPECT_EQ(log.Count("SwipeManager: swipe not taken"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string("swipe not taken, ") + c.why)) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, RefusedSwipes,
+    ::testing::Values(RefusedSwipe{"TooShort", 180.0f, 0.2f, 90.0f, false, "too short: "},
+                      RefusedSwipe{"TooSlow", 700.0f, 3.0f, 90.0f, false, "too slow: "},
+                      RefusedSwipe{"Sideways", 500.0f, 0.3f, 10.0f, false, "sideways: "},
+                      RefusedSwipe{"CoinNotReady", 600.0f, 0.2f, 90.0f, true,
+                                   "the coin is not ready"}),
+    [](const ::testing::TestParamInfo<RefusedSwipe>& info) { return info.param.name; });
+
+TEST_F(SwipeInScene, APressThatDoesNotMoveIsNoRefusedSwipe) {
+    input->Press({540, 800});
+    app.runFrames(30);
+    input->Release({540, 800});
+    app.runFrames(1);
+    EXPECT_FALSE(log.Contains("swipe not taken")) << log.Text();
+}
+
+// The screen's size can arrive after the swipe analysis woke (a window reports it at the
+// first poll): the low band where upward moves restart a swipe must follow it.
+TEST_F(SwipeInScene, ASwipeFromTheBottomOfAShortScreenIsMeasuredWhole) {
+    input->SetScreenSize(540, 960);
+    app.runFrames(2);
+    EXPECT_FLOAT_EQ(SwipeManager::unit, 2.0f);
+    EXPECT_FLOAT_EQ(swipe->screenLowestY, 960.0f / 7.0f - std::fmod(960.0f / 7.0f, 1.0f));
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {270.0f, 150.0f};  // inside the band a 1920-pixel screen would have
+    shape.length = 160.0f;            // 320 reference pixels
+    shape.duration = 0.35f;
+    Play(engine::input::SwipeScript::Generate(shape));
+    EXPECT_EQ(flipBegans(), 1) << log.Text();
+}
+
 // A frame lifetime below zero (a tuning slip) drops every point, even the one the lift
 // adds: the lift must then end the swipe without measuring anything.
 TEST_F(SwipeAlone, ALiftWithNoPointsLeftEndsTheSwipe) {
