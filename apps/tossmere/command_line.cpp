@@ -10,6 +10,9 @@ namespace {
 
 constexpr int MIN_SIZE = 16;
 constexpr int MAX_SIZE = 8192;
+// The frame rates --fps takes: one frame a second is as slow as a game can be played.
+constexpr int MIN_FPS = 1;
+constexpr int MAX_FPS = 1000;
 
 bool ParseInt(std::string_view text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -61,7 +64,8 @@ std::string UsageText() {
            "  --shot-at SECONDS FILE write a PNG at that time of the session (repeatable)\n"
            "  --seed N               seed of the game's random source\n"
            "  --size WxH             window size (headless: picture size, default 1080x1920)\n"
-           "  --quality high|low     detail of the generated coin, table and room\n";
+           "  --quality high|low     detail of the generated coin, table and room\n"
+           "  --fps N                hold N frames per second (headless: frames of 1/N s)\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -85,7 +89,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
                    arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
-                   arg == "--quality") {
+                   arg == "--quality" || arg == "--fps") {
             const auto text = value(1);
             if (!text || text->empty())
                 return fail(std::string(arg) + " needs a value");
@@ -112,6 +116,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 "'");
                 }
                 o.size = *size;
+            } else if (arg == "--fps") {
+                int fps = 0;
+                if (!ParseInt(*text, fps) || fps < MIN_FPS || fps > MAX_FPS) {
+                    return fail("--fps needs a whole number of frames per second from " +
+                                std::to_string(MIN_FPS) + " to " + std::to_string(MAX_FPS) +
+                                ", not '" + std::string(*text) + "'");
+                }
+                o.framesPerSecond = fps;
             } else if (*text == "high" || *text == "low") {
                 o.lowQuality = *text == "low";
             } else {

@@ -38,6 +38,10 @@ struct CommandLine {
     glm::ivec2 size{0, 0};
     /// Detail of the generated look: true for the cheapest.
     bool lowQuality = false;
+    /// Frames per second held for the whole run, whatever the display or the graphics level
+    /// ask (headless: each frame covers 1 / framesPerSecond of virtual time); 0: the game's
+    /// own pacing.
+    int framesPerSecond = 0;
 };
 
 /// What parsing found: the options, or why they are unusable.

@@ -1,11 +1,26 @@
 #include "apps/tossmere/frame_pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace apps::tossmere {
 
+namespace {
+
+// How often the work to do while waiting runs: finer than any frame, coarse enough to cost
+// nothing.
+constexpr auto WAIT_SLICE = std::chrono::milliseconds(2);
+
+}  // namespace
+
 void FramePacer::SetTargetFrameRate(int framesPerSecond) {
+    if (!forced)
+        target = framesPerSecond;
+}
+
+void FramePacer::ForceFrameRate(int framesPerSecond) {
     target = framesPerSecond;
+    forced = true;
 }
 
 double FramePacer::WaitForNextFrame() {
@@ -22,8 +37,14 @@ double FramePacer::WaitForNextFrame() {
         due += period;
         if (due < now - period)
             due = now;  // more than a frame late: do not rush to catch up
-        else if (due > now)
+        else if (due > now && !whileWaiting)
             std::this_thread::sleep_until(due);
+        else if (due > now) {
+            for (Clock::time_point at = now; at < due; at = Clock::now()) {
+                whileWaiting();
+                std::this_thread::sleep_until(std::min(due, Clock::now() + WAIT_SLICE));
+            }
+        }
     }
     const Clock::time_point after = Clock::now();
     const double seconds = std::chrono::duration<double>(after - last).count();

@@ -4,6 +4,7 @@
 // comes late starts the count again instead of rushing the next ones to catch up.
 
 #include <chrono>
+#include <functional>
 
 namespace apps::tossmere {
 
@@ -12,9 +13,14 @@ class FramePacer {
   public:
     using Clock = std::chrono::steady_clock;
 
-    /// Aims for framesPerSecond (0 or less: no limit).
+    /// Aims for framesPerSecond (0 or less: no limit); ignored while a rate is forced.
     void SetTargetFrameRate(int framesPerSecond);
     int targetFrameRate() const { return target; }
+    /// Holds framesPerSecond for good: later SetTargetFrameRate calls change nothing.
+    void ForceFrameRate(int framesPerSecond);
+    /// Runs work every few milliseconds while waiting for a frame (the window's events are
+    /// pumped there, so each gets a time stamp near when it happened). Empty: just sleeps.
+    void SetWhileWaiting(std::function<void()> work) { whileWaiting = std::move(work); }
 
     /// Waits until the next frame is due and returns the real seconds since the previous
     /// one (0 for the first).
@@ -22,6 +28,8 @@ class FramePacer {
 
   private:
     int target = 60;
+    bool forced = false;
+    std::function<void()> whileWaiting;
     bool started = false;
     Clock::time_point last;
     Clock::time_point due;

@@ -60,6 +60,10 @@ constexpr float MASTER_OFF_DB = -80.0f;
 
 GameApp::GameApp(CommandLine commandLine) : options(std::move(commandLine)) {
     shotsDue = options.shots;
+    if (options.framesPerSecond > 0) {
+        headlessFrameSeconds = 1.0 / options.framesPerSecond;
+        pacer.ForceFrameRate(options.framesPerSecond);
+    }
 }
 
 GameApp::~GameApp() {
@@ -130,6 +134,13 @@ bool GameApp::Open() {
     physics = std::make_unique<engine::physics::PhysicsScene>();
     app->SetPhysics(physics.get());
     OpenInput();
+    if (options.framesPerSecond > 0)
+        LogInfo("tossmere: held at " + std::to_string(options.framesPerSecond) +
+                " frames per second");
+    // Events are stamped when SDL reads them: reading them while a frame waits keeps the
+    // stamps of a slow frame's finger moves apart.
+    if (!options.headless)
+        pacer.SetWhileWaiting([] { SDL_PumpEvents(); });
     if (!options.headless) {
         rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>();
         frameRate = std::make_unique<DesktopFrameRate>(*window, pacer);

@@ -43,8 +43,8 @@ class DesktopFrameRate;
 /// The running game. Main thread only; one at a time.
 class GameApp {
   public:
-    /// Seconds of virtual time a headless frame covers.
-    static constexpr double headlessFrameSeconds = 1.0 / 60.0;
+    /// Seconds of virtual time a headless frame covers, unless --fps says otherwise.
+    static constexpr double defaultHeadlessFrameSeconds = 1.0 / 60.0;
     /// Headless without a script the game runs until the coin is ready, or this long.
     static constexpr double headlessReadyLimitSeconds = 30.0;
     /// Frames run after the script's last event, so the game sees what it did (a key's
@@ -79,6 +79,7 @@ class GameApp {
     double Now() const;
 
     CommandLine options;
+    double headlessFrameSeconds = defaultHeadlessFrameSeconds;
     std::unique_ptr<engine::platform::Window> window;
     std::unique_ptr<engine::render::GlRenderer> renderer;
     std::unique_ptr<engine::audio::AudioSystem> audio;

@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,11 @@ struct State {
     // or key; they are applied first in the next frame, in their order.
     std::vector<InputEvent> deferred;
     std::vector<InputEvent> scratch;
+    std::vector<TouchSample> samples;
+    // The time of the latest touch sample, so samples never go back in time.
+    double lastSampleTime = 0.0;
+    // The time of the poll being applied: no sample is later.
+    double now = 0.0;
     bool touchActive = false;
     Touch touch;
     std::array<KeyState, KEY_COUNT> keys{};
@@ -46,6 +53,20 @@ bool IsTouchEvent(InputEventType type) {
 
 bool IsKeyEvent(InputEventType type) {
     return type == InputEventType::KEY_DOWN || type == InputEventType::KEY_UP;
+}
+
+// Where on the input clock a touch event falls: its source's stamp, kept within the time
+// since the previous sample and this frame (a source that does not stamp reads as now).
+double SampleTime(double stamp) {
+    if (!(stamp > 0.0) || !std::isfinite(stamp) || stamp > state.now)
+        stamp = state.now;
+    // A clock that went back (a new app, a test's fresh clock) starts the order again.
+    return std::max(stamp, std::min(state.lastSampleTime, state.now));
+}
+
+void AddSample(TouchPhase phase, const InputEvent& e) {
+    state.lastSampleTime = SampleTime(e.time);
+    state.samples.push_back({phase, e.position, state.lastSampleTime});
 }
 
 std::string Where(glm::vec2 p) {
@@ -95,6 +116,7 @@ class FrameApplier {
                 t = Touch{};
                 t.position = e.position;
                 t.phase = TouchPhase::BEGAN;
+                AddSample(TouchPhase::BEGAN, e);
                 touchBlocked = true;
                 return;
             case InputEventType::TOUCH_MOVE:
@@ -106,6 +128,7 @@ class FrameApplier {
                 t.deltaPosition += e.position - t.position;
                 t.position = e.position;
                 t.phase = TouchPhase::MOVED;
+                AddSample(TouchPhase::MOVED, e);
                 return;
             case InputEventType::TOUCH_UP:
             case InputEventType::TOUCH_CANCEL:
@@ -118,6 +141,7 @@ class FrameApplier {
                 t.position = e.position;
                 t.phase =
                     e.type == InputEventType::TOUCH_UP ? TouchPhase::ENDED : TouchPhase::CANCELED;
+                AddSample(t.phase, e);
                 touchBlocked = true;
                 return;
             default:
@@ -206,6 +230,8 @@ void Input::Poll(double now) {
         }
     }
     for (KeyState& key : state.keys) key.downThisFrame = key.upThisFrame = false;
+    state.samples.clear();
+    state.now = now;
 
     std::vector<InputEvent>& events = state.scratch;
     events.clear();
@@ -228,6 +254,10 @@ Touch Input::GetTouch(int index) {
         return Touch{};
     }
     return state.touch;
+}
+
+const std::vector<TouchSample>& Input::touchSamples() {
+    return state.samples;
 }
 
 bool Input::GetKey(Key key) {

@@ -6,13 +6,15 @@
 //   - a touch is BEGAN in the frame it goes down and ENDED (or CANCELED) in the frame it
 //     lifts, each for exactly one frame; in between it is MOVED when its position changed
 //     since the previous frame and STATIONARY otherwise;
-//   - several moves within one frame merge into one MOVED at the last position;
+//   - several moves within one frame merge into one MOVED at the last position; each of
+//     them is kept, with its own time, among the frame's touch samples;
 //   - a second transition of the same touch or key within one frame (down and up in one
 //     frame) waits for the next frame, so a quick tap is still seen as BEGAN then ENDED
 //     and a quick key press as down then up.
 // Only the first finger is tracked: multi-touch is off in this game.
 
 #include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -52,6 +54,11 @@ class Input {
     /// The touch at index (only 0 exists); any other index logs an error and returns a
     /// CANCELED touch at (0, 0).
     static Touch GetTouch(int index);
+
+    /// This frame's samples of the first finger in the order they happened: the down, each
+    /// move and the lift or cancel that Poll applied this frame (a move to where the finger
+    /// already was adds none). Empty in a frame with no touch event. Valid until the next Poll.
+    static const std::vector<TouchSample>& touchSamples();
 
     /// True while key is held.
     static bool GetKey(Key key);

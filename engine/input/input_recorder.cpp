@@ -1,8 +1,11 @@
 #include "engine/input/input_recorder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/input/script_source.h"
 
 namespace engine::input {
 
@@ -24,11 +27,15 @@ void InputRecorder::Poll(double now, std::vector<InputEvent>& events) {
         return;
     std::size_t first = events.size();
     inner->Poll(now, events);
+    // Later than the previous poll by more than a replay's tolerance, so the replay does not
+    // hand the event out a frame early; at most now, so it is not handed out a frame late.
+    const double earliest = std::min(lastPoll + 2.0 * ScriptSource::TIME_TOLERANCE, now);
+    lastPoll = now;
     for (std::size_t i = first; i < events.size(); ++i) {
-        // The poll's time, not the source's own stamp: a replay then delivers each event
-        // in the same frame, whatever clock the source used.
         InputEvent stamped = events[i];
-        stamped.time = now;
+        if (!(stamped.time > 0.0) || !std::isfinite(stamped.time) || stamped.time > now)
+            stamped.time = now;
+        stamped.time = std::max(stamped.time, earliest);
         script.events.push_back(stamped);
         if (file.is_open())
             file << InputScript::FormatLine(stamped) << '\n';

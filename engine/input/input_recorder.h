@@ -1,7 +1,9 @@
 #pragma once
 // Records a session: wraps the real source, passes its events on unchanged and writes
-// each one as a script line stamped with the time of the poll that delivered it, so
-// replaying the text through a ScriptSource delivers every event in the same frame.
+// each one as a script line with the time the source stamped on it, so a replay feeds the
+// gestures the same samples of the finger. The time is kept after the previous poll (and
+// not after this one), so replaying the text through a ScriptSource at the recorded frame
+// times also delivers every event in the same frame.
 
 #include <fstream>
 #include <memory>
@@ -20,7 +22,7 @@ class InputRecorder : public InputSource {
     /// (a file that cannot be opened is logged; recording in memory goes on).
     explicit InputRecorder(std::shared_ptr<InputSource> inner, const std::string& path = "");
 
-    /// What was recorded so far, with poll times as event times.
+    /// What was recorded so far, with the sources' times as event times.
     const InputScript& recorded() const { return script; }
     /// The recording as script text.
     std::string Text() const { return script.Format(); }
@@ -31,6 +33,7 @@ class InputRecorder : public InputSource {
     std::shared_ptr<InputSource> inner;
     InputScript script;
     std::ofstream file;
+    double lastPoll = 0.0;
 };
 
 }  // namespace engine::input

@@ -87,7 +87,8 @@ void ProgrammaticSource::Push(const InputEvent& event) {
 
 void ProgrammaticSource::Poll(double now, std::vector<InputEvent>& events) {
     for (InputEvent& e : queued) {
-        e.time = now;
+        if (!(e.time > 0.0))
+            e.time = now;
         events.push_back(e);
     }
     queued.clear();

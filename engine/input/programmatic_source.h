@@ -1,6 +1,7 @@
 #pragma once
 // An input source driven by calls, for tests and tools: each call queues one event that
-// the next poll hands out.
+// the next poll hands out, stamped with the poll's time (an event pushed with a time of
+// its own keeps it, as a device's stamp).
 
 #include <vector>
 
@@ -36,7 +37,7 @@ class ProgrammaticSource : public InputSource {
     void SetHasKeyboard(bool present);
     /// Whether the device has an accelerometer.
     void SetHasAccelerometer(bool present);
-    /// Queues any event as it is.
+    /// Queues any event as it is; a time above 0 is kept as the event's own.
     void Push(const InputEvent& event);
 
     /// Events queued and not yet polled.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -102,16 +103,16 @@ glm::vec2 SdlInputSource::FromWindow(int x, int y) const {
     return {(float(x) + 0.5f) * scale.x, pixels.y - (float(y) + 0.5f) * scale.y};
 }
 
-void SdlInputSource::Push(InputEvent event) {
-    pending.push_back(event);
+void SdlInputSource::Push(InputEvent event, std::uint32_t stamp) {
+    pending.push_back({event, stamp});
 }
 
-void SdlInputSource::PushTouch(int type, glm::vec2 position) {
+void SdlInputSource::PushTouch(int type, glm::vec2 position, std::uint32_t stamp) {
     InputEvent e;
     e.type = static_cast<InputEventType>(type);
     e.position = position;
     lastPosition = position;
-    Push(e);
+    Push(e, stamp);
 }
 
 void SdlInputSource::PushAccelerometerPresence(bool hadOne) {
@@ -196,19 +197,21 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             pointer = Pointer::FINGER;
             fingerId = event.tfinger.fingerId;
             PushTouch(int(InputEventType::TOUCH_DOWN),
-                      FromNormalized(event.tfinger.x, event.tfinger.y));
+                      FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
             return;
         case SDL_FINGERMOTION:
             if (pointer == Pointer::FINGER && event.tfinger.fingerId == fingerId) {
                 PushTouch(int(InputEventType::TOUCH_MOVE),
-                          FromNormalized(event.tfinger.x, event.tfinger.y));
+                          FromNormalized(event.tfinger.x, event.tfinger.y),
+                          event.tfinger.timestamp);
             }
             return;
         case SDL_FINGERUP:
             if (pointer == Pointer::FINGER && event.tfinger.fingerId == fingerId) {
                 pointer = Pointer::NONE;
                 PushTouch(int(InputEventType::TOUCH_UP),
-                          FromNormalized(event.tfinger.x, event.tfinger.y));
+                          FromNormalized(event.tfinger.x, event.tfinger.y),
+                          event.tfinger.timestamp);
             }
             return;
         case SDL_MOUSEBUTTONDOWN:
@@ -218,19 +221,20 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
                 return;
             }
             pointer = Pointer::MOUSE;
-            PushTouch(int(InputEventType::TOUCH_DOWN), FromWindow(event.button.x, event.button.y));
+            PushTouch(int(InputEventType::TOUCH_DOWN), FromWindow(event.button.x, event.button.y),
+                      event.button.timestamp);
             return;
         case SDL_MOUSEMOTION:
             if (pointer == Pointer::MOUSE && event.motion.which != SDL_TOUCH_MOUSEID)
                 PushTouch(int(InputEventType::TOUCH_MOVE),
-                          FromWindow(event.motion.x, event.motion.y));
+                          FromWindow(event.motion.x, event.motion.y), event.motion.timestamp);
             return;
         case SDL_MOUSEBUTTONUP:
             if (pointer == Pointer::MOUSE && event.button.which != SDL_TOUCH_MOUSEID &&
                 event.button.button == SDL_BUTTON_LEFT) {
                 pointer = Pointer::NONE;
                 PushTouch(int(InputEventType::TOUCH_UP),
-                          FromWindow(event.button.x, event.button.y));
+                          FromWindow(event.button.x, event.button.y), event.button.timestamp);
             }
             return;
         case SDL_KEYDOWN:
@@ -243,7 +247,7 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             InputEvent e;
             e.type = event.type == SDL_KEYDOWN ? InputEventType::KEY_DOWN : InputEventType::KEY_UP;
             e.key = *key;
-            Push(e);
+            Push(e, event.key.timestamp);
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -278,7 +282,7 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
                        pointer != Pointer::NONE) {
                 // The finger's lift will go to another window: the system takes the touch.
                 pointer = Pointer::NONE;
-                PushTouch(int(InputEventType::TOUCH_CANCEL), lastPosition);
+                PushTouch(int(InputEventType::TOUCH_CANCEL), lastPosition, event.window.timestamp);
             }
             return;
         default:
@@ -291,11 +295,22 @@ void SdlInputSource::Poll(double now, std::vector<InputEvent>& events) {
         sensorsRequested = Input::accelerometerEnabled();
         ApplySensorRequest();
     }
-    for (InputEvent& e : pending) {
+    // SDL's clock and the input clock both run in real seconds; what differs is their
+    // start, so an event's age at this poll places it.
+    const std::uint32_t ticks = SDL_GetTicks();
+    const double since = std::min(lastPollTime, now);
+    for (Pending& p : pending) {
+        InputEvent e = p.event;
         e.time = now;
+        if (p.stamp != 0) {
+            // Unsigned: the millisecond counter wraps after 49 days.
+            const double age = double(std::uint32_t(ticks - p.stamp)) / 1000.0;
+            e.time = std::clamp(now - age, since, now);
+        }
         events.push_back(e);
     }
     pending.clear();
+    lastPollTime = now;
 }
 
 }  // namespace engine::input

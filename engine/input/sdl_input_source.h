@@ -10,6 +10,12 @@
 // the game uses (a device lying face up reads (0, 0, -1)): SDL reports the reaction to
 // gravity in m/s² (face up reads +9.8 on z), so each reading is negated and divided by
 // standard gravity.
+//
+// Each event keeps the time SDL stamped on it (milliseconds since SDL started), moved onto
+// the input clock at the poll: a slow frame hands out every movement of the finger at the
+// time it happened, not all at the frame's time. SDL stamps an event when the window
+// system's queue is read, so on a desktop the stamps are as fine as the events are pumped
+// (the game pumps them while it waits for the next frame).
 
 #include <cstdint>
 #include <map>
@@ -46,8 +52,9 @@ class SdlInputSource : public InputSource {
     /// and focus. Others are ignored.
     void HandleEvent(const SDL_Event& event);
 
-    /// Hands out the events taken since the last poll; also switches motion sensors on or
-    /// off as Input::accelerometerEnabled asks.
+    /// Hands out the events taken since the last poll, each at its SDL time on the input
+    /// clock (within the time since the previous poll; an event SDL did not stamp at now);
+    /// also switches motion sensors on or off as Input::accelerometerEnabled asks.
     void Poll(double now, std::vector<InputEvent>& events) override;
 
     /// True while a gamepad motion sensor or a device accelerometer is open.
@@ -73,8 +80,8 @@ class SdlInputSource : public InputSource {
     glm::vec2 FromNormalized(float x, float y) const;
     glm::vec2 FromWindow(int x, int y) const;
     glm::ivec2 DrawableSize() const;
-    void Push(InputEvent event);
-    void PushTouch(int type, glm::vec2 position);
+    void Push(InputEvent event, std::uint32_t stamp = 0);
+    void PushTouch(int type, glm::vec2 position, std::uint32_t stamp);
     void PushAccelerometerPresence(bool hadOne);
     void AddController(int deviceIndex);
     void RemoveController(std::int32_t instanceId);
@@ -83,7 +90,14 @@ class SdlInputSource : public InputSource {
 
     SDL_Window* window = nullptr;
     bool subsystemsUp = false;
-    std::vector<InputEvent> pending;
+    // An event waiting for the poll, with SDL's stamp (milliseconds, 0 for none).
+    struct Pending {
+        InputEvent event;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<Pending> pending;
+    // The previous poll's time: no event handed out now happened before it.
+    double lastPollTime = 0.0;
     Pointer pointer = Pointer::NONE;
     std::int64_t fingerId = 0;
     glm::vec2 lastPosition{0.0f, 0.0f};

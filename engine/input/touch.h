@@ -25,6 +25,21 @@ struct Touch {
     TouchPhase phase = TouchPhase::CANCELED;
 };
 
+/// One reported position of the first finger within a frame: where it went down, each place
+/// it moved through and where it was lifted, with the time the device saw it there. A frame
+/// long enough to hold a whole swipe holds all of its samples, so gestures read the real path.
+struct TouchSample {
+    /// BEGAN (put down), MOVED, ENDED (lifted) or CANCELED (taken away).
+    TouchPhase phase = TouchPhase::MOVED;
+    /// Screen pixels, origin at the bottom left.
+    glm::vec2 position{0.0f, 0.0f};
+    /// Seconds of unscaled time on the input clock (Input::Poll's), never later than the
+    /// frame that reports it and never earlier than the sample before it.
+    double time = 0.0;
+
+    bool operator==(const TouchSample&) const = default;
+};
+
 /// The phase's name as written in log lines ("BEGAN", ...).
 const char* TouchPhaseName(TouchPhase phase);
 

@@ -47,15 +47,27 @@ void FlipTouchDispatch::HandleTouchInput() {
     using engine::input::TouchPhase;
     if (Input::touchCount() > 0) {
         const engine::input::Touch touch = Input::GetTouch(0);
+        const std::vector<engine::input::TouchSample>& samples = Input::touchSamples();
+        // The time of this frame's sample in phase; the frame's own when there is none.
+        auto timeOf = [&](TouchPhase phase) {
+            for (const engine::input::TouchSample& s : samples) {
+                if (s.phase == phase)
+                    return s.time;
+            }
+            return engine::core::TimeDriver::FrameRealTime();
+        };
         switch (touch.phase) {
             case TouchPhase::BEGAN:
-                OnTouchDown(touch.position);
+                OnTouchDown(touch.position, timeOf(TouchPhase::BEGAN));
                 break;
             case TouchPhase::MOVED:
-                OnTouchMoved(touch.position);
+                MovedThrough(samples, touch.position);
                 break;
             case TouchPhase::ENDED:
-                OnTouchUp(touch.position);
+                // The moves of the frame the finger lifted in are part of the swipe too.
+                if (controller->curState == GameState::FLIP)
+                    MovedThrough(samples, touch.position);
+                OnTouchUp(touch.position, timeOf(TouchPhase::ENDED));
                 break;
             case TouchPhase::CANCELED:
                 // A touch held on the interface belongs to it, and so does this frame's
@@ -79,19 +91,33 @@ void FlipTouchDispatch::HandleTouchInput() {
         controller->BackButtonPressed();
 }
 
-void FlipTouchDispatch::OnTouchDown(glm::vec2 touchPos) {
+void FlipTouchDispatch::MovedThrough(const std::vector<engine::input::TouchSample>& samples,
+                                     glm::vec2 framePos) {
+    if (controller->curState != GameState::FLIP) {
+        // The finger spin turns the coin by the frame's whole movement at once.
+        if (!samples.empty() && samples.back().phase == engine::input::TouchPhase::MOVED)
+            OnTouchMoved(framePos, static_cast<float>(samples.back().time));
+        return;
+    }
+    for (const engine::input::TouchSample& s : samples) {
+        if (s.phase == engine::input::TouchPhase::MOVED)
+            OnTouchMoved(s.position, s.time);
+    }
+}
+
+void FlipTouchDispatch::OnTouchDown(glm::vec2 touchPos, double time) {
     FlipEvents().touched.Emit();
     if (IsPointerOverUIObject())
         return;
     if (controller->curState == GameState::COIN) {
         touchStartPos = touchPos;
-        touchDowntime = Time::time();
+        touchDowntime = static_cast<float>(time);
     } else if (controller->curState == GameState::FLIP) {
         if (controller->isFlipping && fastForward->fastForwardEnabled)
             fastForward->StartTimeWarp();
         touchStartPos = touchPos;
-        touchDowntime = Time::time();
-        swipe->StartSwipe(touchPos);
+        touchDowntime = static_cast<float>(time);
+        swipe->StartSwipe(touchPos, time);
         if (controller->isFlipReady && !controller->camHoldDisabled) {
             // Freeze the view where it is now, tilt included.
             camera->camHeldStill = true;
@@ -111,12 +137,12 @@ void FlipTouchDispatch::OnTouchStationary(glm::vec2 touchPos) {
     lastTouchPos = touchPos;
 }
 
-void FlipTouchDispatch::OnTouchMoved(glm::vec2 touchPos) {
+void FlipTouchDispatch::OnTouchMoved(glm::vec2 touchPos, double time) {
     if (!touchIsDown)
         return;
     if (controller->curState == GameState::FLIP) {
         lastTouchPos = touchPos;
-        swipe->SwipeMoved(touchPos);
+        swipe->SwipeMoved(touchPos, time);
     } else if (controller->curState == GameState::COIN) {
         if (Coin* coin = controller->CurrentCoin())
             coin->CoinSpun(lastTouchPos - touchPos);
@@ -128,10 +154,10 @@ void FlipTouchDispatch::OnTouchCanceled(glm::vec2 touchPos) {
     swipe->ResetSwipe();
 }
 
-void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos) {
+void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos, double time) {
     if (fastForward->fastForwardEnabled)
         fastForward->EndTimeWarp();
-    const bool isTap = Time::time() - touchDowntime < tapTimeThreshold &&
+    const bool isTap = time - double(touchDowntime) < double(tapTimeThreshold) &&
                        glm::distance(touchStartPos, touchPos) < fingerSlipThreshold && touchIsDown;
     switch (controller->curState) {
         case GameState::COIN:
@@ -145,7 +171,7 @@ void FlipTouchDispatch::OnTouchUp(glm::vec2 touchPos) {
             if ((controller->isFlipReady || controller->tapOnlyEnabled) && isTap)
                 controller->CoinTapped();
             else
-                swipe->TouchUp(touchPos);
+                swipe->TouchUp(touchPos, time);
             touchIsDown = false;
             camera->camHeldStill = false;
             break;

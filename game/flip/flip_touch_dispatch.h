@@ -4,12 +4,18 @@
 // for the gesture analysis, a tap on the coin, a finger spin in the coin view, fast forward
 // while a finger is held during a flip, and the back key. A touch that starts on the
 // interface (the UI ray cast says so) never reaches the coin.
+//
+// In the flip view the gesture analysis gets every sample of the finger that the frame
+// holds, each with its own time, so a slow frame loses none of a swipe's path; taps are
+// timed on the same clock. The coin view's finger spin reads the frame's last position.
 
 #include <cfloat>
 #include <functional>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/touch.h"
 #include "engine/scene/component.h"
 
 namespace game::tuning {
@@ -31,7 +37,7 @@ class FlipTouchDispatch : public engine::scene::Component {
     glm::vec2 lastTouchPos{0.0f, 0.0f};
     /// Longest touch (seconds) that counts as a tap.
     float tapTimeThreshold = 0.3f;
-    /// Game time at which the current touch began.
+    /// Input-clock time (unscaled seconds) at which the current touch began.
     float touchDowntime = FLT_MAX;
     /// Longest travel (pixels) that counts as a tap.
     float fingerSlipThreshold = 8.0f;
@@ -46,10 +52,13 @@ class FlipTouchDispatch : public engine::scene::Component {
     void HandleTouchInput();
     /// True when the user interface is under the first touch (or under (0, 0) without one).
     bool IsPointerOverUIObject() const;
-    void OnTouchDown(glm::vec2 touchPos);
+    /// The finger went down at touchPos at time (seconds on the input clock).
+    void OnTouchDown(glm::vec2 touchPos, double time);
     void OnTouchStationary(glm::vec2 touchPos);
-    void OnTouchMoved(glm::vec2 touchPos);
-    void OnTouchUp(glm::vec2 touchPos);
+    /// The finger moved to touchPos at time; called for each sample of the frame.
+    void OnTouchMoved(glm::vec2 touchPos, double time);
+    /// The finger lifted at touchPos at time.
+    void OnTouchUp(glm::vec2 touchPos, double time);
     void OnTouchCanceled(glm::vec2 touchPos);
 
     /// Copies the tunables ("tapTimeThreshold", "fingerSlipThreshold").
@@ -59,6 +68,9 @@ class FlipTouchDispatch : public engine::scene::Component {
     void Awake() override;
 
   private:
+    // This frame's moves: each sample in the flip view, the frame's last position elsewhere.
+    void MovedThrough(const std::vector<engine::input::TouchSample>& samples, glm::vec2 framePos);
+
     CoinSceneManager* controller = nullptr;
     FastForward* fastForward = nullptr;
     SwipeManager* swipe = nullptr;

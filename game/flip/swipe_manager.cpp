@@ -44,6 +44,15 @@ constexpr float SAME_POINT_EPSILON = 1e-5f;
 // The dead zone keeps the phone's gesture bar from starting swipes.
 constexpr float DEAD_ZONE_MIN_PIXELS = 50.0f;
 constexpr float DEAD_ZONE_SCREEN_FRACTION = 0.04f;
+// A touch that travels less than this (reference pixels) was a press, not a swipe: its lift
+// is not reported as a refused swipe.
+constexpr float PRESS_TRAVEL = 12.0f;
+
+// The input clock's time of the current frame (Input::Poll reads the same), for callers
+// that hand no time of their own.
+double FrameInputTime() {
+    return engine::core::TimeDriver::FrameRealTime();
+}
 
 float AngleDegrees(glm::vec2 v) {
     return glm::degrees(std::atan2(v.y, v.x));
@@ -60,6 +69,11 @@ float CoinScaleX() {
     if (!manager || !manager->flipObject)
         return 1.0f;
     return manager->flipObject->transform().localScale().x;
+}
+
+// Upward movements below this height restart the swipe: a seventh of the screen.
+float LowestY() {
+    return static_cast<float>(engine::input::Input::screenHeight() / 7);
 }
 
 bool FlipReady() {
@@ -94,7 +108,7 @@ void SwipeManager::ApplyTuning(const Tuning& tuning) {
 }
 
 void SwipeManager::Awake() {
-    screenLowestY = static_cast<float>(engine::input::Input::screenHeight() / 7);
+    screenLowestY = LowestY();
     verbose = isVerbose;
     defaultSwipeUpAngleDiff = swipeUpAngleDiff;
     camMoveEnabled = swipeUpEnabled = swipeDownEnabled = true;
@@ -102,9 +116,11 @@ void SwipeManager::Awake() {
     swipeFrames.clear();
     timeFrames.clear();
     magFrames.clear();
-    swipeTime = 0.0f;
+    swipeTime = 0.0;
+    swipePath = touchTravel = 0.0f;
     lastTouchPos = glm::vec2(0.0f);
     swipingUp = swipeCompleted = invalidSwipe = false;
+    touchWentSideways = touchRefusalLogged = false;
     bottomDeadZone = 0.0f;
     if (!(minSwipeMag < maxSwipeMag)) {
         engine::core::LogWarning("SwipeManager: minSwipeMag " + Short(minSwipeMag) +
@@ -135,26 +151,45 @@ void SwipeManager::Update() {
 
 void SwipeManager::ResetSwipe() {
     swipeFrames.clear();
-    swipeTime = Time::time();
+    swipeTime = FrameInputTime();
+    swipePath = 0.0f;
     swipeCompleted = false;
     swipingUp = false;
 }
 
 void SwipeManager::StartSwipe(glm::vec2 touchPos) {
+    StartSwipe(touchPos, FrameInputTime());
+}
+
+void SwipeManager::StartSwipe(glm::vec2 touchPos, double time) {
+    touchTravel = 0.0f;
+    touchWentSideways = touchRefusalLogged = false;
+    Restart(touchPos, time);
+}
+
+void SwipeManager::Restart(glm::vec2 touchPos, double time) {
     ResetSwipe();
+    swipeTime = time;
     if (touchPos.y < bottomDeadZone) {
         invalidSwipe = true;
         return;
     }
     lastTouchPos = touchPos;
-    AddFrame(touchPos);
+    AddFrame(touchPos, time);
 }
 
 void SwipeManager::SwipeMoved(glm::vec2 touchPos) {
+    SwipeMoved(touchPos, FrameInputTime());
+}
+
+void SwipeManager::SwipeMoved(glm::vec2 touchPos, double time) {
     if (invalidSwipe)
         return;
-    DropOldFrames();
-    AddFrame(touchPos);
+    DropOldFrames(time);
+    if (!swipeFrames.empty())
+        swipePath += glm::distance(swipeFrames.back().position, touchPos) * unit;
+    touchTravel += glm::distance(lastTouchPos, touchPos) * unit;
+    AddFrame(touchPos, time);
 
     const glm::vec2 back = lastTouchPos - touchPos;
     const float a = AngleDegrees(back);
@@ -168,14 +203,15 @@ void SwipeManager::SwipeMoved(glm::vec2 touchPos) {
         }
         if (!swipingUp) {
             // The swipe is measured from its first upward movement.
-            StartSwipe(touchPos);
+            Restart(touchPos, time);
             swipingUp = true;
         } else if (touchPos.y < screenLowestY) {
             ResetSwipe();
         } else {
-            DropOldFrames();
+            DropOldFrames(time);
             const float length = FrameLength();
-            if (length > minSwipeMag && (FrameDuration() > minSwipeTime || length > maxSwipeMag)) {
+            if (length > minSwipeMag && (FrameDuration() > double(minSwipeTime) ||
+                                         length > maxSwipeMag)) {
                 SwipeUpComplete();
                 return;
             }
@@ -187,10 +223,10 @@ void SwipeManager::SwipeMoved(glm::vec2 touchPos) {
             return;
         }
         if (swipingUp) {
-            StartSwipe(touchPos);
+            Restart(touchPos, time);
             swipingUp = false;
         } else {
-            DropOldFrames();
+            DropOldFrames(time);
             if (FrameLength() > downSwipeMag) {
                 SwipeDownComplete();
                 return;
@@ -209,6 +245,7 @@ void SwipeManager::SwipeMoved(glm::vec2 touchPos) {
         if (CoinCamera::instance)
             CoinCamera::instance->SwipeMoveTest(diff);
         lastSideswipeXDiff = diff.x;
+        touchWentSideways = true;
         ResetSwipe();
         camMoveAmt = std::min(MAX_CAM_MOVE_AMT, camMoveAmt + glm::length(diff));
     }
@@ -216,14 +253,23 @@ void SwipeManager::SwipeMoved(glm::vec2 touchPos) {
 }
 
 void SwipeManager::TouchUp(glm::vec2 touchPos) {
+    TouchUp(touchPos, FrameInputTime());
+}
+
+void SwipeManager::TouchUp(glm::vec2 touchPos, double time) {
     if (invalidSwipe) {
         invalidSwipe = false;
         return;
     }
-    AddFrame(touchPos);
-    DropOldFrames();
+    if (!swipeFrames.empty())
+        swipePath += glm::distance(swipeFrames.back().position, touchPos) * unit;
+    touchTravel += glm::distance(lastTouchPos, touchPos) * unit;
+    AddFrame(touchPos, time);
+    DropOldFrames(time);
     // A frame lifetime below zero drops even the point just added; nothing is left to measure.
     if (swipeFrames.empty()) {
+        Refuse("no point of it is younger than swipeFrameLifetime " + Short(swipeFrameLifetime) +
+               " s");
         ResetSwipe();
         return;
     }
@@ -240,15 +286,53 @@ void SwipeManager::TouchUp(glm::vec2 touchPos) {
         SwipeDownComplete();
         completed = true;
     }
-    if (!completed)
+    if (!completed) {
+        if (swipeCompleted) {
+            // Already launched or opened the chooser during the move: nothing to report.
+        } else if (touchTravel >= PRESS_TRAVEL) {
+            Refuse(Refusal(dy, length));
+        }
         ResetSwipe();
+    }
+}
+
+std::string SwipeManager::Refusal(float dy, float length) const {
+    const float upNeeds = minSwipeMag - touchUpForgiveness;
+    if (dy > 0.0f) {
+        if (!swipeUpEnabled)
+            return "swipes up are switched off for now";
+        // Points older than swipeFrameLifetime no longer count: a long path of which little
+        // is left was too slow, not too short.
+        if (swipePath > upNeeds) {
+            return "too slow: " + Short(length) + " px within the last " +
+                   Short(swipeFrameLifetime) + " s of " + Short(swipePath) + " px up (needs " +
+                   Short(upNeeds) + ")";
+        }
+        if (touchWentSideways && swipePath < upNeeds / 2.0f)
+            return "sideways: the drag turned the camera, then went only " + Short(swipePath) +
+                   " px up";
+        return "too short: " + Short(length) + " px up (needs " + Short(upNeeds) + ")";
+    }
+    if (touchWentSideways)
+        return "sideways: the drag turned the camera and did not go up";
+    if (!swipeDownEnabled)
+        return "swipes down are switched off for now";
+    return "too short for a swipe down: " + Short(length) + " px (needs " +
+           Short(downSwipeMag - touchUpForgiveness) + ")";
+}
+
+void SwipeManager::Refuse(const std::string& why) {
+    if (touchRefusalLogged)
+        return;
+    touchRefusalLogged = true;
+    engine::core::LogInfo("SwipeManager: swipe not taken, " + why);
 }
 
 SwipeManager::Launch SwipeManager::ComputeLaunch(float coinScaleX) {
     timeFrames.clear();
     magFrames.clear();
     for (std::size_t i = 1; i < swipeFrames.size(); ++i) {
-        timeFrames.push_back(swipeFrames[i].time - swipeFrames[i - 1].time);
+        timeFrames.push_back(static_cast<float>(swipeFrames[i].time - swipeFrames[i - 1].time));
         magFrames.push_back(glm::distance(swipeFrames[i].position, swipeFrames[i - 1].position));
     }
     // A finger that pauses or jitters leaves short segments that would dilute the speed of
@@ -300,8 +384,10 @@ void SwipeManager::SwipeUpComplete() {
     if (swipeCompleted)
         return;
     const Launch launch = ComputeLaunch(CoinScaleX());
-    if (!FlipReady())
+    if (!FlipReady()) {
+        Refuse("the coin is not ready (strength " + Short(launch.strength) + ")");
         return;
+    }
     CoinSceneManager::instance->FlipCoin(launch.strength, launch.torque, launch.x);
     FlipEvents().flipBegan.Emit(FlipGesture{LaunchKind::SWIPE, launch.strength, launch.x});
     swipeCompleted = true;
@@ -316,8 +402,10 @@ void SwipeManager::SwipeDownComplete() {
                                   " y: " + Short(frame.position.y));
         }
     }
-    if (!FlipReady())
+    if (!FlipReady()) {
+        Refuse("the coin is not ready for a swipe down");
         return;
+    }
     CoinSceneManager::instance->EnvSwiped();
     swipeCompleted = true;
 }
@@ -328,14 +416,17 @@ void SwipeManager::SetExtraStrengthEnabled(bool on) {
 
 void SwipeManager::GetUnit() {
     unit = REFERENCE_SCREEN_HEIGHT / static_cast<float>(engine::input::Input::screenHeight());
+    // The device's size may come after this component woke (a window reports its size at
+    // the first poll): the low band must follow it, or on a short screen it would cover
+    // the bottom of the screen where swipes start.
+    screenLowestY = LowestY();
 }
 
-void SwipeManager::AddFrame(glm::vec2 pos) {
-    swipeFrames.push_back({Time::time(), pos});
+void SwipeManager::AddFrame(glm::vec2 pos, double time) {
+    swipeFrames.push_back({time, pos});
 }
 
-void SwipeManager::DropOldFrames() {
-    const float now = Time::time();
+void SwipeManager::DropOldFrames(double now) {
     std::erase_if(swipeFrames,
                   [&](const SwipeFrame& f) { return now - f.time > swipeFrameLifetime; });
 }
@@ -348,9 +439,9 @@ float SwipeManager::FrameLength() const {
     return length * unit;
 }
 
-float SwipeManager::FrameDuration() const {
+double SwipeManager::FrameDuration() const {
     if (swipeFrames.size() < 2)
-        return 0.0f;
+        return 0.0;
     return swipeFrames.back().time - swipeFrames.front().time;
 }
 

@@ -3,7 +3,13 @@
 // coin with a strength, spin and sideways aim taken from the swipe; a swipe down opens the
 // environment chooser; a sideways drag orbits the camera. One swipe is tracked at a time,
 // so its state is static; the tunables sit on the one instance.
+//
+// Every point carries the time the finger was there (the input clock's, unscaled), and the
+// touch dispatch hands over every sample of a frame, so the analysis reads the same path
+// with the same times however slowly the game draws. A swipe that is read and not taken
+// says why in the log (too short, too slow, sideways, switched off, coin not ready).
 
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -20,8 +26,9 @@ using tuning::Tuning;
 
 /// One point of a swipe: when the finger was there and where.
 struct SwipeFrame {
-    /// Seconds of game time.
-    float time = 0.0f;
+    /// Seconds of unscaled time on the input clock; double, so a duration measured late in
+    /// a long session is as exact as one measured at its start.
+    double time = 0.0;
     /// Screen pixels, origin at the bottom left.
     glm::vec2 position{0.0f, 0.0f};
 };
@@ -46,8 +53,17 @@ class SwipeManager : public engine::scene::SingleInstance<SwipeManager> {
     /// Per-segment durations (seconds) and lengths (pixels) of the swipe being completed.
     static inline std::vector<float> timeFrames;
     static inline std::vector<float> magFrames;
-    /// Game time of the last reset.
-    static inline float swipeTime = 0.0f;
+    /// Input-clock time of the last reset.
+    static inline double swipeTime = 0.0;
+    /// Reference pixels the finger travelled since the last reset, old points included:
+    /// tells a swipe that was too slow from one that was too short.
+    static inline float swipePath = 0.0f;
+    /// Reference pixels the finger travelled since it went down, in any direction.
+    static inline float touchTravel = 0.0f;
+    /// The current touch turned the camera with a sideways drag.
+    static inline bool touchWentSideways = false;
+    /// The current touch already said in the log why it was not taken.
+    static inline bool touchRefusalLogged = false;
     /// The last point handled.
     static inline glm::vec2 lastTouchPos{0.0f, 0.0f};
     /// The current swipe is being tracked as upward.
@@ -99,17 +115,22 @@ class SwipeManager : public engine::scene::SingleInstance<SwipeManager> {
     /// Horizontal pixels of the last sideways drag.
     float lastSideswipeXDiff = 0.0f;
 
-    /// The finger went down at touchPos: begin a swipe (ignored in the dead zone).
+    /// The finger went down at touchPos at time (seconds on the input clock): begin a
+    /// swipe (ignored in the dead zone). Without a time: this frame's.
+    void StartSwipe(glm::vec2 touchPos, double time);
     void StartSwipe(glm::vec2 touchPos);
-    /// The finger moved to touchPos: add the point and classify the movement.
+    /// The finger moved to touchPos at time: add the point and classify the movement.
+    void SwipeMoved(glm::vec2 touchPos, double time);
     void SwipeMoved(glm::vec2 touchPos);
-    /// The finger lifted at touchPos (not a tap): the swipe's last chance to complete.
+    /// The finger lifted at touchPos at time (not a tap): the swipe's last chance to
+    /// complete; a swipe that does not is logged with why.
+    void TouchUp(glm::vec2 touchPos, double time);
     void TouchUp(glm::vec2 touchPos);
     /// Forgets the current swipe.
     void ResetSwipe();
     /// maxStrength = 6.2 when on, else 3.1.
     void SetExtraStrengthEnabled(bool on);
-    /// Recomputes unit from the screen height.
+    /// Recomputes unit and screenLowestY from the screen height (on every change of it).
     void GetUnit();
     /// Clamps strength to [origMin, origMax] and maps that range linearly onto
     /// [targetMin, targetMax].
@@ -142,10 +163,13 @@ class SwipeManager : public engine::scene::SingleInstance<SwipeManager> {
     void Update() override;
 
   private:
-    void AddFrame(glm::vec2 pos);
-    void DropOldFrames();
+    void Restart(glm::vec2 touchPos, double time);
+    void AddFrame(glm::vec2 pos, double time);
+    void DropOldFrames(double now);
+    void Refuse(const std::string& why);
+    std::string Refusal(float dy, float length) const;
     float FrameLength() const;
-    float FrameDuration() const;
+    double FrameDuration() const;
 };
 
 }  // namespace game::flip

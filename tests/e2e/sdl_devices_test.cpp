@@ -73,9 +73,9 @@ class SdlInputSourceTest : public ::testing::Test {
     // No window: positions map onto the 1080 x 1920 screen the source then reports.
     SdlInputSource source{nullptr};
 
-    std::vector<InputEvent> Poll() {
+    std::vector<InputEvent> Poll(double now = 0.0) {
         std::vector<InputEvent> events;
-        source.Poll(0.0, events);
+        source.Poll(now, events);
         return events;
     }
     // Takes the device facts the first poll reports, so a test sees only its own events.
@@ -112,6 +112,37 @@ TEST_F(SdlInputSourceTest, TheMouseIsTheFirstFingerWithTheOriginAtTheBottomLeft)
     EXPECT_EQ(events[2].type, InputEventType::TOUCH_UP);
     EXPECT_EQ(events[2].position, glm::vec2(120.5f, 1920.0f - 100.5f));
     EXPECT_FALSE(source.touchDown());
+}
+
+// A slow frame's finger moves keep the times SDL stamped on them, on the input clock, so
+// the gestures see when each happened and not only when the frame read them.
+TEST_F(SdlInputSourceTest, EachEventKeepsSdlsTimeOnTheInputClock) {
+    PollAfterStart();
+    Poll(9.5);
+    if (SDL_GetTicks() < 1000)
+        SDL_Delay(1000 - SDL_GetTicks());
+    const Uint32 ticks = SDL_GetTicks();
+    auto stamped = [](SDL_Event e, Uint32 at) {
+        e.common.timestamp = at;
+        return e;
+    };
+    source.HandleEvent(stamped(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.9f), ticks - 150));
+    source.HandleEvent(stamped(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.7f), ticks - 100));
+    source.HandleEvent(stamped(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), ticks - 50));
+    source.HandleEvent(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.4f));  // SDL stamped nothing
+    // Stamped before the previous poll: reported no earlier than that poll.
+    source.HandleEvent(stamped(Finger(SDL_FINGERUP, 7, 0.5f, 0.3f), ticks - 900));
+    const std::vector<InputEvent> events = Poll(10.0);
+    ASSERT_EQ(events.size(), 5u);
+    // SDL's clock ran on a little between the stamps and the poll.
+    const double slack = double(SDL_GetTicks() - ticks) / 1000.0 + 0.002;
+    EXPECT_NEAR(events[0].time, 9.85, slack);
+    EXPECT_NEAR(events[1].time, 9.90, slack);
+    EXPECT_NEAR(events[2].time, 9.95, slack);
+    EXPECT_LT(events[0].time, events[1].time);
+    EXPECT_LT(events[1].time, events[2].time);
+    EXPECT_EQ(events[3].time, 10.0);
+    EXPECT_EQ(events[4].time, 9.5);
 }
 
 TEST_F(SdlInputSourceTest, OnlyTheFirstFingerOfATouchScreenIsTracked) {

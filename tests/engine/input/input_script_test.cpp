@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -141,9 +142,14 @@ TEST(InputScript, LoadAndSaveFiles) {
 }
 
 // Everything the game can read of input in one frame, as text.
-std::string Snapshot() {
+// origin: the time the session's clock counts from, so a replay started later compares.
+std::string Snapshot(double origin = 0.0) {
     using input::Input;
     std::ostringstream out;
+    for (const input::TouchSample& s : Input::touchSamples()) {
+        out << input::TouchPhaseName(s.phase) << "@" << std::llround((s.time - origin) * 1e6)
+            << " " << s.position.x << "," << s.position.y << "; ";
+    }
     out << "touches " << Input::touchCount();
     if (Input::touchCount() > 0) {
         input::Touch t = Input::GetTouch(0);
@@ -215,8 +221,14 @@ TEST_F(ScriptReplay, RecordedSessionReplaysToTheSameFrames) {
     source->Press({300, 100});
     source->Move({300, 140});
     frame();
-    source->Move({305, 300});
-    source->Move({310, 500});
+    // Moves stamped by their device between frames, as a slow frame gets them.
+    for (auto [y, after] : {std::pair{300.0f, 0.004}, std::pair{500.0f, 0.009}}) {
+        input::InputEvent move;
+        move.type = input::InputEventType::TOUCH_MOVE;
+        move.position = {305.0f + y / 100.0f, y};
+        move.time = core::TimeDriver::FrameRealTime() + after;
+        source->Push(move);
+    }
     source->Accelerate({0.0f, -0.5f, -0.8f});
     frame();
     frame();
@@ -229,16 +241,17 @@ TEST_F(ScriptReplay, RecordedSessionReplaysToTheSameFrames) {
 
     std::string text = recorder->Text();
     // Replay from a clean input state, later on the same clock: the script's times count
-    // from the replay's start.
+    // from the replay's start. The same frames show the same samples at the same times.
     input::Input::Reset();
     input::Input::Install(app);
     log.Clear();
+    const double replayStart = core::TimeDriver::FrameRealTime();
     input::Input::SetSource(std::make_shared<input::ScriptSource>(
-        InputScript::Parse(text, "replay"), core::TimeDriver::FrameRealTime()));
+        InputScript::Parse(text, "replay"), replayStart));
     std::vector<std::string> replayed;
     for (std::size_t i = 0; i < live.size(); ++i) {
         Frame();
-        replayed.push_back(Snapshot());
+        replayed.push_back(Snapshot(replayStart));
     }
     EXPECT_EQ(replayed, live) << text;
     EXPECT_FALSE(log.Contains("skipped")) << log.Text();

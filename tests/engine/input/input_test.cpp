@@ -99,6 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"HoverWithoutAFingerIsNoTouch", {Move(3, 3), Nothing()}, {"none", "none"}}),
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
 
+// A slow frame holds many moves of the finger; each is kept with the time its source
+// stamped, in order, within the time since the previous sample and the frame.
+TEST_F(InputTest, SamplesKeepEveryMoveOfAFrameWithItsTime) {
+    using input::InputEvent;
+    using input::InputEventType;
+    using input::TouchSample;
+    auto at = [&](InputEventType type, glm::vec2 p, double time) {
+        InputEvent e;
+        e.type = type;
+        e.position = p;
+        e.time = time;
+        source->Push(e);
+    };
+    app.SetFrameTime(0.2f);  // five frames a second
+    Frame();
+    const double t0 = core::TimeDriver::FrameRealTime();
+    EXPECT_TRUE(Input::touchSamples().empty());
+
+    // Down, then moves in the same frame: the moves wait for the next frame, keeping times.
+    at(InputEventType::TOUCH_DOWN, {100, 100}, t0 + 0.05);
+    at(InputEventType::TOUCH_MOVE, {100, 150}, t0 + 0.10);
+    at(InputEventType::TOUCH_MOVE, {100, 150}, t0 + 0.12);  // no movement: no sample
+    at(InputEventType::TOUCH_MOVE, {100, 220}, t0 + 0.15);
+    Frame();
+    EXPECT_EQ(Input::touchSamples(),
+              (std::vector<TouchSample>{{TouchPhase::BEGAN, {100, 100}, t0 + 0.05}}));
+    at(InputEventType::TOUCH_MOVE, {100, 300}, t0 + 0.30);
+    at(InputEventType::TOUCH_MOVE, {100, 350}, t0 + 0.25);  // earlier than the one before
+    at(InputEventType::TOUCH_UP, {100, 400}, t0 + 9.0);     // later than the frame
+    Frame();
+    const double t2 = core::TimeDriver::FrameRealTime();
+    EXPECT_EQ(Input::touchSamples(), (std::vector<TouchSample>{
+                                         {TouchPhase::MOVED, {100, 150}, t0 + 0.10},
+                                         {TouchPhase::MOVED, {100, 220}, t0 + 0.15},
+                                         {TouchPhase::MOVED, {100, 300}, t0 + 0.30},
+                                         {TouchPhase::MOVED, {100, 350}, t0 + 0.30},
+                                         {TouchPhase::ENDED, {100, 400}, t2},
+                                     }));
+    EXPECT_EQ(Seen(), "ENDED 100,400 d 0,300") << "the phases still merge per frame";
+
+    // A source that leaves events unstamped gets the frame's time.
+    Frame();
+    source->Press({5, 5});
+    Frame();
+    ASSERT_EQ(Input::touchSamples().size(), 1u);
+    EXPECT_EQ(Input::touchSamples()[0].time, core::TimeDriver::FrameRealTime());
+    Frame();
+    EXPECT_TRUE(Input::touchSamples().empty()) << "a frame without touch events has none";
+}
+
 TEST_F(InputTest, LiftWithNoTouchAndSecondPressAreLoggedAndIgnored) {
     source->Release({1, 1});
     Frame();

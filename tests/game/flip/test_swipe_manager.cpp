@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,6 +365,146 @@ TEST_F(SwipeInScene, ASwipeWhileTheCoinIsNotReadyIsDropped) {
     Play(engine::input::SwipeScript::Generate(shape));
     EXPECT_EQ(flipBegans(), 1);
     EXPECT_FALSE(SwipeManager::swipeCompleted);
+}
+
+// The finger's path does not depend on how often the game draws: an ordinary swipe played
+// through the real input path (script -> Input -> touch dispatch -> swipe analysis) at a
+// low frame rate launches exactly as at 60 frames per second.
+struct SwipeAtFrameRates {
+    const char* name;
+    float length;    // reference pixels (the fixture's screen is 1920 high)
+    float duration;  // seconds of the sweep
+    float angle;     // degrees, 90 straight up
+};
+
+void PrintTo(const SwipeAtFrameRates& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FrameRateSwipes : public SwipeInScene,
+                        public ::testing::WithParamInterface<SwipeAtFrameRates> {
+  protected:
+    /// Plays script at framesPerSecond, starting lead seconds after the current frame so
+    /// the swipe does not begin on a frame boundary, then returns to 60 frames per second.
+    void PlayAt(const engine::input::InputScript& script, float framesPerSecond, double lead) {
+        app.SetFrameTime(1.0f / framesPerSecond);
+        auto source = std::make_shared<engine::input::ScriptSource>(
+            script, engine::core::TimeDriver::FrameRealTime() + lead);
+        Input::SetSource(source);
+        app.runUntil([&] { return source->finished(); }, 10.0f);
+        app.runFrames(1);
+        Input::SetSource(input);
+        app.SetFrameTime(1.0f / 60.0f);
+    }
+};
+
+TEST_P(FrameRateSwipes, LaunchAsStrongAtEveryFrameRate) {
+    const SwipeAtFrameRates& c = GetParam();
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {540.0f, 420.0f};
+    shape.length = c.length;
+    shape.duration = c.duration;
+    shape.angle = c.angle;
+    shape.holdBefore = 0.08f;
+    const engine::input::InputScript script = engine::input::SwipeScript::Generate(shape);
+
+    float reference = 0.0f;
+    float referenceAim = 0.0f;
+    for (float fps : {60.0f, 10.0f, 5.0f, 2.0f}) {
+        const int before = flipBegans();
+        swipe->lastLaunch = {};
+        PlayAt(script, fps, 0.037);
+        ASSERT_EQ(flipBegans(), before + 1) << fps << " frames per second: no flip\n" << log.Text();
+        const float strength = swipe->lastLaunch.strength;
+        if (fps == 60.0f) {
+            reference = strength;
+            referenceAim = swipe->lastLaunch.x;
+        }
+        std::printf("[ strength ] %s at %g fps: %.4f\n", c.name, fps, strength);
+        EXPECT_NEAR(strength, reference, 0.01f * reference)
+            << fps << " frames per second against 60";
+        EXPECT_NEAR(swipe->lastLaunch.x, referenceAim, 0.01f) << fps << " frames per second";
+        ASSERT_TRUE(RunUntilRevealed()) << "the flip at " << fps << " fps never ended";
+        ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 20.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, FrameRateSwipes,
+    ::testing::Values(SwipeAtFrameRates{"Gentle300px", 300.0f, 0.35f, 90.0f},
+                      SwipeAtFrameRates{"Ordinary500px", 500.0f, 0.25f, 90.0f},
+                      SwipeAtFrameRates{"Medium600px", 600.0f, 0.18f, 90.0f},
+                      SwipeAtFrameRates{"Leaning700px", 700.0f, 0.2f, 75.0f},
+                      SwipeAtFrameRates{"Fast900px", 900.0f, 0.13f, 90.0f}),
+    [](const ::testing::TestParamInfo<SwipeAtFrameRates>& info) { return info.param.name; });
+
+// A swipe that is read and not taken says why, once, at information level.
+struct RefusedSwipe {
+    const char* name;
+    float length;
+    float duration;
+    float angle;
+    bool afterALaunch;  // played while the coin of a first swipe is still in the air
+    const char* why;
+};
+
+void PrintTo(const RefusedSwipe& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedSwipes : public SwipeInScene, public ::testing::WithParamInterface<RefusedSwipe> {};
+
+TEST_P(RefusedSwipes, SayWhyInTheLog) {
+    const RefusedSwipe& c = GetParam();
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {540.0f, 420.0f};
+    if (c.afterALaunch) {
+        shape.length = 900.0f;
+        shape.duration = 0.13f;
+        Play(engine::input::SwipeScript::Generate(shape));
+        ASSERT_EQ(flipBegans(), 1);
+    }
+    const int before = flipBegans();
+    shape.length = c.length;
+    shape.duration = c.duration;
+    shape.angle = c.angle;
+    log.Clear();
+    Play(engine::input::SwipeScript::Generate(shape));
+    EXPECT_EQ(flipBegans(), before);
+    EXPECT_EQ(log.Count("SwipeManager: swipe not taken"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string("swipe not taken, ") + c.why)) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, RefusedSwipes,
+    ::testing::Values(RefusedSwipe{"TooShort", 180.0f, 0.2f, 90.0f, false, "too short: "},
+                      RefusedSwipe{"TooSlow", 700.0f, 3.0f, 90.0f, false, "too slow: "},
+                      RefusedSwipe{"Sideways", 500.0f, 0.3f, 10.0f, false, "sideways: "},
+                      RefusedSwipe{"CoinNotReady", 600.0f, 0.2f, 90.0f, true,
+                                   "the coin is not ready"}),
+    [](const ::testing::TestParamInfo<RefusedSwipe>& info) { return info.param.name; });
+
+TEST_F(SwipeInScene, APressThatDoesNotMoveIsNoRefusedSwipe) {
+    input->Press({540, 800});
+    app.runFrames(30);
+    input->Release({540, 800});
+    app.runFrames(1);
+    EXPECT_FALSE(log.Contains("swipe not taken")) << log.Text();
+}
+
+// The screen's size can arrive after the swipe analysis woke (a window reports it at the
+// first poll): the low band where upward moves restart a swipe must follow it.
+TEST_F(SwipeInScene, ASwipeFromTheBottomOfAShortScreenIsMeasuredWhole) {
+    input->SetScreenSize(540, 960);
+    app.runFrames(2);
+    EXPECT_FLOAT_EQ(SwipeManager::unit, 2.0f);
+    EXPECT_FLOAT_EQ(swipe->screenLowestY, 960.0f / 7.0f - std::fmod(960.0f / 7.0f, 1.0f));
+    engine::input::SwipeScript::Shape shape;
+    shape.start = {270.0f, 150.0f};  // inside the band a 1920-pixel screen would have
+    shape.length = 160.0f;            // 320 reference pixels
+    shape.duration = 0.35f;
+    Play(engine::input::SwipeScript::Generate(shape));
+    EXPECT_EQ(flipBegans(), 1) << log.Text();
 }
 
 // A frame lifetime below zero (a tuning slip) drops every point, even the one the lift

@@ -191,9 +191,9 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // change a player could see.
     const std::vector<glm::vec3> storedRest = {
         {-0.000512f, 0.043749f, -0.003112f},
-        {-0.524833f, 0.043750f, -0.166527f},
-        {-0.988152f, 0.043750f, -0.259586f},
-        {-0.681067f, 0.043750f, -0.308788f},
+        {-0.504114f, 0.043750f, -0.157855f},
+        {-0.944470f, 0.043750f, -0.271167f},
+        {-0.675318f, 0.043750f, 0.023163f},
     };
     std::string restText;
     for (const glm::vec3& p : firstTrace.restPositions) {
@@ -213,8 +213,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
-    constexpr int storedSteps = 32500;
-    constexpr std::uint64_t storedHash = 0xa40965e11e4eb0aaull;
+    constexpr int storedSteps = 32575;
+    constexpr std::uint64_t storedHash = 0x52e1fbf8d52bacb6ull;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
