@@ -117,6 +117,7 @@ void World::Attach(Object& object, std::unique_ptr<Component> component) {
     c.object = &object;
     std::tie(c.slot, c.revision) = TakeSlot(&c);
     object.components.push_back(std::move(component));
+    object.ForgetLookup();
     componentList.push_back(&c);
     pendingStart.push_back(&c);
     if (object.destroyRequested) {
@@ -213,6 +214,7 @@ void World::Destroy(Component* component) {
     if (!component || component->isDestroyed())
         return;
     component->destroyRequested = true;
+    component->gameObject().ForgetLookup();
     scheduler.StopAll(component);
     pendingDestroy.push_back({component->slot, component->revision, false});
 }
@@ -295,9 +297,12 @@ void World::FlushDestroys() {
     objectList.erase(keep, objectList.end());
     for (const auto& o : objectList) {
         auto& list = o->components;
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->slot == 0; }),
-            list.end());
+        auto gone =
+            std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->slot == 0; });
+        if (gone != list.end()) {
+            list.erase(gone, list.end());
+            o->ForgetLookup();
+        }
     }
     graveyard.clear();
     flushing = false;
@@ -306,12 +311,14 @@ void World::FlushDestroys() {
 // [SECTION] Frame phases
 
 template <class F>
-void World::EachRunning(F&& call) {
+void World::EachRunning(bool Component::*has, F&& call) {
     // Index loop over the list as it grows: components added during the phase are appended
     // and skipped (not started), components destroyed are only marked until the flush.
+    // Those without their own method for the phase are passed over: most have none for a
+    // given phase, and the fixed phase runs hundreds of times a second.
     for (std::size_t i = 0; i < componentList.size(); ++i) {
         Component& c = *componentList[i];
-        if (c.started && c.live && !c.isDestroyed())
+        if (c.*has && c.started && c.live && !c.isDestroyed())
             call(c);
     }
 }
@@ -337,17 +344,20 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    EachRunning(
-        [](Component& c) { detail::GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    EachRunning(&Component::hasFixedUpdate, [](Component& c) {
+        detail::GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+    });
 }
 
 void World::RunUpdate() {
-    EachRunning([](Component& c) { detail::GuardedCall(c, "Update", [&] { c.Update(); }); });
+    EachRunning(&Component::hasUpdate,
+                [](Component& c) { detail::GuardedCall(c, "Update", [&] { c.Update(); }); });
 }
 
 void World::RunLateUpdate() {
-    EachRunning(
-        [](Component& c) { detail::GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    EachRunning(&Component::hasLateUpdate, [](Component& c) {
+        detail::GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); });
+    });
 }
 
 void World::NotifyFocus(bool hasFocus) {

@@ -134,7 +134,7 @@ class World {
     void DestroyObjectNow(Object& object);
     void DestroyComponentNow(Component& component);
     template <class F>
-    void EachRunning(F&& call);
+    void EachRunning(bool Component::*has, F&& call);
 
     // Declared first so it is destroyed last: destroying objects stops their routines.
     routine::Scheduler scheduler;
