@@ -119,6 +119,12 @@ void World::Attach(Object& object, std::unique_ptr<Component> component) {
     object.components.push_back(std::move(component));
     object.ForgetLookup();
     componentList.push_back(&c);
+    if (c.hasFixedUpdate)
+        fixedUpdateList.push_back(&c);
+    if (c.hasUpdate)
+        updateList.push_back(&c);
+    if (c.hasLateUpdate)
+        lateUpdateList.push_back(&c);
     pendingStart.push_back(&c);
     if (object.destroyRequested) {
         c.destroyRequested = true;
@@ -286,8 +292,8 @@ void World::FlushDestroys() {
     // A released slot (slot 0) marks what is freed now. Lists first, then the memory, so
     // no list ever holds a freed pointer.
     auto dead = [](const Component* c) { return c->slot == 0; };
-    componentList.erase(std::remove_if(componentList.begin(), componentList.end(), dead),
-                        componentList.end());
+    for (auto* list : {&componentList, &fixedUpdateList, &updateList, &lateUpdateList})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStart.erase(std::remove_if(pendingStart.begin(), pendingStart.end(), dead),
                        pendingStart.end());
     std::vector<std::unique_ptr<Object>> graveyard;
@@ -311,14 +317,12 @@ void World::FlushDestroys() {
 // [SECTION] Frame phases
 
 template <class F>
-void World::EachRunning(bool Component::*has, F&& call) {
+void World::EachRunning(const std::vector<Component*>& list, F&& call) {
     // Index loop over the list as it grows: components added during the phase are appended
     // and skipped (not started), components destroyed are only marked until the flush.
-    // Those without their own method for the phase are passed over: most have none for a
-    // given phase, and the fixed phase runs hundreds of times a second.
-    for (std::size_t i = 0; i < componentList.size(); ++i) {
-        Component& c = *componentList[i];
-        if (c.*has && c.started && c.live && !c.isDestroyed())
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (c.started && c.live && !c.isDestroyed())
             call(c);
     }
 }
@@ -344,18 +348,18 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    EachRunning(&Component::hasFixedUpdate, [](Component& c) {
+    EachRunning(fixedUpdateList, [](Component& c) {
         detail::GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
     });
 }
 
 void World::RunUpdate() {
-    EachRunning(&Component::hasUpdate,
+    EachRunning(updateList,
                 [](Component& c) { detail::GuardedCall(c, "Update", [&] { c.Update(); }); });
 }
 
 void World::RunLateUpdate() {
-    EachRunning(&Component::hasLateUpdate, [](Component& c) {
+    EachRunning(lateUpdateList, [](Component& c) {
         detail::GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); });
     });
 }
