@@ -20,10 +20,6 @@ bool Component::isActiveAndEnabled() const {
     return isEnabled && object && object->activeInHierarchy();
 }
 
-bool Component::isDestroyed() const {
-    return destroyRequested || !object || object->isDestroyed();
-}
-
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

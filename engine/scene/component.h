@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_handle.h"
@@ -97,6 +98,31 @@ class Component {
     virtual void InstanceWoke() {}
     virtual void InstanceGone() {}
 
+    // False when T is known to run Component's own empty phase method, so the world need
+    // not call it every step or frame. Asked here, where Component's protected members can
+    // be named; an override the check cannot see (private, overloaded) counts as one.
+    template <class T>
+    static constexpr bool RunsFixedUpdate() {
+        if constexpr (requires { &T::FixedUpdate; })
+            return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        else
+            return true;
+    }
+    template <class T>
+    static constexpr bool RunsUpdate() {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        else
+            return true;
+    }
+    template <class T>
+    static constexpr bool RunsLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; })
+            return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        else
+            return true;
+    }
+
     friend class World;
     friend class Object;
     template <class T>
@@ -114,6 +140,10 @@ class Component {
     bool live = false;
     bool started = false;
     bool destroyRequested = false;
+    // Which per-step and per-frame calls it has (set by AddComponent from its type).
+    bool hasFixedUpdate = true;
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
 };
 
 }  // namespace engine::scene

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -56,19 +57,34 @@ class Object {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        Component& base = *raw;
+        base.hasFixedUpdate = Component::RunsFixedUpdate<T>();
+        base.hasUpdate = Component::RunsUpdate<T>();
+        base.hasLateUpdate = Component::RunsLateUpdate<T>();
         Attach(std::move(component));
         return raw;
     }
     /// The first component of type T (or derived), nullptr if none; skips destroyed ones.
     template <class T>
     T* GetComponent() const {
+        // The same lookup runs every step (the flip's coin on its object) and a cast through
+        // the type tree costs more than the step's own work: the last answer is kept until
+        // a component is added, destroyed or removed.
+        const std::type_info* type = &typeid(T);
+        if (lookupType == type)
+            return static_cast<T*>(lookupFound);
+        T* found = nullptr;
         for (const auto& c : components) {
             if (c->destroyRequested)
                 continue;
-            if (T* typed = dynamic_cast<T*>(c.get()))
-                return typed;
+            if (T* typed = dynamic_cast<T*>(c.get())) {
+                found = typed;
+                break;
+            }
         }
-        return nullptr;
+        lookupType = type;
+        lookupFound = const_cast<void*>(static_cast<const void*>(found));
+        return found;
     }
     /// Every component of type T, in the order they were added.
     template <class T>
@@ -115,6 +131,9 @@ class Object {
     friend class Ref;
     Object(World& world, std::string name);
     void Attach(std::unique_ptr<Component> component);
+    /// Drops GetComponent's kept answer; the world calls it whenever the set of live
+    /// components changes.
+    void ForgetLookup() const { lookupType = nullptr; }
 
     World& ownerWorld;
     Transform objectTransform;
@@ -126,9 +145,16 @@ class Object {
     bool active = true;
     bool destroyRequested = false;
     bool dontDestroyOnLoad = false;
+    // GetComponent's last question (the type asked for) and answer.
+    mutable const std::type_info* lookupType = nullptr;
+    mutable void* lookupFound = nullptr;
 };
 
 // Component's helpers that need Object complete.
+inline bool Component::isDestroyed() const {
+    return destroyRequested || !object || object->isDestroyed();
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject().GetComponent<T>();

@@ -117,7 +117,14 @@ void World::Attach(Object& object, std::unique_ptr<Component> component) {
     c.object = &object;
     std::tie(c.slot, c.revision) = TakeSlot(&c);
     object.components.push_back(std::move(component));
+    object.ForgetLookup();
     componentList.push_back(&c);
+    if (c.hasFixedUpdate)
+        fixedUpdateList.push_back(&c);
+    if (c.hasUpdate)
+        updateList.push_back(&c);
+    if (c.hasLateUpdate)
+        lateUpdateList.push_back(&c);
     pendingStart.push_back(&c);
     if (object.destroyRequested) {
         c.destroyRequested = true;
@@ -213,6 +220,7 @@ void World::Destroy(Component* component) {
     if (!component || component->isDestroyed())
         return;
     component->destroyRequested = true;
+    component->gameObject().ForgetLookup();
     scheduler.StopAll(component);
     pendingDestroy.push_back({component->slot, component->revision, false});
 }
@@ -284,8 +292,8 @@ void World::FlushDestroys() {
     // A released slot (slot 0) marks what is freed now. Lists first, then the memory, so
     // no list ever holds a freed pointer.
     auto dead = [](const Component* c) { return c->slot == 0; };
-    componentList.erase(std::remove_if(componentList.begin(), componentList.end(), dead),
-                        componentList.end());
+    for (auto* list : {&componentList, &fixedUpdateList, &updateList, &lateUpdateList})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStart.erase(std::remove_if(pendingStart.begin(), pendingStart.end(), dead),
                        pendingStart.end());
     std::vector<std::unique_ptr<Object>> graveyard;
@@ -295,9 +303,12 @@ void World::FlushDestroys() {
     objectList.erase(keep, objectList.end());
     for (const auto& o : objectList) {
         auto& list = o->components;
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->slot == 0; }),
-            list.end());
+        auto gone =
+            std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->slot == 0; });
+        if (gone != list.end()) {
+            list.erase(gone, list.end());
+            o->ForgetLookup();
+        }
     }
     graveyard.clear();
     flushing = false;
@@ -306,11 +317,11 @@ void World::FlushDestroys() {
 // [SECTION] Frame phases
 
 template <class F>
-void World::EachRunning(F&& call) {
+void World::EachRunning(const std::vector<Component*>& list, F&& call) {
     // Index loop over the list as it grows: components added during the phase are appended
     // and skipped (not started), components destroyed are only marked until the flush.
-    for (std::size_t i = 0; i < componentList.size(); ++i) {
-        Component& c = *componentList[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
         if (c.started && c.live && !c.isDestroyed())
             call(c);
     }
@@ -337,17 +348,20 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    EachRunning(
-        [](Component& c) { detail::GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    EachRunning(fixedUpdateList, [](Component& c) {
+        detail::GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+    });
 }
 
 void World::RunUpdate() {
-    EachRunning([](Component& c) { detail::GuardedCall(c, "Update", [&] { c.Update(); }); });
+    EachRunning(updateList,
+                [](Component& c) { detail::GuardedCall(c, "Update", [&] { c.Update(); }); });
 }
 
 void World::RunLateUpdate() {
-    EachRunning(
-        [](Component& c) { detail::GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    EachRunning(lateUpdateList, [](Component& c) {
+        detail::GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); });
+    });
 }
 
 void World::NotifyFocus(bool hasFocus) {

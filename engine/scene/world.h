@@ -134,7 +134,7 @@ class World {
     void DestroyObjectNow(Object& object);
     void DestroyComponentNow(Component& component);
     template <class F>
-    void EachRunning(F&& call);
+    void EachRunning(const std::vector<Component*>& list, F&& call);
 
     // Declared first so it is destroyed last: destroying objects stops their routines.
     routine::Scheduler scheduler;
@@ -142,6 +142,12 @@ class World {
     std::vector<std::unique_ptr<Object>> objectList;
     // Every component in creation order: the update order.
     std::vector<Component*> componentList;
+    // The components of componentList, in its order, that have their own FixedUpdate,
+    // Update and LateUpdate: most have none for a given phase, and the fixed phase runs
+    // hundreds of times a second.
+    std::vector<Component*> fixedUpdateList;
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
     std::vector<Component*> pendingStart;
     std::vector<PendingDestroy> pendingDestroy;
     std::vector<Slot> slots;

@@ -234,12 +234,15 @@ void HapticsManager::CoinImpact(int impactLevel) {
 }
 
 void HapticsManager::CoinSpinning(float spinVol) {
-    VerboseLog("HAPTIC - CoinSpinning - " + VolumeText(spinVol));
+    // Called every step of a spin: the line is only built when it is logged.
+    if (verbose)
+        VerboseLog("HAPTIC - CoinSpinning - " + VolumeText(spinVol));
     ++curSpinFrames;
     // The first calls after a flick or a bounce are the contact settling, not a spin yet.
     if (curSpinFrames <= minFramesForSpin) {
         isSpinning = false;
-        VerboseLog("HAPTIC - spincount- " + std::to_string(curSpinFrames));
+        if (verbose)
+            VerboseLog("HAPTIC - spincount- " + std::to_string(curSpinFrames));
         spinLevel = -1;
         return;
     }

@@ -151,7 +151,7 @@ engine::routine::Routine GraphicsDetect::DetectionRoutine() {
     while (GameData::initialGraphicsDetected == 0) {
         if (resetTimer <= checkLength) {
             resetTimer += Time::unscaledDeltaTime();
-            fpsSamples.push_back(Sample());
+            AddSample(Sample());
         } else {
             JudgeWindow();
         }
@@ -186,7 +186,7 @@ void GraphicsDetect::JudgeWindow() {
             StoreLevel();
         ApplyGraphicsSettings(false);
     }
-    fpsSamples.clear();
+    ClearSamples();
     resetTimer = 0.0f;
 }
 
@@ -214,15 +214,32 @@ engine::routine::Routine GraphicsDetect::MeasureFlip(bool firstFlip) {
     while (detectingFlip && (!firstFlip || measured < checkLength)) {
         co_await engine::routine::EndOfFrame{};
         measured += Time::unscaledDeltaTime();
-        fpsSamples.push_back(engine::core::Mathf::Clamp(Sample(), 0.0f, fpsCap));
+        AddSample(engine::core::Mathf::Clamp(Sample(), 0.0f, fpsCap));
     }
-    avgFPS = Mean(fpsSamples);
+    avgFPS = SampleMean();
     if (avgFPS >= lowerFPS)
         co_return;
     if (firstFlip)
         SetLowerGraphicsLevel();
     else
         GraphicsEvents().lowFrameRate.Emit(avgFPS);
+}
+
+void GraphicsDetect::AddSample(float fps) {
+    fpsSamples.push_back(fps);
+    sampleSum += static_cast<double>(fps);
+}
+
+void GraphicsDetect::ClearSamples() {
+    fpsSamples.clear();
+    sampleSum = 0.0;
+}
+
+float GraphicsDetect::SampleMean() const {
+    // The same sum in the same order as Mean, so the same value to the last bit.
+    if (fpsSamples.empty())
+        return 0.0f;
+    return static_cast<float>(sampleSum / static_cast<double>(fpsSamples.size()));
 }
 
 void GraphicsDetect::EndGraphicsDetect() {

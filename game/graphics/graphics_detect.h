@@ -36,7 +36,8 @@ class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
     GraphicsLevel customGraphicsLevel;
     /// Index into graphicsLevels.
     int curGraphicsLevel = 0;
-    /// Frame-rate samples (frames per second) of the current window and of flips.
+    /// Frame-rate samples (frames per second) of the current window and of flips; read-only
+    /// outside the detector, which keeps their sum alongside.
     std::vector<float> fpsSamples;
     /// Seconds measured in the current window, and a window's length.
     float resetTimer = 0.0f;
@@ -92,6 +93,15 @@ class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
     engine::routine::Routine MeasureFlip(bool firstFlip);
     void StoreLevel();
     void JudgeWindow();
+    void AddSample(float fps);
+    void ClearSamples();
+    /// The mean of fpsSamples, 0 when there are none.
+    float SampleMean() const;
+
+    // The sum of fpsSamples in the order they came, kept as they are added: the samples of
+    // flips are never cleared, and summing them all again at the end of every flip made
+    // each flip slower than the one before.
+    double sampleSum = 0.0;
 };
 
 }  // namespace game::graphics

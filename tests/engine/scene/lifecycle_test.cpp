@@ -211,6 +211,62 @@ TEST_F(LifecycleTest, LookupsFindComponentsByTypeInChildrenAndInTheWorld) {
     EXPECT_EQ(deep->GetComponentInParent<Special>(), deepSpecial);
 }
 
+TEST_F(LifecycleTest, LookupsSeeComponentsAddedAndDestroyedSinceTheLastLookup) {
+    struct Marker : Component {};
+    struct Special : Marker {};
+    struct Other : Component {};
+    Object* o = Make("a");
+    o->AddComponent<Other>();
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    Special* special = o->AddComponent<Special>();
+    EXPECT_EQ(o->GetComponent<Marker>(), special) << "added after a lookup that found none";
+    Marker* marker = o->AddComponent<Marker>();
+    EXPECT_EQ(o->GetComponent<Marker>(), special) << "still the first of the type";
+    EXPECT_EQ(o->GetComponent<Special>(), special);
+    scene::Destroy(special);
+    EXPECT_EQ(o->GetComponent<Marker>(), marker) << "destroyed in this frame";
+    EXPECT_EQ(o->GetComponent<Special>(), nullptr);
+    app.runFrames(1);
+    EXPECT_EQ(o->GetComponent<Marker>(), marker) << "after the destroyed one was removed";
+    scene::Destroy(marker);
+    app.runFrames(1);
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    EXPECT_NE(o->GetComponent<Other>(), nullptr);
+    Marker* again = o->AddComponent<Marker>();
+    EXPECT_EQ(o->GetComponent<Marker>(), again);
+}
+
+// Phase methods overridden in each way a component may: in a base class, privately, and in
+// a class template; and a component with none of them beside one that has them all.
+class PrivatePhases : public Component {
+    void Add(const char* what) { events->Add(gameObject().name() + " " + what); }
+    void FixedUpdate() override { Add("FixedUpdate"); }
+    void Update() override { Add("Update"); }
+    void LateUpdate() override { Add("LateUpdate"); }
+};
+class InheritedPhases : public Recorder {};
+template <class Tag>
+class TemplatePhases : public Component {
+  protected:
+    void Update() override { events->Add(gameObject().name() + " Update"); }
+};
+struct TemplateTag {};
+class NoPhases : public Component {};
+
+TEST_F(LifecycleTest, EveryOverriddenPhaseMethodIsCalledHoweverItIsDeclared) {
+    core::Time::SetFixedDeltaTime(app.frameTime());
+    Make("none")->AddComponent<NoPhases>();
+    Make("private")->AddComponent<PrivatePhases>();
+    Make("inherited")->AddComponent<InheritedPhases>();
+    Make("template")->AddComponent<TemplatePhases<TemplateTag>>();
+    app.runFrames(1);
+    Drain();
+    app.runFrames(1);
+    EXPECT_EQ(Drain(), (Events{"2 private FixedUpdate", "2 inherited FixedUpdate",
+                               "2 private Update", "2 inherited Update", "2 template Update",
+                               "2 private LateUpdate", "2 inherited LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ContactsReachEveryComponentOfAnActiveObjectEvenDisabledOnes) {
     struct Toucher : Component {
         std::vector<std::string> seen;
