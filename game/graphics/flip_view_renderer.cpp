@@ -72,6 +72,9 @@ constexpr float BACKDROP_FADE_RATE = 6.0f;
 constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.55f};
 // Below this head alpha the trail is not drawn at all.
 constexpr float TRAIL_MIN_ALPHA = 0.003f;
+// The stencil bit the coin leaves where it is drawn: the trail is never drawn over it, so
+// the ribbon passes behind the coin even where it is nearer the eye than the coin's far half.
+constexpr std::uint8_t COIN_STENCIL = 1;
 
 // Wind streaks of one gust: born around the gust's start, blown across the coin to the
 // opposite side of the 2.4-unit circle, for a little longer than the gust's 1.2 s wait.
@@ -123,6 +126,7 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
     design.numeral = COIN_NUMERAL;
     coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
                                     quality.coinFaceSize);
+    coin.material->stencilMark = COIN_STENCIL;
     const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
@@ -141,6 +145,7 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
     trailMaterial->blend = BlendMode::ALPHA;
     trailMaterial->cull = engine::render::CullMode::NONE;
     trailMaterial->renderQueue = 3000;
+    trailMaterial->stencilHide = COIN_STENCIL;
 
     windMesh = std::make_shared<engine::render::Mesh>();
     windMesh->SetDynamic(true);
