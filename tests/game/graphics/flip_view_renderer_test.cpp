@@ -10,17 +10,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/physics/plane_collider.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
@@ -449,6 +452,97 @@ TEST_F(FlipViewRendererTest, ACaptureIsWrittenInFiveSixFiveColour) {
     }
     std::filesystem::remove(path);
 }
+
+// A coin at rest on the game's floor, stepped by the physics at each step length the game
+// uses, and the frame the view builds of it: the coin's mesh, placed by the transform the
+// frame draws it with, reaches no lower than the floor's surface.
+struct RestCase {
+    const char* name;
+    float step;
+    bool onEdge;
+    // Fast forward also runs the game 3.6 times as fast.
+    float timeScale = 1.0f;
+};
+void PrintTo(const RestCase& rest, std::ostream* out) { *out << rest.name; }
+
+class FlipViewRestTest : public engine::test::EngineTest,
+                         public ::testing::WithParamInterface<RestCase> {
+  protected:
+    static void SetUpTestSuite() {
+        // Plain CPU data until a frame is drawn: no GL needed to read where it draws.
+        view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+    }
+    static void TearDownTestSuite() { view.reset(); }
+
+    void SetUp() override {
+        app.SetPhysics(&physics);
+        engine::scene::Object* floor = Make("Floor");
+        auto* plane = floor->AddComponent<engine::physics::PlaneCollider>();
+        const game::flip::FloorTuning floorTuning = game::flip::FloorTuning::Load();
+        plane->SetMaterial(floorTuning.material);
+        plane->SetRollingFriction(floorTuning.rollingFriction);
+    }
+
+    // The lowest point of the coin's mesh as the frame places it, and the floor's height.
+    std::pair<float, float> LowestPointAndFloor() {
+        const engine::render::RenderFrame& frame = view->BuildFrame(VIEWPORT);
+        const engine::render::Mesh& coinMesh = *view->coinLook().mesh;
+        float lowest = std::numeric_limits<float>::max();
+        float floorY = std::numeric_limits<float>::lowest();
+        int coins = 0;
+        for (const engine::render::RenderItem& item : frame.items) {
+            if (item.mesh == &coinMesh) {
+                ++coins;
+                for (const engine::render::Vertex& v : coinMesh.Vertices())
+                    lowest = std::min(lowest, (item.transform * glm::vec4(v.position, 1.0f)).y);
+            } else if (item.material && item.material->ShaderName() == "Standard") {
+                // The floor: a plane at its transform's height.
+                floorY = item.transform[3].y;
+            }
+        }
+        EXPECT_EQ(coins, 1);
+        return {lowest, floorY};
+    }
+
+    engine::physics::PhysicsScene physics;
+    static inline std::unique_ptr<FlipViewRenderer> view;
+};
+
+TEST_P(FlipViewRestTest, TheRestingCoinIsDrawnWhollyAboveTheFloor) {
+    const RestCase rest = GetParam();
+    engine::core::Time::SetFixedDeltaTime(rest.step);
+    engine::core::Time::SetTimeScale(rest.timeScale);
+    const game::flip::CoinBodyTuning tuning = game::flip::CoinBodyTuning::Load();
+    // Dropped from a millimetre above where it would rest: on its edge (its face upright,
+    // looking along +z) or flat.
+    const float restHeight = rest.onEdge ? 0.5f * tuning.diameter : 0.5f * tuning.thickness;
+    const glm::quat pose = rest.onEdge ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : FaceUp(true);
+    engine::scene::Object* coin =
+        game::flip::CreateCoinBody(tuning, {0.0f, restHeight + 0.05f, 0.0f}, pose);
+    ASSERT_NE(coin, nullptr);
+
+    float worst = std::numeric_limits<float>::max();
+    for (int frame = 0; frame < 120; ++frame) {
+        app.runFrames(1);
+        const auto [lowest, floorY] = LowestPointAndFloor();
+        worst = std::min(worst, lowest - floorY);
+    }
+    // Within a fiftieth of a millimetre, and still standing as it was put down.
+    EXPECT_GT(worst, -0.001f) << "the coin's centre is at " << coin->transform().position().y
+                              << ", its lowest point " << worst << " from the floor";
+    const glm::vec3 normal = coin->transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(std::abs(normal.y), rest.onEdge ? 0.0f : 1.0f, 0.01f) << "the coin fell over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepLengths, FlipViewRestTest,
+    ::testing::Values(RestCase{"OnItsEdgeAtTheNormalStep", 0.002f, true},
+                      RestCase{"OnItsEdgeInFastForward", 0.006f, true, 3.6f},
+                      RestCase{"OnItsEdgeAtLowPhysicsQuality", 0.02f, true},
+                      RestCase{"FlatAtTheNormalStep", 0.002f, false},
+                      RestCase{"FlatInFastForward", 0.006f, false, 3.6f},
+                      RestCase{"FlatAtLowPhysicsQuality", 0.02f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlipViewCapturePath, NamesTheDateAndTheTwelveHourTime) {
     setenv("TZ", "UTC", 1);
