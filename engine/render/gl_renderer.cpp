@@ -583,6 +583,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     Impl& m = *impl;
     try {
         m.cache->CollectReleased();
+        const std::uint64_t uploadsBefore = m.cache->Uploads();
         ++m.stats.frames;
         m.stats.itemsSubmitted = int(frame.items.size());
         m.stats.itemsSkipped = 0;
@@ -663,6 +664,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
         glUseProgram(0);
+        m.stats.uploads = int(m.cache->Uploads() - uploadsBefore);
         m.lastOutput = output;
         m.lastOutputSize = size;
         m.hasFrame = true;

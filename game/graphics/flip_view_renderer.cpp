@@ -16,7 +16,6 @@
 #include "engine/render/blob_shadow.h"
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/environment_generator.h"
-#include "engine/render/render_texture.h"
 #include "engine/scene/world.h"
 #include "game/coin_art/metal_palette.h"
 #include "game/flip/coin.h"
@@ -390,12 +389,12 @@ void FlipViewRenderer::ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewpo
 
 void FlipViewRenderer::Render(engine::render::Renderer& renderer, glm::ivec2 viewport) {
     BuildFrame(viewport);
-    if (!capturePath.empty()) {
-        std::string path = std::exchange(capturePath, std::string());
-        WriteCapture(renderer, path);
-    }
     frame.target = nullptr;
     renderer.Render(frame);
+    // The capture reads back the frame just drawn: drawing it a second time into a texture
+    // of its own would give the same pixels at twice the cost.
+    if (!capturePath.empty())
+        WriteCapture(renderer, std::exchange(capturePath, std::string()));
 }
 
 void FlipViewRenderer::CaptureScreenshot(std::string path) {
@@ -403,13 +402,6 @@ void FlipViewRenderer::CaptureScreenshot(std::string path) {
 }
 
 void FlipViewRenderer::WriteCapture(engine::render::Renderer& renderer, const std::string& path) {
-    {
-        // A screen-sized texture for this one frame, released right after it is read.
-        engine::render::RenderTexture target(frame.viewportSize.x, frame.viewportSize.y);
-        frame.target = &target;
-        renderer.Render(frame);
-        frame.target = nullptr;
-    }
     std::optional<engine::render::Image> pixels = renderer.ReadPixels();
     if (!pixels || pixels->IsEmpty()) {
         engine::core::LogError("FlipViewRenderer: nothing to capture for " + path);

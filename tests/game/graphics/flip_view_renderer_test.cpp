@@ -422,6 +422,51 @@ TEST_F(FlipViewRendererTest, TheMenuBlurFollowsTheCamera) {
     EXPECT_FALSE(view->BuildFrame(VIEWPORT).blur.enabled);
 }
 
+TEST_F(FlipViewRendererTest, NothingIsSentToTheGpuAgainOnceTheViewIsResident) {
+    engine::scene::Object* coin = PlaceCoin(true);
+    app.runFrames(2);
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "a still frame drawn again";
+
+    // A new coin body in place of the old one (the catalogue's hand-over) and a window
+    // resized and back: the coin, the table and the room stay as they were sent.
+    engine::scene::Destroy(coin);
+    app.runFrames(1);
+    PlaceCoin(false);
+    app.runFrames(1);
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a coin hand-over";
+    view->Render(*renderer, VIEWPORT / 2);
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a resize";
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a resize back";
+}
+
+TEST_F(FlipViewRendererTest, ACaptureDrawsTheFrameOnce) {
+    PlaceCoin(true);
+    app.runFrames(2);
+    Draw();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tossmere_flip_view_capture_once.png").string();
+    view->CaptureScreenshot(path);
+    const std::uint64_t framesBefore = renderer->Stats().frames;
+    const Image drawn = Draw();
+    EXPECT_EQ(renderer->Stats().frames, framesBefore + 1);
+    // The capture is the picture on screen, in 5-6-5 colour.
+    std::optional<Image> saved = engine::render::PngFile::Load(path);
+    ASSERT_TRUE(saved.has_value());
+    int worst = 0;
+    for (int y = 0; y < saved->height; ++y) {
+        for (int x = 0; x < saved->width; ++x) {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(saved->At(x, y)[c]) - int(drawn.At(x, y)[c])));
+        }
+    }
+    EXPECT_LE(worst, 8) << "the capture is not the frame drawn";
+    std::filesystem::remove(path);
+}
+
 TEST_F(FlipViewRendererTest, ACaptureIsWrittenInFiveSixFiveColour) {
     PlaceCoin(true);
     app.runFrames(30);
