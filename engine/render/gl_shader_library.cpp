@@ -189,8 +189,7 @@ uniform vec4 _Color;
 void main() {
     float across = 1.0 - abs(vRawUv.y * 2.0 - 1.0);
     vec4 c = vColor * _Color;
-    float soft = smoothstep(0.0, 1.0, across);
-    fragColor = vec4(c.rgb, c.a * soft * soft);
+    fragColor = vec4(c.rgb, c.a * smoothstep(0.0, 1.0, across));
 }
 )";
 

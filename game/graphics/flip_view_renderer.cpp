@@ -68,7 +68,7 @@ constexpr float BACKDROP_OPACITY = 0.55f;
 constexpr float BACKDROP_FADE_RATE = 6.0f;
 
 // The trail's own colour over the vertex colours the component fades.
-constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.55f};
+constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.7f};
 // Below this head alpha the trail is not drawn at all.
 constexpr float TRAIL_MIN_ALPHA = 0.003f;
 // The stencil bit the coin leaves where it is drawn: the trail is never drawn over it, so

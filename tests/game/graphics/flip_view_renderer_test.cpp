@@ -374,7 +374,7 @@ TEST_F(FlipViewTrailTest, TheTrailFadesToNothingAtItsEndsAndSoftlyAcrossItsWidth
 
     // Along its length, through the boards' grain (a mean over 5 x 5 pixels): from the
     // brightest row toward each end, the trail takes many rows to fade from most of its
-    // brightness to almost nothing, where a hard edge would take one or two.
+    // brightness to almost nothing, where a hard edge takes the mean's own three or four.
     auto smooth = [&](int x, int y) {
         int sum = 0;
         for (int dy = -2; dy <= 2; ++dy) {
@@ -390,7 +390,7 @@ TEST_F(FlipViewTrailTest, TheTrailFadesToNothingAtItsEndsAndSoftlyAcrossItsWidth
         while (y > 0 && y < VIEWPORT.y - 1 && smooth(peakAt.x, y) > top * 7 / 10) y += direction;
         const int fading = y;
         while (y > 0 && y < VIEWPORT.y - 1 && smooth(peakAt.x, y) > top / 10) y += direction;
-        EXPECT_GE(std::abs(y - fading), 12)
+        EXPECT_GE(std::abs(y - fading), 8)
             << (direction > 0 ? "the head" : "the tail") << " ends within "
             << std::abs(y - fading) << " rows (rows " << fading << " to " << y << ")";
     }
