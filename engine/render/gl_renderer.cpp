@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <unordered_map>
@@ -81,13 +82,14 @@ GlTarget MakeTarget(glm::ivec2 size, GLenum colorFormat, int samples, bool depth
     if (depth) {
         glGenRenderbuffers(1, &target.depthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer);
+        // Depth with stencil: materials mark and keep off one another through it.
         if (samples > 1) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x,
                                              size.y);
         } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
         }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   target.depthBuffer);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -144,7 +146,15 @@ struct DrawState {
     CullMode cull = CullMode::BACK;
     bool depthOffset = false;
     bool depthWrite = true;
+    std::uint8_t stencilMark = 0;
+    std::uint8_t stencilHide = 0;
 };
+
+// Leaves the stencil as a frame starts and ends: no test, every bit writable (for a clear).
+void ResetStencil() {
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+}
 
 }  // namespace
 
@@ -315,6 +325,22 @@ void GlRenderer::Impl::ApplyState(const Material& material, DrawState& state) {
         else
             glEnable(GL_CULL_FACE);
     }
+    if (material.stencilMark != state.stencilMark || material.stencilHide != state.stencilHide) {
+        state.stencilMark = material.stencilMark;
+        state.stencilHide = material.stencilHide;
+        const GLuint mark = material.stencilMark;
+        const GLuint hide = material.stencilHide;
+        if (mark == 0 && hide == 0) {
+            ResetStencil();
+        } else {
+            // Passes where none of the hiding bits are set, and writes the marking bits
+            // wherever a fragment is drawn (depth test passed).
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(hide ? GL_EQUAL : GL_ALWAYS, GLint(mark & ~hide), hide);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            glStencilMask(mark);
+        }
+    }
     if (material.depthOffset != state.depthOffset) {
         state.depthOffset = material.depthOffset;
         if (material.depthOffset) {
@@ -452,6 +478,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& frame, bool transparent) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    ResetStencil();
     for (std::size_t i : order) {
         DrawItem(frame.items[i], state);
     }
@@ -459,6 +486,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& frame, bool transparent) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    ResetStencil();
 }
 
 void GlRenderer::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& view,
@@ -555,6 +583,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     Impl& m = *impl;
     try {
         m.cache->CollectReleased();
+        const std::uint64_t uploadsBefore = m.cache->Uploads();
         ++m.stats.frames;
         m.stats.itemsSubmitted = int(frame.items.size());
         m.stats.itemsSkipped = 0;
@@ -593,7 +622,9 @@ void GlRenderer::Render(const RenderFrame& frame) {
         glCullFace(GL_BACK);
         glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
                      frame.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ResetStencil();
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
         m.DrawItems(frame, false);
         if (frame.drawSky) {
@@ -633,6 +664,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
         glUseProgram(0);
+        m.stats.uploads = int(m.cache->Uploads() - uploadsBefore);
         m.lastOutput = output;
         m.lastOutputSize = size;
         m.hasFrame = true;

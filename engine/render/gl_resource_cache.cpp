@@ -129,6 +129,7 @@ const GlMesh& GlResourceCache::Get(const Mesh& mesh) {
 }
 
 void GlResourceCache::UploadMesh(const Mesh& mesh, GlMesh& gl) {
+    ++uploads;
     bool first = gl.vao == 0;
     if (first) {
         glGenVertexArrays(1, &gl.vao);
@@ -187,6 +188,8 @@ GLuint GlResourceCache::Get(const Texture& texture) {
 }
 
 void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
+    if (!texture.IsRenderTarget())
+        ++uploads;
     if (gl.texture == 0) {
         glGenTextures(1, &gl.texture);
     }
@@ -242,6 +245,7 @@ const GlCubemap& GlResourceCache::Get(const Cubemap& cubemap) {
 }
 
 void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
+    ++uploads;
     int size = std::max(1, cubemap.Size());
     int levels = int(std::floor(std::log2(float(size)))) + 1;
     // Below 4x4 a face holds too little to be worth a level; the last level is roughness 1.

@@ -81,6 +81,8 @@ class GlResourceCache {
     /// True when textures that ask for it get anisotropic filtering: the driver has it and
     /// does it in hardware.
     bool HasAnisotropy() const { return anisotropy; }
+    /// Meshes, textures and cubemaps sent to the GPU so far (render targets not counted).
+    std::uint64_t Uploads() const { return uploads; }
 
   private:
     void UploadMesh(const Mesh& mesh, GlMesh& gl);
@@ -91,6 +93,7 @@ class GlResourceCache {
     GLuint white = 0;
     GLuint flatNormal = 0;
     bool anisotropy = false;
+    std::uint64_t uploads = 0;
     std::unordered_map<std::uint64_t, GlMesh> meshes;
     std::unordered_map<std::uint64_t, GlTexture> textures;
     std::unordered_map<std::uint64_t, GlCubemap> cubemaps;

@@ -179,7 +179,8 @@ void main() {
 }
 )";
 
-// A ribbon whose vertex colours carry the fade along its length; its edges are feathered.
+// A ribbon whose vertex colours carry the fade along its length; across it the alpha falls
+// smoothly from the middle line to nothing at both edges, with no flat band.
 constexpr std::string_view TRAIL_FRAGMENT = R"(
 in vec2 vRawUv;
 in vec4 vColor;
@@ -188,7 +189,7 @@ uniform vec4 _Color;
 void main() {
     float across = 1.0 - abs(vRawUv.y * 2.0 - 1.0);
     vec4 c = vColor * _Color;
-    fragColor = vec4(c.rgb, c.a * smoothstep(0.0, 0.6, across));
+    fragColor = vec4(c.rgb, c.a * smoothstep(0.0, 1.0, across));
 }
 )";
 

@@ -3,6 +3,7 @@
 // matrices). Names are interned to small ids once, so setting a property every frame costs
 // no string work.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ class Material {
     int renderQueue = 2000;
     /// Pulls the surface toward the camera in depth, for decals lying on another surface.
     bool depthOffset = false;
+    /// Stencil bits this material sets wherever it is drawn (0: none), so that items drawn
+    /// after it (a later queue) can keep off it.
+    std::uint8_t stencilMark = 0;
+    /// Not drawn where any of these stencil bits are set (0: drawn everywhere): a trail that
+    /// must never cover the object it follows, whatever their depths.
+    std::uint8_t stencilHide = 0;
 
   private:
     std::string shaderName;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/glm.hpp>
@@ -32,6 +33,19 @@ void Trail::BuildMesh(Mesh& mesh, glm::vec3 cameraPosition, float now) const {
         return;
     }
     float life = std::max(time, 1e-4f);
+    // Distance of each point from the head along the ribbon, for the two end fades.
+    std::vector<float> fromHead(points.size(), 0.0f);
+    for (std::size_t i = points.size() - 1; i > 0; --i)
+        fromHead[i - 1] = fromHead[i] + glm::distance(points[i].position, points[i - 1].position);
+    const float length = fromHead.front();
+    auto endFade = [&](float d) {
+        float fade = 1.0f;
+        if (headFadeLength > 0.0f)
+            fade *= glm::smoothstep(0.0f, headFadeLength, d);
+        if (tailFadeShare > 0.0f)
+            fade *= length > 0.0f ? glm::smoothstep(0.0f, tailFadeShare, 1.0f - d / length) : 0.0f;
+        return fade;
+    };
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     vertices.reserve(points.size() * 2);
@@ -47,6 +61,7 @@ void Trail::BuildMesh(Mesh& mesh, glm::vec3 cameraPosition, float now) const {
         float f = std::clamp((now - p.time) / life, 0.0f, 1.0f);
         float width = startWidth + (endWidth - startWidth) * f;
         glm::vec4 color = startColor + (endColor - startColor) * f;
+        color.a *= endFade(fromHead[i]);
         for (int s = 0; s < 2; ++s) {
             Vertex v;
             v.position = p.position + side * (width * (s == 0 ? -0.5f : 0.5f));

@@ -15,6 +15,8 @@ void CoinTrail::ApplyTuning(const Tuning& tuning) {
     tuning.Apply("trail.startWidth", trailRenderer.startWidth);
     tuning.Apply("trail.endWidth", trailRenderer.endWidth);
     tuning.Apply("trail.minVertexDistance", trailRenderer.minVertexDistance);
+    tuning.Apply("trail.headFadeLength", trailRenderer.headFadeLength);
+    tuning.Apply("trail.tailFadeShare", trailRenderer.tailFadeShare);
     tuning.Apply("minVel", minVel);
     tuning.Apply("maxVel", maxVel);
     if (!(maxVel > minVel)) {

@@ -31,7 +31,8 @@ class CoinTrail : public engine::scene::Component {
     /// Takes the trail's look from tuning before waking.
     explicit CoinTrail(const Tuning& tuning) { ApplyTuning(tuning); }
     /// Overwrites the look that tuning has good values for ("trail.time", "trail.startWidth",
-    /// "trail.endWidth", "trail.minVertexDistance", "minVel", "maxVel").
+    /// "trail.endWidth", "trail.minVertexDistance", "trail.headFadeLength",
+    /// "trail.tailFadeShare", "minVel", "maxVel").
     void ApplyTuning(const Tuning& tuning);
 
     /// The coin body followed (set by the hand-over of each new coin body).

@@ -16,7 +16,6 @@
 #include "engine/render/blob_shadow.h"
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/environment_generator.h"
-#include "engine/render/render_texture.h"
 #include "engine/scene/world.h"
 #include "game/coin_art/metal_palette.h"
 #include "game/flip/coin.h"
@@ -69,9 +68,12 @@ constexpr float BACKDROP_OPACITY = 0.55f;
 constexpr float BACKDROP_FADE_RATE = 6.0f;
 
 // The trail's own colour over the vertex colours the component fades.
-constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.55f};
+constexpr glm::vec4 TRAIL_TINT{1.0f, 0.98f, 0.94f, 0.7f};
 // Below this head alpha the trail is not drawn at all.
 constexpr float TRAIL_MIN_ALPHA = 0.003f;
+// The stencil bit the coin leaves where it is drawn: the trail is never drawn over it, so
+// the ribbon passes behind the coin even where it is nearer the eye than the coin's far half.
+constexpr std::uint8_t COIN_STENCIL = 1;
 
 // Wind streaks of one gust: born around the gust's start, blown across the coin to the
 // opposite side of the 2.4-unit circle, for a little longer than the gust's 1.2 s wait.
@@ -123,6 +125,7 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
     design.numeral = COIN_NUMERAL;
     coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
                                     quality.coinFaceSize);
+    coin.material->stencilMark = COIN_STENCIL;
     const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
@@ -141,6 +144,7 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
     trailMaterial->blend = BlendMode::ALPHA;
     trailMaterial->cull = engine::render::CullMode::NONE;
     trailMaterial->renderQueue = 3000;
+    trailMaterial->stencilHide = COIN_STENCIL;
 
     windMesh = std::make_shared<engine::render::Mesh>();
     windMesh->SetDynamic(true);
@@ -385,12 +389,12 @@ void FlipViewRenderer::ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewpo
 
 void FlipViewRenderer::Render(engine::render::Renderer& renderer, glm::ivec2 viewport) {
     BuildFrame(viewport);
-    if (!capturePath.empty()) {
-        std::string path = std::exchange(capturePath, std::string());
-        WriteCapture(renderer, path);
-    }
     frame.target = nullptr;
     renderer.Render(frame);
+    // The capture reads back the frame just drawn: drawing it a second time into a texture
+    // of its own would give the same pixels at twice the cost.
+    if (!capturePath.empty())
+        WriteCapture(renderer, std::exchange(capturePath, std::string()));
 }
 
 void FlipViewRenderer::CaptureScreenshot(std::string path) {
@@ -398,13 +402,6 @@ void FlipViewRenderer::CaptureScreenshot(std::string path) {
 }
 
 void FlipViewRenderer::WriteCapture(engine::render::Renderer& renderer, const std::string& path) {
-    {
-        // A screen-sized texture for this one frame, released right after it is read.
-        engine::render::RenderTexture target(frame.viewportSize.x, frame.viewportSize.y);
-        frame.target = &target;
-        renderer.Render(frame);
-        frame.target = nullptr;
-    }
     std::optional<engine::render::Image> pixels = renderer.ReadPixels();
     if (!pixels || pixels->IsEmpty()) {
         engine::core::LogError("FlipViewRenderer: nothing to capture for " + path);

@@ -89,12 +89,12 @@ class FlipViewRenderer {
     /// The frame of the scene as it stands now, for a viewport of that many pixels; the
     /// wind particles advance by this frame's game time. Valid until the next call.
     const engine::render::RenderFrame& BuildFrame(glm::ivec2 viewport);
-    /// BuildFrame, then draws it with renderer, into the window or, when a capture was
-    /// asked for, into a texture written out as the capture.
+    /// BuildFrame, then draws it with renderer into the window; when a capture was asked
+    /// for, the picture drawn is read back and written out as the capture.
     void Render(engine::render::Renderer& renderer, glm::ivec2 viewport);
 
-    /// Developer capture: the next Render goes to a screen-sized texture whose pixels are
-    /// written as a PNG of 5-6-5 colour to path ("" for DeveloperCapturePath(now)).
+    /// Developer capture: the picture the next Render draws is written as a PNG of 5-6-5
+    /// colour to path ("" for DeveloperCapturePath(now)).
     void CaptureScreenshot(std::string path = "");
     /// True while a capture waits for the next Render.
     bool capturePending() const { return !capturePath.empty(); }

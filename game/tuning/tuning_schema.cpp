@@ -129,6 +129,8 @@ constexpr KeySpec kSchema[] = {
     {"coin_trail.txt", "trail.startWidth", K::FLOAT, 0, 10},
     {"coin_trail.txt", "trail.endWidth", K::FLOAT, 0, 10},
     {"coin_trail.txt", "trail.minVertexDistance", K::FLOAT, 0, 5},
+    {"coin_trail.txt", "trail.headFadeLength", K::FLOAT, 0, 10},
+    {"coin_trail.txt", "trail.tailFadeShare", K::FLOAT, 0, 1},
 
     // --- swipe_manager.txt: swipe analysis ---
     // Lengths up to two screen heights: no finger swipes further in one go.

@@ -287,6 +287,40 @@ TEST_F(GlRenderTest, ScreenshotIsAPngOfTheFrame) {
     std::remove(path.c_str());
 }
 
+TEST_F(GlRenderTest, AnItemHiddenByAStencilMarkIsNotDrawnOverTheMarkedItem) {
+    // The slab marks the stencil; a red veil nearer the eye, drawn after it, keeps off it.
+    RenderFrame frame = MetalOnFloor();
+    Material marked = *puckMaterial;
+    marked.stencilMark = 1;
+    frame.items[1].material = &marked;
+    renderer->Render(frame);
+    auto before = renderer->ReadPixels();
+    ASSERT_TRUE(before);
+
+    Material veil("Unlit");
+    veil.SetColor("_Color", {1.0f, 0.0f, 0.0f, 0.8f});
+    veil.blend = BlendMode::ALPHA;
+    veil.cull = CullMode::NONE;
+    veil.renderQueue = 3000;
+    veil.stencilHide = 1;
+    auto quad = MeshPrimitives::Quad();
+    const glm::mat4 above =
+        glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.3f, -1.0f}), {4.0f, 1.0f, 4.0f});
+    frame.items.push_back({quad.get(), &veil, above});
+    renderer->Render(frame);
+    auto after = renderer->ReadPixels();
+    ASSERT_TRUE(after);
+
+    const glm::vec2 size(VIEWPORT);
+    const glm::vec2 metal(frame.camera.WorldToScreenPoint({0.0f, 0.09f, 0.0f}, size));
+    const glm::vec2 floor(frame.camera.WorldToScreenPoint({0.0f, 0.0f, -1.2f}, size));
+    EXPECT_LT(Difference(MeanColor(*before, metal, 4), MeanColor(*after, metal, 4)), 3.0f)
+        << "the veil shows over the slab";
+    const glm::vec3 veiled = MeanColor(*after, floor, 4);
+    const glm::vec3 bare = MeanColor(*before, floor, 4);
+    EXPECT_GT(veiled.r - veiled.g, bare.r - bare.g + 40.0f) << "the veil is not drawn elsewhere";
+}
+
 TEST_F(GlRenderTest, BadItemsAreSkippedNotDrawn) {
     RenderFrame frame = MetalOnFloor();
     Mesh empty;

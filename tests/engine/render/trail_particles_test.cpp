@@ -31,6 +31,30 @@ TEST(Trail, PointsAgeOutAndTheRibbonTapers) {
     EXPECT_LT(glm::distance(v[0].position, v[1].position), 0.05f);
 }
 
+TEST(Trail, AYoungRibbonFadesInBehindItsHeadAndOutAtItsTail) {
+    // A tenth of a second of a two-second trail: no point is near its age limit, yet both
+    // ends fade to nothing.
+    Trail trail;
+    trail.time = 2.0f;
+    trail.startColor = {1, 1, 1, 0.8f};
+    trail.endColor = {1, 1, 1, 0.0f};
+    trail.headFadeLength = 0.3f;
+    trail.tailFadeShare = 0.25f;
+    for (int i = 0; i <= 10; ++i) trail.Update({0.0f, float(i) * 0.1f, 0.0f}, float(i) * 0.01f);
+    Mesh mesh;
+    trail.BuildMesh(mesh, {0.0f, 0.5f, -10.0f}, 0.1f);
+    const auto& v = mesh.Vertices();
+    ASSERT_EQ(v.size(), 22u);
+    // Pairs from the tail (first) to the head (last), a tenth of a unit apart.
+    auto alpha = [&](int pair) { return v[std::size_t(pair) * 2].color.a; };
+    EXPECT_FLOAT_EQ(alpha(10), 0.0f) << "the head";
+    EXPECT_FLOAT_EQ(alpha(0), 0.0f) << "the tail";
+    EXPECT_GT(alpha(5), 0.75f) << "the middle";
+    // Rising over the last quarter (0.25 units) and falling over the 0.3 units at the head.
+    for (int pair = 1; pair <= 3; ++pair) EXPECT_LT(alpha(pair - 1), alpha(pair)) << pair;
+    for (int pair = 8; pair <= 10; ++pair) EXPECT_LT(alpha(pair), alpha(pair - 1)) << pair;
+}
+
 TEST(Trail, ClearLeavesNothingToJoinTheNextPosition) {
     Trail trail;
     trail.Update({0, 0, 0}, 0.0f);

@@ -6,18 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/rotation.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/physics/plane_collider.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
@@ -104,6 +110,13 @@ class FlipViewRendererTest : public engine::test::EngineTest {
         return coin;
     }
 
+    // Freezes the camera at from, looking at to.
+    void LookFrom(glm::vec3 from, glm::vec3 to) {
+        camera->camState = game::flip::CameraState::PAUSED;
+        camera->transform().SetPosition(from);
+        camera->transform().SetRotation(engine::core::LookRotation(to - from));
+    }
+
     // Freezes the camera straight above the origin, looking down.
     void LookDown(float height) {
         camera->camState = game::flip::CameraState::PAUSED;
@@ -119,9 +132,10 @@ class FlipViewRendererTest : public engine::test::EngineTest {
         EXPECT_TRUE(pixels.has_value());
         if (const char* folder = std::getenv("FLIP_VIEW_SHOTS"); folder && pixels) {
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = test->name();
+            std::replace(name.begin(), name.end(), '/', '_');
             engine::render::PngFile::Save(
-                std::string(folder) + "/" + test->name() + "_" + std::to_string(++drawn) + ".png",
-                *pixels);
+                std::string(folder) + "/" + name + "_" + std::to_string(++drawn) + ".png", *pixels);
         }
         return pixels ? *pixels : Image{};
     }
@@ -232,6 +246,168 @@ TEST_F(FlipViewRendererTest, TheTrailIsDrawnOnlyWhileItShows) {
     EXPECT_EQ(countTrails(), 1);
 }
 
+// A strong flip in mid-flight: a coin rising at 8 units per second past an eye at its
+// height, its face turned toward the eye and leaning by `lean` degrees (positive: its top
+// toward the eye), the trail behind it from the last fifth of a second of the climb.
+class FlipViewTrailTest : public FlipViewRendererTest {
+  protected:
+    static constexpr glm::vec3 TOP{0.0f, 2.5f, 0.0f};
+    static constexpr float SPEED = 8.0f;
+    static constexpr int FRAMES = 12;
+
+    void ThrowUp(float lean) {
+        LookFrom(TOP + glm::vec3(0.0f, 0.0f, -6.0f), TOP);
+        coin = PlaceCoin(true);
+        // Heads (+z) toward the eye (-z), tipped about the horizontal axis.
+        coin->transform().SetRotation(
+            glm::angleAxis(glm::radians(180.0f + lean), glm::vec3(1.0f, 0.0f, 0.0f)));
+        trail = game::flip::CreateCoinTrail();
+        ASSERT_NE(trail, nullptr);
+        trail->coinTransform = coin;
+        for (int i = FRAMES; i >= 0; --i) {
+            coin->transform().SetPosition(TOP - glm::vec3(0.0f, SPEED * float(i) / 60.0f, 0.0f));
+            app.runFrames(1);
+        }
+        ASSERT_GT(trail->trailRenderer.startColor.a, 0.3f) << "the trail has not faded in";
+    }
+    // Draws without running a frame, so the trail keeps its points and only its head's
+    // alpha decides whether it shows.
+    Image DrawTrail(bool shown) {
+        const float alpha = trail->trailRenderer.startColor.a;
+        if (!shown)
+            trail->trailRenderer.startColor.a = 0.0f;
+        Image image = Draw();
+        trail->trailRenderer.startColor.a = alpha;
+        return image;
+    }
+    // The coin out of the picture, its trail left where it was.
+    void TakeCoinAway() { coin->transform().SetPosition({40.0f, TOP.y, 0.0f}); }
+
+    engine::scene::Object* coin = nullptr;
+    game::flip::CoinTrail* trail = nullptr;
+};
+
+// Sum over the colour channels of the difference of one pixel (origin bottom left).
+int PixelDifference(const Image& a, const Image& b, int x, int y) {
+    const std::uint8_t* p = a.At(x, a.height - 1 - y);
+    const std::uint8_t* q = b.At(x, b.height - 1 - y);
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+}
+
+struct TrailLean {
+    const char* name;
+    float degrees;
+};
+void PrintTo(const TrailLean& lean, std::ostream* out) { *out << lean.name; }
+
+class FlipViewTrailCoverTest : public FlipViewTrailTest,
+                               public ::testing::WithParamInterface<TrailLean> {};
+
+TEST_P(FlipViewTrailCoverTest, TheTrailNeverCoversTheCoin) {
+    ThrowUp(GetParam().degrees);
+    const Image withTrail = DrawTrail(true);
+    const Image withoutTrail = DrawTrail(false);
+    const game::graphics::CoinOnScreen box = view->coinOnScreen();
+    ASSERT_TRUE(box.visible);
+    TakeCoinAway();
+    const Image noCoin = DrawTrail(false);
+
+    // The coin's pixels: those it changes, inside the box around its rim.
+    int coinPixels = 0;
+    int covered = 0;
+    int worst = 0;
+    for (int y = int(box.min.y) + 1; y < int(box.max.y) - 1; ++y) {
+        for (int x = int(box.min.x) + 1; x < int(box.max.x) - 1; ++x) {
+            if (PixelDifference(withoutTrail, noCoin, x, y) <= 24)
+                continue;
+            ++coinPixels;
+            const int d = PixelDifference(withTrail, withoutTrail, x, y);
+            worst = std::max(worst, d);
+            covered += d > 6;
+        }
+    }
+    ASSERT_GT(coinPixels, 500) << "the coin is hardly in the picture";
+    EXPECT_EQ(covered, 0) << "the trail changes " << covered << " of the coin's " << coinPixels
+                          << " pixels, by up to " << worst;
+
+    // And the trail does show beside the coin.
+    int trailPixels = 0;
+    for (int y = 0; y < VIEWPORT.y; ++y) {
+        for (int x = 0; x < VIEWPORT.x; ++x)
+            trailPixels += PixelDifference(withTrail, withoutTrail, x, y) > 12;
+    }
+    EXPECT_GT(trailPixels, 300) << "no trail in the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaning, FlipViewTrailCoverTest,
+                         ::testing::Values(TrailLean{"TopTowardTheEye", 30.0f},
+                                           TrailLean{"TopAwayFromTheEye", -30.0f},
+                                           TrailLean{"FacingTheEye", 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlipViewTrailTest, TheTrailFadesToNothingAtItsEndsAndSoftlyAcrossItsWidth) {
+    ThrowUp(0.0f);
+    TakeCoinAway();
+    const Image withTrail = DrawTrail(true);
+    const Image withoutTrail = DrawTrail(false);
+    // How far each pixel went from the picture behind it toward white, in thousandths: the
+    // trail's opacity there, near enough, whatever the boards behind it.
+    auto brightness = [&](int x, int y) {
+        const std::uint8_t* behind = withoutTrail.At(x, withoutTrail.height - 1 - y);
+        const int room = 765 - behind[0] - behind[1] - behind[2];
+        return 1000 * PixelDifference(withTrail, withoutTrail, x, y) / std::max(room, 30);
+    };
+
+    // The brightest pixel of the trail, and the column through it (the trail rises
+    // straight up the picture).
+    glm::ivec2 peakAt{0};
+    int peak = 0;
+    for (int y = 0; y < VIEWPORT.y; ++y) {
+        for (int x = 0; x < VIEWPORT.x; ++x) {
+            if (brightness(x, y) > peak) {
+                peak = brightness(x, y);
+                peakAt = {x, y};
+            }
+        }
+    }
+    ASSERT_GT(peak, 100) << "no trail in the picture";
+
+    // Along its length, through the boards' grain (a mean over 5 x 5 pixels): from the
+    // brightest row toward each end, the trail takes many rows to fade from most of its
+    // brightness to almost nothing, where a hard edge takes the mean's own three or four.
+    auto smooth = [&](int x, int y) {
+        int sum = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx)
+                sum += brightness(std::clamp(x + dx, 0, VIEWPORT.x - 1),
+                                  std::clamp(y + dy, 0, VIEWPORT.y - 1));
+        }
+        return sum / 25;
+    };
+    const int top = smooth(peakAt.x, peakAt.y);
+    for (int direction : {+1, -1}) {
+        int y = peakAt.y;
+        while (y > 0 && y < VIEWPORT.y - 1 && smooth(peakAt.x, y) > top * 7 / 10) y += direction;
+        const int fading = y;
+        while (y > 0 && y < VIEWPORT.y - 1 && smooth(peakAt.x, y) > top / 10) y += direction;
+        EXPECT_GE(std::abs(y - fading), 8)
+            << (direction > 0 ? "the head" : "the tail") << " ends within "
+            << std::abs(y - fading) << " rows (rows " << fading << " to " << y << ")";
+    }
+
+    // Across its width at the brightest row: most of the width is fading, not a flat band.
+    int lit = 0;
+    int full = 0;
+    for (int x = 0; x < VIEWPORT.x; ++x) {
+        const int b = brightness(x, peakAt.y);
+        lit += b > peak / 20;
+        full += b >= peak * 9 / 10;
+    }
+    ASSERT_GT(lit, 8) << "the trail is a hairline";
+    EXPECT_LT(full * 100, lit * 35) << full << " of the " << lit
+                                    << " lit pixels across are at full brightness";
+}
+
 TEST_F(FlipViewRendererTest, TheMenuBlurFollowsTheCamera) {
     PlaceCoin(true);
     EXPECT_FALSE(view->BuildFrame(VIEWPORT).blur.enabled);
@@ -244,6 +420,51 @@ TEST_F(FlipViewRendererTest, TheMenuBlurFollowsTheCamera) {
     EXPECT_GT(renderer->Stats().blurPasses, 0);
     camera->EndBlur();
     EXPECT_FALSE(view->BuildFrame(VIEWPORT).blur.enabled);
+}
+
+TEST_F(FlipViewRendererTest, NothingIsSentToTheGpuAgainOnceTheViewIsResident) {
+    engine::scene::Object* coin = PlaceCoin(true);
+    app.runFrames(2);
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "a still frame drawn again";
+
+    // A new coin body in place of the old one (the catalogue's hand-over) and a window
+    // resized and back: the coin, the table and the room stay as they were sent.
+    engine::scene::Destroy(coin);
+    app.runFrames(1);
+    PlaceCoin(false);
+    app.runFrames(1);
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a coin hand-over";
+    view->Render(*renderer, VIEWPORT / 2);
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a resize";
+    Draw();
+    EXPECT_EQ(renderer->Stats().uploads, 0) << "after a resize back";
+}
+
+TEST_F(FlipViewRendererTest, ACaptureDrawsTheFrameOnce) {
+    PlaceCoin(true);
+    app.runFrames(2);
+    Draw();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tossmere_flip_view_capture_once.png").string();
+    view->CaptureScreenshot(path);
+    const std::uint64_t framesBefore = renderer->Stats().frames;
+    const Image drawn = Draw();
+    EXPECT_EQ(renderer->Stats().frames, framesBefore + 1);
+    // The capture is the picture on screen, in 5-6-5 colour.
+    std::optional<Image> saved = engine::render::PngFile::Load(path);
+    ASSERT_TRUE(saved.has_value());
+    int worst = 0;
+    for (int y = 0; y < saved->height; ++y) {
+        for (int x = 0; x < saved->width; ++x) {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(saved->At(x, y)[c]) - int(drawn.At(x, y)[c])));
+        }
+    }
+    EXPECT_LE(worst, 8) << "the capture is not the frame drawn";
+    std::filesystem::remove(path);
 }
 
 TEST_F(FlipViewRendererTest, ACaptureIsWrittenInFiveSixFiveColour) {
@@ -276,6 +497,97 @@ TEST_F(FlipViewRendererTest, ACaptureIsWrittenInFiveSixFiveColour) {
     }
     std::filesystem::remove(path);
 }
+
+// A coin at rest on the game's floor, stepped by the physics at each step length the game
+// uses, and the frame the view builds of it: the coin's mesh, placed by the transform the
+// frame draws it with, reaches no lower than the floor's surface.
+struct RestCase {
+    const char* name;
+    float step;
+    bool onEdge;
+    // Fast forward also runs the game 3.6 times as fast.
+    float timeScale = 1.0f;
+};
+void PrintTo(const RestCase& rest, std::ostream* out) { *out << rest.name; }
+
+class FlipViewRestTest : public engine::test::EngineTest,
+                         public ::testing::WithParamInterface<RestCase> {
+  protected:
+    static void SetUpTestSuite() {
+        // Plain CPU data until a frame is drawn: no GL needed to read where it draws.
+        view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+    }
+    static void TearDownTestSuite() { view.reset(); }
+
+    void SetUp() override {
+        app.SetPhysics(&physics);
+        engine::scene::Object* floor = Make("Floor");
+        auto* plane = floor->AddComponent<engine::physics::PlaneCollider>();
+        const game::flip::FloorTuning floorTuning = game::flip::FloorTuning::Load();
+        plane->SetMaterial(floorTuning.material);
+        plane->SetRollingFriction(floorTuning.rollingFriction);
+    }
+
+    // The lowest point of the coin's mesh as the frame places it, and the floor's height.
+    std::pair<float, float> LowestPointAndFloor() {
+        const engine::render::RenderFrame& frame = view->BuildFrame(VIEWPORT);
+        const engine::render::Mesh& coinMesh = *view->coinLook().mesh;
+        float lowest = std::numeric_limits<float>::max();
+        float floorY = std::numeric_limits<float>::lowest();
+        int coins = 0;
+        for (const engine::render::RenderItem& item : frame.items) {
+            if (item.mesh == &coinMesh) {
+                ++coins;
+                for (const engine::render::Vertex& v : coinMesh.Vertices())
+                    lowest = std::min(lowest, (item.transform * glm::vec4(v.position, 1.0f)).y);
+            } else if (item.material && item.material->ShaderName() == "Standard") {
+                // The floor: a plane at its transform's height.
+                floorY = item.transform[3].y;
+            }
+        }
+        EXPECT_EQ(coins, 1);
+        return {lowest, floorY};
+    }
+
+    engine::physics::PhysicsScene physics;
+    static inline std::unique_ptr<FlipViewRenderer> view;
+};
+
+TEST_P(FlipViewRestTest, TheRestingCoinIsDrawnWhollyAboveTheFloor) {
+    const RestCase rest = GetParam();
+    engine::core::Time::SetFixedDeltaTime(rest.step);
+    engine::core::Time::SetTimeScale(rest.timeScale);
+    const game::flip::CoinBodyTuning tuning = game::flip::CoinBodyTuning::Load();
+    // Dropped from a millimetre above where it would rest: on its edge (its face upright,
+    // looking along +z) or flat.
+    const float restHeight = rest.onEdge ? 0.5f * tuning.diameter : 0.5f * tuning.thickness;
+    const glm::quat pose = rest.onEdge ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : FaceUp(true);
+    engine::scene::Object* coin =
+        game::flip::CreateCoinBody(tuning, {0.0f, restHeight + 0.05f, 0.0f}, pose);
+    ASSERT_NE(coin, nullptr);
+
+    float worst = std::numeric_limits<float>::max();
+    for (int frame = 0; frame < 120; ++frame) {
+        app.runFrames(1);
+        const auto [lowest, floorY] = LowestPointAndFloor();
+        worst = std::min(worst, lowest - floorY);
+    }
+    // Within a fiftieth of a millimetre, and still standing as it was put down.
+    EXPECT_GT(worst, -0.001f) << "the coin's centre is at " << coin->transform().position().y
+                              << ", its lowest point " << worst << " from the floor";
+    const glm::vec3 normal = coin->transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(std::abs(normal.y), rest.onEdge ? 0.0f : 1.0f, 0.01f) << "the coin fell over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepLengths, FlipViewRestTest,
+    ::testing::Values(RestCase{"OnItsEdgeAtTheNormalStep", 0.002f, true},
+                      RestCase{"OnItsEdgeInFastForward", 0.006f, true, 3.6f},
+                      RestCase{"OnItsEdgeAtLowPhysicsQuality", 0.02f, true},
+                      RestCase{"FlatAtTheNormalStep", 0.002f, false},
+                      RestCase{"FlatInFastForward", 0.006f, false, 3.6f},
+                      RestCase{"FlatAtLowPhysicsQuality", 0.02f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlipViewCapturePath, NamesTheDateAndTheTwelveHourTime) {
     setenv("TZ", "UTC", 1);
