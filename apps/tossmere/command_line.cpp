@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/platform/window.h"
+
 namespace apps::tossmere {
 namespace {
 
@@ -63,7 +65,11 @@ std::string UsageText() {
            "                         (without a script: once the coin is ready)\n"
            "  --shot-at SECONDS FILE write a PNG at that time of the session (repeatable)\n"
            "  --seed N               seed of the game's random source\n"
-           "  --size WxH             window size (headless: picture size, default 1080x1920)\n"
+           "  --size WxH             window size, shrunk to fit the display keeping its shape\n"
+           "                         (headless: picture size, at most " +
+           std::to_string(engine::platform::Window::maxOffscreenSide) +
+           " a side;\n"
+           "                         default 1080x1920)\n"
            "  --quality high|low     detail of the generated coin, table and room\n"
            "  --fps N                hold N frames per second (headless: frames of 1/N s)\n";
 }

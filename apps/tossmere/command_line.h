@@ -34,7 +34,8 @@ struct CommandLine {
     std::vector<TimedShot> shots;
     std::optional<std::uint64_t> seed;
     /// Window size in screen coordinates (headless: the picture's size); 0 x 0 fits the
-    /// desktop (headless: 1080 x 1920).
+    /// desktop (headless: 1080 x 1920). The window shrinks a size that does not fit the
+    /// desktop, or headless the largest surface, keeping its shape.
     glm::ivec2 size{0, 0};
     /// Detail of the generated look: true for the cheapest.
     bool lowQuality = false;

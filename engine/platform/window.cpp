@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include <glm/common.hpp>
 
 #include "engine/core/log.h"
 #include "engine/platform/display.h"
@@ -15,6 +18,28 @@ namespace {
 constexpr int HEADLESS_WIDTH = 1080;
 constexpr int HEADLESS_HEIGHT = 1920;
 
+// The share of each side of the usable desktop a window is given when it must be fitted:
+// room for the title bar and borders the usable bounds leave out.
+constexpr int FIT_PERCENT = 90;
+
+// The largest size of asked's shape within room (each side at least 1).
+glm::ivec2 ShrinkInto(glm::ivec2 asked, glm::ivec2 room) {
+    // asked.x / asked.y against room.x / room.y, in integers: the narrower limit wins.
+    const std::int64_t wideness = std::int64_t{asked.x} * room.y;
+    const std::int64_t roomWideness = std::int64_t{room.x} * asked.y;
+    glm::ivec2 fitted;
+    if (wideness >= roomWideness) {
+        fitted = {room.x, static_cast<int>(std::int64_t{asked.y} * room.x / asked.x)};
+    } else {
+        fitted = {static_cast<int>(std::int64_t{asked.x} * room.y / asked.y), room.y};
+    }
+    return glm::max(fitted, glm::ivec2(1));
+}
+
+std::string SizeText(glm::ivec2 size) {
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
 std::string SdlError() {
     return SDL_GetError();
 }
@@ -22,13 +47,27 @@ std::string SdlError() {
 }  // namespace
 
 glm::ivec2 Window::FitPortrait(glm::ivec2 desktop) {
-    int height = std::max(320, desktop.y * 9 / 10);
+    int height = std::max(320, desktop.y * FIT_PERCENT / 100);
     int width = height * 9 / 16;
     if (width > desktop.x && desktop.x > 0) {
-        width = desktop.x * 9 / 10;
+        width = desktop.x * FIT_PERCENT / 100;
         height = width * 16 / 9;
     }
     return {width, height};
+}
+
+glm::ivec2 Window::FitAsked(glm::ivec2 asked, glm::ivec2 desktop) {
+    if (asked.x <= 0 || asked.y <= 0 || desktop.x <= 0 || desktop.y <= 0)
+        return asked;
+    if (asked.x <= desktop.x && asked.y <= desktop.y)
+        return asked;
+    return ShrinkInto(asked, desktop * FIT_PERCENT / 100);
+}
+
+glm::ivec2 Window::FitOffscreen(glm::ivec2 asked) {
+    if (asked.x <= maxOffscreenSide && asked.y <= maxOffscreenSide)
+        return asked;
+    return ShrinkInto(asked, glm::ivec2(maxOffscreenSide));
 }
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
@@ -55,16 +94,37 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    glm::ivec2 size{settings.width, settings.height};
-    if (size.x <= 0 || size.y <= 0) {
-        if (settings.headless) {
-            size = {HEADLESS_WIDTH, HEADLESS_HEIGHT};
+    const glm::ivec2 asked{settings.width, settings.height};
+    const bool sizeAsked = asked.x > 0 && asked.y > 0;
+    glm::ivec2 size = asked;
+    if (settings.headless) {
+        // Headless there is no display to fit, only memory: the game takes about 70 bytes a
+        // pixel (at 4x multisampling: half-float colour and depth per sample, the resolved and
+        // display copies, the post-effect chain; 390 MB at 1080 x 1920, 830 MB at 2160 x 3840),
+        // so 8192 x 8192 would need 4.7 GB where the bound needs 1.4 GB and still holds a
+        // 2160 x 3840 phone screen.
+        size = sizeAsked ? FitOffscreen(asked) : glm::ivec2{HEADLESS_WIDTH, HEADLESS_HEIGHT};
+        if (size != asked && sizeAsked) {
+            core::LogWarning("Window: offscreen surface " + SizeText(asked) + " is larger than " +
+                             std::to_string(maxOffscreenSide) + " pixels a side; using " +
+                             SizeText(size));
+        }
+    } else {
+        SDL_Rect usable{0, 0, 0, 0};
+        const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (!known)
+            core::LogWarning("Window: desktop size unknown: " + SdlError());
+        // An unknown desktop keeps an asked size as it is: there is nothing to fit it to.
+        const glm::ivec2 desktop = known ? glm::ivec2{usable.w, usable.h} : glm::ivec2{0, 0};
+        if (!sizeAsked) {
+            size = FitPortrait(known ? desktop : glm::ivec2{HEADLESS_WIDTH, HEADLESS_HEIGHT});
         } else {
-            SDL_Rect usable{0, 0, HEADLESS_WIDTH, HEADLESS_HEIGHT};
-            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-                core::LogWarning("Window: desktop size unknown: " + SdlError());
+            size = FitAsked(asked, desktop);
+            if (size != asked) {
+                core::LogWarning("Window: window " + SizeText(asked) +
+                                 " does not fit the display (" + SizeText(desktop) +
+                                 " usable); using " + SizeText(size));
             }
-            size = FitPortrait({usable.w, usable.h});
         }
     }
 
@@ -95,8 +155,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     }
     SDL_GL_MakeCurrent(result->window, static_cast<SDL_GLContext>(result->context));
     result->SetVSync(settings.vsync);
-    core::LogInfo("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) + " on " +
-                  SDL_GetCurrentVideoDriver() + ", " + result->ContextDescription());
+    core::LogInfo("Window: " + SizeText(size) + " on " + SDL_GetCurrentVideoDriver() + ", " +
+                  result->ContextDescription());
     return result;
 }
 

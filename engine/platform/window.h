@@ -20,6 +20,8 @@ struct DisplayMode;
 struct WindowSettings {
     std::string title = "Tossmere";
     /// Size in screen coordinates; 0 for either picks a portrait window that fits the desktop.
+    /// A size that does not fit the desktop is shrunk to fit it, keeping its shape (FitAsked);
+    /// headless, to fit the largest offscreen surface (FitOffscreen).
     int width = 0;
     int height = 0;
     bool resizable = true;
@@ -40,6 +42,15 @@ class Window {
     static std::unique_ptr<Window> Create(const WindowSettings& settings);
     /// The portrait size that fits a desktop of usable size desktop (9:16, 90% of its height).
     static glm::ivec2 FitPortrait(glm::ivec2 desktop);
+    /// The window a size asked for gets on a desktop of usable size desktop: asked itself when
+    /// it fits, else the largest size of asked's shape within the room FitPortrait leaves (90%
+    /// of each side). A desktop of unknown size (a side of 0) keeps asked.
+    static glm::ivec2 FitAsked(glm::ivec2 asked, glm::ivec2 desktop);
+    /// The largest side of a headless window's offscreen surface.
+    static constexpr int maxOffscreenSide = 4096;
+    /// The offscreen surface a headless window asked to be asked gets: asked itself, or, when a
+    /// side passes maxOffscreenSide, the largest size of asked's shape within that square.
+    static glm::ivec2 FitOffscreen(glm::ivec2 asked);
 
     ~Window();
     Window(const Window&) = delete;

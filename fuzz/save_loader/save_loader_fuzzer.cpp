@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the save loader as the save file. Whatever the bytes, the load
-// must not crash, must leave a record in GameData, and that record must be usable: a flip
-// is counted, it saves, the saved file loads again without complaint, and saving it once
-// more writes the very same text.
+// must not crash, must leave a record in GameData with no negative count, and that record
+// must be usable: a flip is counted, it saves, the saved file loads again without
+// complaint (no negative count or unknown member to remark on, since the writer writes
+// neither), and saving it once more writes the very same text.
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 using engine::platform::DataFolder;
 using game::state::GameData;
+using game::state::SaveData;
 using game::state::SaveDataJson;
 using game::state::SaveDataManager;
 
@@ -30,6 +32,19 @@ std::string folder;
 [[noreturn]] void Fail(const char* what, const engine::core::LogCapture& log) {
     std::fprintf(stderr, "fuzz_save_loader: %s\nlog:\n%s\n", what, log.Text().c_str());
     std::abort();
+}
+
+bool AnyCountNegative(const SaveData& record) {
+    if (record.totalFlips < 0 || record.totalHeads < 0 || record.totalTails < 0 ||
+        record.mostHeadsInARow < 0 || record.mostTailsInARow < 0 || record.coinsOwned < 0 ||
+        record.totalPlaytime < 0 || record.totalIdleTime < 0) {
+        return true;
+    }
+    for (const auto& [id, coin] : record.individualCoinData.Entries()) {
+        if (coin.timesHeads < 0 || coin.timesTails < 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -62,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveDataManager::LoadGameData();
     if (!SaveDataManager::saveDataLoaded || !GameData::saveData)
         Fail("no record after a load", log);
+    if (AnyCountNegative(*GameData::saveData))
+        Fail("a negative count was loaded", log);
+    if (log.Lines().size() > static_cast<std::size_t>(SaveDataJson::maxNotes) + 8)
+        Fail("one load wrote more log lines than its remarks may", log);
 
     GameData::curCoinID = size % 2 == 0 ? "" : "fuzz_coin";
     SaveDataManager::AddCoinFlipped(size % 3 == 0);
@@ -74,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveDataManager::LoadGameData();
     if (log.Contains("INVALID DATA") || !GameData::saveData)
         Fail("a saved record does not load", log);
+    if (log.Contains("cannot be negative") || log.Contains("not one this version knows") ||
+        log.Contains("the save file has no") || log.Contains("more than once"))
+        Fail("a saved record loads with a remark on its form", log);
     if (SaveDataJson::ToJson(*GameData::saveData) != saved)
         Fail("a reloaded record differs", log);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
@@ -93,11 +94,14 @@ void SaveDataManager::LoadGameData() {
     }
     auto record = std::make_unique<SaveData>();
     std::string error;
-    if (!SaveDataJson::Parse(decoded.text, *record, error)) {
+    std::vector<SaveDataJson::Note> notes;
+    if (!SaveDataJson::Parse(decoded.text, *record, error, &notes)) {
         engine::core::LogError(error);
         ReplaceUnreadable(path);
         return;
     }
+    for (const SaveDataJson::Note& note : notes)
+        engine::core::Log(note.level, "SaveDataManager: " + note.text);
     GameData::saveData = std::move(record);
     saveDataLoaded = true;
 }

@@ -54,12 +54,13 @@ TEST(SaveDataJsonTest, EveryFiniteFloatReadsBackBitForBit) {
         if (!std::isfinite(value))
             continue;
         ++checked;
-        std::string text = "{\"totalIdleTime\":";
+        // highestFlip keeps any float; the times read a negative value as 0.
+        std::string text = "{\"highestFlip\":";
         SaveDataJson::AppendFloat(text, value);
         text += '}';
         SaveData back;
         ASSERT_TRUE(SaveDataJson::Parse(text, back, error)) << error;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(back.totalIdleTime),
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(back.highestFlip),
                   std::bit_cast<std::uint32_t>(value))
             << "wrote " << text;
     }

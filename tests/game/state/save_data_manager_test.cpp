@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "game/state/game_data.h"
 #include "game/state/save_data_json.h"
@@ -295,6 +298,268 @@ TEST_F(SaveDataManagerTest, CountsStopAtTheLargestInt) {
     SaveDataManager::LoadGameData();
     EXPECT_EQ(log.Count("INVALID DATA"), 0) << log.Text();
     EXPECT_EQ(GameData::saveData->totalHeads, std::numeric_limits<std::int32_t>::max());
+}
+
+// [SECTION] Records that load with a remark
+
+// Twelve flips of two coins, every count agreeing with the others and with the histories.
+constexpr std::string_view twelveFlipsText =
+    R"({"totalFlips":12,"totalHeads":7,"totalTails":5,"mostHeadsInARow":3,"mostTailsInARow":2,)"
+    R"("highestFlip":0.0,"coinsOwned":0,"totalPlaytime":61.5,"totalIdleTime":3.0,)"
+    R"("latestAckSeq":-1,"flipHistory":[true,true,false,true,false,true,false,true,true,false,)"
+    R"(false,true],"individualCoinData":{"keys":["gbr_pound","usa_washington_quarter"],)"
+    R"("values":[{"timesHeads":4,"timesTails":2,"flipHistory":[true,true,false,true,false,true]},)"
+    R"({"timesHeads":3,"timesTails":3,"flipHistory":[false,true,true,false,false,true]}]},)"
+    R"("seenAfterAckSeq":[]})";
+
+// twelveFlipsText with its first from replaced by to.
+std::string TwelveFlipsWith(std::string_view from, std::string_view to) {
+    std::string text(twelveFlipsText);
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct ExpectedLine {
+    engine::core::LogLevel level;
+    const char* text;
+};
+
+// A file that loads with remarks: twelveFlipsText with fileFrom replaced by fileTo must load
+// as twelveFlipsText with loadedFrom replaced by loadedTo (empty: as the file says), and
+// log exactly the lines given (beyond them, nothing at information level or above).
+struct RemarkedFile {
+    const char* name;
+    const char* fileFrom;
+    const char* fileTo;
+    const char* loadedFrom;
+    const char* loadedTo;
+    std::vector<ExpectedLine> lines;
+};
+
+void PrintTo(const RemarkedFile& file, std::ostream* out) {
+    *out << file.name << ": " << file.fileFrom << " -> " << file.fileTo;
+}
+
+class RemarkedSaveFileTest : public StateTest,
+                             public ::testing::WithParamInterface<RemarkedFile> {};
+
+constexpr auto INFO = engine::core::LogLevel::INFO;
+constexpr auto WARNING = engine::core::LogLevel::WARNING;
+
+TEST_P(RemarkedSaveFileTest, LoadsWithItsRemarksAndNoDataLostBeyondThem) {
+    const RemarkedFile& file = GetParam();
+    const std::string fileText = TwelveFlipsWith(file.fileFrom, file.fileTo);
+    folder.Write("saveData_v2.dat", Prefixed(fileText));
+    SaveDataManager::LoadGameData();
+    ASSERT_TRUE(SaveDataManager::saveDataLoaded);
+    ASSERT_NE(GameData::saveData, nullptr);
+
+    SaveData expected;
+    std::string error;
+    const std::string expectedText = *file.loadedFrom == '\0'
+                                         ? std::string(twelveFlipsText)
+                                         : TwelveFlipsWith(file.loadedFrom, file.loadedTo);
+    ASSERT_TRUE(SaveDataJson::Parse(expectedText, expected, error)) << error;
+    EXPECT_EQ(SaveDataJson::ToJson(*GameData::saveData), SaveDataJson::ToJson(expected));
+    // Loading alone writes nothing: the file stays as it was until the next change.
+    EXPECT_EQ(SaveFileBytes(), Prefixed(fileText));
+
+    std::vector<engine::core::LogLine> remarks;
+    for (const auto& line : log.Lines()) {
+        if (line.level >= INFO)
+            remarks.push_back(line);
+    }
+    for (const ExpectedLine& want : file.lines) {
+        const auto found = std::find_if(remarks.begin(), remarks.end(), [&](const auto& line) {
+            return line.level == want.level && line.text.find(want.text) != std::string::npos &&
+                   line.text.starts_with("SaveDataManager: ");
+        });
+        EXPECT_NE(found, remarks.end()) << "no line at level " << static_cast<int>(want.level)
+                                        << " with: " << want.text << "\nlog:\n"
+                                        << log.Text();
+    }
+    EXPECT_EQ(remarks.size(), file.lines.size()) << log.Text();
+}
+
+// One case to a paragraph reads better than one argument to a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemarkedSaveFileTest,
+    ::testing::Values(
+        RemarkedFile{"NegativeTotalFlips", R"("totalFlips":12)", R"("totalFlips":-5)",
+                     R"("totalFlips":12)", R"("totalFlips":0)",
+                     {{WARNING, "totalFlips is -5 in the save file; it cannot be negative"},
+                      {WARNING, "totalHeads 7 + totalTails 5 = 12 but totalFlips is 0"},
+                      {WARNING, "flipHistory holds 12 results, 7 of them heads, but totalFlips "
+                                "is 0 and totalHeads 7"}}},
+        RemarkedFile{"NegativeTotalHeads", R"("totalHeads":7)", R"("totalHeads":-7)",
+                     R"("totalHeads":7)", R"("totalHeads":0)",
+                     {{WARNING, "totalHeads is -7 "},
+                      {WARNING, "totalHeads 0 + totalTails 5 = 5 but totalFlips is 12"},
+                      {WARNING, "7 of them heads, but totalFlips is 12 and totalHeads 0"},
+                      {WARNING, "the coins' counts add up to 7 heads and 5 tails but totalHeads "
+                                "is 0 and totalTails 5"}}},
+        RemarkedFile{"NegativeTotalTails", R"("totalTails":5)", R"("totalTails":-1)",
+                     R"("totalTails":5)", R"("totalTails":0)",
+                     {{WARNING, "totalTails is -1 "},
+                      {WARNING, "totalHeads 7 + totalTails 0 = 7 but totalFlips is 12"},
+                      {WARNING, "add up to 7 heads and 5 tails but totalHeads is 7 and "
+                                "totalTails 0"}}},
+        RemarkedFile{"NegativeHeadsStreak", R"("mostHeadsInARow":3)", R"("mostHeadsInARow":-3)",
+                     R"("mostHeadsInARow":3)", R"("mostHeadsInARow":0)",
+                     {{WARNING, "mostHeadsInARow is -3 "}}},
+        RemarkedFile{"NegativeTailsStreak", R"("mostTailsInARow":2)",
+                     R"("mostTailsInARow":-2147483648)", R"("mostTailsInARow":2)",
+                     R"("mostTailsInARow":0)", {{WARNING, "mostTailsInARow is -2147483648 "}}},
+        RemarkedFile{"NegativeCoinsOwned", R"("coinsOwned":0)", R"("coinsOwned":-1)", "", "",
+                     {{WARNING, "coinsOwned is -1 "}}},
+        RemarkedFile{"NegativePlaytime", R"("totalPlaytime":61.5)", R"("totalPlaytime":-61.5)",
+                     R"("totalPlaytime":61.5)", R"("totalPlaytime":0.0)",
+                     {{WARNING, "totalPlaytime is -61.5 "}}},
+        RemarkedFile{"NegativeIdleTime", R"("totalIdleTime":3.0)", R"("totalIdleTime":-1e-3)",
+                     R"("totalIdleTime":3.0)", R"("totalIdleTime":0.0)",
+                     {{WARNING, "totalIdleTime is -0.001 "}}},
+        RemarkedFile{"NegativeCoinHeads", R"({"timesHeads":4)", R"({"timesHeads":-4)",
+                     R"({"timesHeads":4)", R"({"timesHeads":0)",
+                     {{WARNING, "timesHeads of coin 'gbr_pound' is -4 "},
+                      {WARNING, "coin 'gbr_pound' has timesHeads 0 and timesTails 2 but its "
+                                "flipHistory holds 6 results, 4 of them heads"},
+                      {WARNING, "the coins' counts add up to 3 heads and 5 tails"}}},
+        RemarkedFile{"NegativeCoinTails", R"("timesTails":3)", R"("timesTails":-3)",
+                     R"("timesTails":3)", R"("timesTails":0)",
+                     {{WARNING, "timesTails of coin 'usa_washington_quarter' is -3 "},
+                      {WARNING, "coin 'usa_washington_quarter' has timesHeads 3 and timesTails "
+                                "0 but its flipHistory holds 6 results, 3 of them heads"},
+                      {WARNING, "the coins' counts add up to 7 heads and 2 tails"}}},
+        // latestAckSeq is -1 when there is none; highestFlip is kept whatever it is.
+        RemarkedFile{"NegativeNumbersThatMayBe", R"("highestFlip":0.0,"coinsOwned":0)",
+                     R"("highestFlip":-2.5,"coinsOwned":0)", R"("highestFlip":0.0)",
+                     R"("highestFlip":-2.5)", {}},
+        RemarkedFile{"UnknownMember", R"("seenAfterAckSeq")",
+                     R"("future":{"level":[1,2]},"seenAfterAckSeq")", "", "",
+                     {{INFO, "the save file's member 'future' is not one this version knows; "
+                             "its value is ignored and not written back"}}},
+        RemarkedFile{"RenamedMember", R"("totalFlips":12)", R"("totalFlipCount":12)",
+                     R"("totalFlips":12)", R"("totalFlips":0)",
+                     {{INFO, "member 'totalFlipCount' is not one this version knows"},
+                      {INFO, "the save file has no totalFlips; it starts at the initial value"},
+                      {WARNING, "totalHeads 7 + totalTails 5 = 12 but totalFlips is 0"},
+                      {WARNING, "flipHistory holds 12 results"}}},
+        RemarkedFile{"RenamedMemberNearItsOldName", R"("mostHeadsInARow":3)",
+                     R"("MostHeadInARow":3)", R"("mostHeadsInARow":3)", R"("mostHeadsInARow":0)",
+                     {{INFO, "member 'MostHeadInARow' is not one this version knows (is it "
+                             "mostHeadsInARow, which the file lacks?)"},
+                      {INFO, "the save file has no mostHeadsInARow"}}},
+        RemarkedFile{"RenamedCoinMember", R"("timesTails":2)", R"("tails":2)",
+                     R"("timesTails":2)", R"("timesTails":0)",
+                     {{INFO, "a coin record's member 'tails' is not one this version knows"},
+                      {WARNING, "coin 'gbr_pound' has timesHeads 4 and timesTails 0"},
+                      {WARNING, "the coins' counts add up to 7 heads and 3 tails"}}},
+        RemarkedFile{"UnknownDictionaryMember", R"({"keys")", R"({"order":"added","keys")", "",
+                     "", {{INFO, "individualCoinData's member 'order' is not one"}}},
+        RemarkedFile{"MissingMembers", R"(,"coinsOwned":0,"totalPlaytime":61.5)", "",
+                     R"("totalPlaytime":61.5)", R"("totalPlaytime":0.0)",
+                     {{INFO, "the save file has no coinsOwned, totalPlaytime; they start at "
+                             "the initial value"}}},
+        RemarkedFile{"MemberTwice", R"("totalFlips":12)", R"("totalFlips":3,"totalFlips":12)",
+                     "", "",
+                     {{WARNING, "the save file holds totalFlips more than once; the last value "
+                                "counts"}}},
+        RemarkedFile{"TotalsThatDisagree", R"("totalHeads":7)", R"("totalHeads":9)",
+                     R"("totalHeads":7)", R"("totalHeads":9)",
+                     {{WARNING, "totalHeads 9 + totalTails 5 = 14 but totalFlips is 12; the "
+                                "counts are kept as they are"},
+                      {WARNING, "7 of them heads, but totalFlips is 12 and totalHeads 9"},
+                      {WARNING, "the coins' counts add up to 7 heads and 5 tails but totalHeads "
+                                "is 9"}}},
+        RemarkedFile{"HistoryCutShort", R"(false,true],"individualCoinData")",
+                     R"(false],"individualCoinData")", R"(false,true],"individualCoinData")",
+                     R"(false],"individualCoinData")",
+                     {{WARNING, "flipHistory holds 11 results, 6 of them heads, but totalFlips "
+                                "is 12 and totalHeads 7"}}}),
+    [](const ::testing::TestParamInfo<RemarkedFile>& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(SaveDataManagerTest, ANegativeTotalCountsOnFromZero) {
+    folder.Write("saveData_v2.dat",
+                 Prefixed(TwelveFlipsWith(R"("totalFlips":12)", R"("totalFlips":-5)")));
+    SaveDataManager::LoadGameData();
+    GameData::curCoinID = "gbr_pound";
+    SaveDataManager::AddCoinFlipped(true);
+    EXPECT_EQ(GameData::saveData->totalFlips, 1);
+    EXPECT_EQ(GameData::saveData->totalHeads, 8);
+
+    Restart();
+    log.Clear();
+    SaveDataManager::LoadGameData();
+    EXPECT_EQ(GameData::saveData->totalFlips, 1);
+    EXPECT_EQ(GameData::saveData->flipHistory.size(), 13u);
+    // The zero was written back, so the count is no longer remarked on; the disagreement
+    // with the other counts still is, as nothing rewrote them.
+    EXPECT_FALSE(log.Contains("cannot be negative")) << log.Text();
+    EXPECT_TRUE(log.Contains("totalHeads 8 + totalTails 5 = 13 but totalFlips is 1")) << log.Text();
+}
+
+TEST_F(SaveDataManagerTest, FilesTheGameWritesLoadWithoutRemarks) {
+    // The files the game has written, and the ones it writes now.
+    const std::string twoCoinsText =
+        R"({"totalFlips":3,"totalHeads":2,"totalTails":1,"mostHeadsInARow":2,"mostTailsInARow":1,)"
+        R"("highestFlip":1.5,"coinsOwned":0,"totalPlaytime":61.25,"totalIdleTime":3.0e-2,)"
+        R"("latestAckSeq":-1,"flipHistory":[true,false,true],"individualCoinData":{"keys":)"
+        R"(["gbr_pound","usa_washington_quarter"],"values":[{"timesHeads":1,"timesTails":1,)"
+        R"("flipHistory":[true,false]},{"timesHeads":1,"timesTails":0,"flipHistory":[true]}]},)"
+        R"("seenAfterAckSeq":["x\"y\u00e9"]})";
+    for (const std::string_view text :
+         {zeroRecordText, exampleText, twelveFlipsText, std::string_view(twoCoinsText)}) {
+        Restart();
+        log.Clear();
+        folder.Write("saveData_v2.dat", Prefixed(text));
+        SaveDataManager::LoadGameData();
+        EXPECT_EQ(log.Lines().size(), 0u) << text << "\n" << log.Text();
+    }
+
+    // A session as the flip scene plays it: streaks raised before each count, the
+    // statistics cleared in the middle of a heads streak (the scene's streak goes on, so the
+    // record streak can pass the heads counted since), and a second coin.
+    Restart();
+    SaveDataManager::LoadGameData();
+    int headsInARow = 0;
+    const auto flip = [&](bool heads) {
+        headsInARow = heads ? headsInARow + 1 : 0;
+        SaveData& record = *GameData::saveData;
+        record.mostHeadsInARow = std::max(record.mostHeadsInARow, headsInARow);
+        SaveDataManager::AddCoinFlipped(heads);
+    };
+    for (int i = 0; i < 5; ++i) flip(true);
+    SaveDataManager::ClearStats();
+    flip(true);
+    GameData::curCoinID = "gbr_pound";
+    flip(false);
+    flip(true);
+    EXPECT_GT(GameData::saveData->mostHeadsInARow, GameData::saveData->totalHeads);
+    Restart();
+    log.Clear();
+    SaveDataManager::LoadGameData();
+    EXPECT_EQ(GameData::saveData->totalFlips, 3);
+    EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
+}
+
+TEST_F(SaveDataManagerTest, AFileFullOfUnknownMembersStillShowsItsBadCount) {
+    std::string members;
+    for (int i = 0; i < 200; ++i)
+        members += "\"extra" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    folder.Write("saveData_v2.dat", Prefixed(TwelveFlipsWith(R"("mostTailsInARow":2)",
+                                                             members + R"("mostTailsInARow":-2)")));
+    SaveDataManager::LoadGameData();
+    EXPECT_EQ(GameData::saveData->mostTailsInARow, 0);
+    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(SaveDataJson::maxNotes)) << log.Text();
+    EXPECT_TRUE(log.Contains("mostTailsInARow is -2")) << log.Text();
+    EXPECT_TRUE(log.Contains("member 'extra0' is not one"));
+    EXPECT_TRUE(log.Contains("178 more remarks on the save file are left out (0 of them warnings)"))
+        << log.Text();
 }
 
 TEST_F(SaveDataManagerTest, OperationsBeforeALoadAreLoggedNotCounted) {
