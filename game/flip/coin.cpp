@@ -200,11 +200,12 @@ void Coin::FixedUpdate() {
             spinVolume = std::max(w / maxSpinAngularVel, v / maxSlideVel);
             spinSource.SetVolume(spinVolume);
             if (v <= stillSpeed) {
-                SetStatus(CoinStatus::IDLE);
+                // A slide that stops ends the flip like any other ending: the settle haptic
+                // and the closing reverb, with no fizzle over the slide's own sound.
                 collisionSource.Stop();
                 StopSpinSource();
-                if (HapticsManager* haptics = Haptics())
-                    haptics->IceSlideStopped();
+                finalFizzlePlayed = true;
+                Settle();
             } else if (isOnIce) {
                 if (HapticsManager* haptics = Haptics())
                     haptics->UpdateIceSlide(spinVolume);
@@ -264,6 +265,10 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
 
     if (a < tiltedBelow) {
         if (!spinLoopPlaying) {
+            // Rocked back up onto its edge after the fizzle: this is not the end yet, so the
+            // fizzle plays again when it comes down.
+            if (status == CoinStatus::FIZZLING)
+                finalFizzlePlayed = false;
             if (wobblePlaying)
                 collisionSource.Stop();
             PlayLoop(spinSource, audio ? CoinAudio::RandomClip(audio->spins, "spins") : nullptr);
@@ -319,10 +324,17 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
         }
     }
 
-    if (!finalFizzlePlayed && a > tiltedBelow && w < fizzleAngularSpeed &&
-        stayTime > fizzleStayTime) {
+    // Still means what the flip watch's rest check means, so the coin settles in the step
+    // the flip is revealed. A flat coin that comes to rest before the fizzle's conditions
+    // held (a contact shorter than fizzleStayTime) fizzles then.
+    const bool still = w <= stillAngularSpeed && v <= stillSpeed;
+    if (!finalFizzlePlayed && a > tiltedBelow &&
+        ((w < fizzleAngularSpeed && stayTime > fizzleStayTime) || still)) {
         if (status != CoinStatus::SLIDING) {
-            collisionSource.Stop();
+            // The wobble's clip runs on into the fizzle (its last strikes are the coin's
+            // last rattle); anything else on the source ends here.
+            if (!wobblePlaying)
+                collisionSource.Stop();
             PlayOnce(collisionSource,
                      audio ? CoinAudio::RandomClip(audio->fizzles, "fizzles") : nullptr);
             if (HapticsManager* haptics = Haptics())
@@ -331,16 +343,9 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
         finalFizzlePlayed = true;
         SetStatus(CoinStatus::FIZZLING);
     }
-    if (finalFizzlePlayed && (status == CoinStatus::FIZZLING || status == CoinStatus::SLIDING) &&
-        w <= stillAngularSpeed && v < stillSpeed) {
-        SetStatus(CoinStatus::IDLE);
-        if (HapticsManager* haptics = Haptics()) {
-            haptics->IceSlideStopped();
-            haptics->CoinSettled();
-        }
-        StopRoutine(fadeOutRoutine);
-        fadeOutRoutine = StartRoutine(FinalFadeOut());
-    }
+    if (finalFizzlePlayed && status != CoinStatus::IDLE && status != CoinStatus::AIRBORNE &&
+        a > tiltedBelow && still)
+        Settle();
 
     SetShading(d, a);
 }
@@ -382,6 +387,16 @@ void Coin::SetShading(float d, float a) {
 }
 
 // [SECTION] final fade-out
+
+void Coin::Settle() {
+    SetStatus(CoinStatus::IDLE);
+    if (HapticsManager* haptics = Haptics()) {
+        haptics->IceSlideStopped();
+        haptics->CoinSettled();
+    }
+    StopRoutine(fadeOutRoutine);
+    fadeOutRoutine = StartRoutine(FinalFadeOut());
+}
 
 engine::routine::Routine Coin::FinalFadeOut() {
     wobblePlaying = false;

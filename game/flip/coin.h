@@ -60,19 +60,21 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     static constexpr float maxAO = 0.65f;
 
     // Thresholds of the contact classification. a is |forward · up|: 1 flat, 0 on the edge.
+    // Tunables of the coin file ("coin.tiltedBelow", ...), whose comments say how each was
+    // measured in this world; the defaults are those values.
     /// Below this a the coin stands tilted (spins on its edge).
-    static constexpr float tiltedBelow = 0.85f;
+    float tiltedBelow = 0.85f;
     /// Above this a the coin lies flat enough to slide.
-    static constexpr float flatAbove = 0.995f;
+    float flatAbove = 0.995f;
     /// Linear (units/s) or angular (rad/s) speeds above which a flat coin slides.
-    static constexpr float slideSpeed = 1.5f;
-    static constexpr float slideAngularSpeed = 18.0f;
+    float slideSpeed = 1.5f;
+    float slideAngularSpeed = 18.0f;
     /// Angular speed under which the closing fizzle may start, after this long in contact.
-    static constexpr float fizzleAngularSpeed = 5.5f;
-    static constexpr float fizzleStayTime = 0.04f;
+    float fizzleAngularSpeed = 0.5f;
+    float fizzleStayTime = 0.04f;
     /// Speeds at or under which the coin counts as still (the final settle).
-    static constexpr float stillAngularSpeed = 0.01f;
-    static constexpr float stillSpeed = 0.01f;
+    float stillAngularSpeed = 0.01f;
+    float stillSpeed = 0.01f;
     /// Impacts closer than this many physics steps make one sound.
     static constexpr std::int32_t impactSoundSteps = 8;
     /// Relative contact speeds above which an impact has level 4, 3, 2, 1.
@@ -211,6 +213,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
 
   private:
     engine::routine::Routine FinalFadeOut();
+    // At rest on the floor: status IDLE, the settle haptic and the final fade-out with its
+    // reverb. The one way every flip ends.
+    void Settle();
     engine::routine::Routine InspectMovement(bool active);
     engine::routine::Routine MoveToSide(bool physicalHeads);
 

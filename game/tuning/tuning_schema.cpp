@@ -53,6 +53,16 @@ constexpr KeySpec kSchema[] = {
     {"coin.txt", "coin.maxRollAngularVel", K::FLOAT, 0.1, 500},
     {"coin.txt", "coin.maxSlideVel", K::FLOAT, 0.1, 100},
     {"coin.txt", "coin.isVerbose", K::BOOL},
+    // |face normal . up| limits: 0 on the edge, 1 flat; tilted must stay below flat.
+    {"coin.txt", "coin.tiltedBelow", K::FLOAT, 0.05, 0.99},
+    {"coin.txt", "coin.flatAbove", K::FLOAT, 0.5, 1},
+    // Speeds (units/s, rad/s) of the statuses; the still speeds at 0 would never settle.
+    {"coin.txt", "coin.slideSpeed", K::FLOAT, 0, 100},
+    {"coin.txt", "coin.slideAngularSpeed", K::FLOAT, 0, 1000},
+    {"coin.txt", "coin.fizzleAngularSpeed", K::FLOAT, 0.01, 100},
+    {"coin.txt", "coin.fizzleStayTime", K::FLOAT, 0, 2},
+    {"coin.txt", "coin.stillAngularSpeed", K::FLOAT, 0.0001, 1},
+    {"coin.txt", "coin.stillSpeed", K::FLOAT, 0.0001, 1},
     {"coin.txt", "floor.dynamicFriction", K::FLOAT, 0, 2},
     {"coin.txt", "floor.staticFriction", K::FLOAT, 0, 2},
     {"coin.txt", "floor.bounciness", K::FLOAT, 0, 1},
