@@ -434,7 +434,7 @@ void Coin::SetInspectMode(bool active) {
             rb->SetAngularDrag(inspectAngularDamping);
         savedRot = Rotation();
         savedPosition = Position();
-        targetPos = savedPosition + glm::vec3(0.0f, inspectLift, 0.0f);
+        targetPos = savedPosition + glm::vec3(0.0f, InspectLift(), 0.0f);
         if (CoinSceneManager* manager = CoinSceneManager::instance)
             manager->isFlipReady = false;
         inspectMode = true;
@@ -571,6 +571,39 @@ engine::routine::Routine Coin::MoveToSide(bool physicalHeads) {
 }
 
 // [SECTION] sides, floor and body access
+
+float Coin::BoundingRadius() const {
+    const glm::vec3 scale = transform().lossyScale();
+    const float r = 0.5f * referenceDiameter * std::max(scale.x, scale.y);
+    const float halfThickness = 0.5f * referenceThickness * scale.z;
+    return std::sqrt(r * r + halfThickness * halfThickness);
+}
+
+float Coin::InspectLift() const {
+    // Lying flat, the centre is half a thickness above the floor.
+    const float halfThickness = 0.5f * referenceThickness * transform().lossyScale().z;
+    return std::max(0.0f, BoundingRadius() - halfThickness) + inspectClearance;
+}
+
+glm::vec3 Coin::ReadingUp() const {
+    // The faces' images read upright toward local -y, seen from outside either face; the
+    // heads face of a model turned round runs the other way.
+    const bool physicalHeads = glm::dot(Rotation() * engine::core::FORWARD, UP) > 0.0f;
+    const float sign = (orientation && physicalHeads) ? 1.0f : -1.0f;
+    glm::vec3 up = Rotation() * glm::vec3(0.0f, sign, 0.0f);
+    up.y = 0.0f;
+    const float length = glm::length(up);
+    // On its edge the image's up is vertical and there is no reading direction: the
+    // coin's facing is the best guess.
+    if (length < 1e-4f)
+        return engine::core::TurnAboutVertical(engine::core::FORWARD, engine::core::Yaw(Rotation()));
+    return up / length;
+}
+
+float Coin::ReadingYaw() const {
+    const glm::vec3 up = ReadingUp();
+    return Mathf::Repeat(glm::degrees(std::atan2(up.x, up.z)), 360.0f);
+}
 
 bool Coin::IsHeadsUp() const {
     const bool faceUp = glm::dot(Rotation() * engine::core::FORWARD, UP) > 0.0f;

@@ -89,8 +89,10 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// A coin below this height fell through the floor; it is put back at recoveryHeight.
     static constexpr float fellThroughHeight = -1.0f;
     static constexpr float recoveryHeight = 1.0f;
-    /// The inspected coin is lifted this far and its movement takes 1 / rate seconds.
-    static constexpr float inspectLift = 0.25f;
+    /// The inspected coin is lifted until its bounding sphere clears the floor by this much
+    /// (world units), so that no spin of the finger takes any of it into the table; its
+    /// movement takes 1 / rate seconds.
+    static constexpr float inspectClearance = 0.05f;
     static constexpr float inspectMoveRate = 10.0f;
     /// Angular damping while inspected (the finger's spin slows down) and in play.
     static constexpr float inspectAngularDamping = 1.5f;
@@ -141,6 +143,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     float maxRollAngularVel = 9.0f;
     /// Linear speed (units/s) at which the slide sound is at full volume.
     float maxSlideVel = 3.0f;
+    /// Diameter and thickness of the body at scale 1 (world units): the coin template's.
+    float referenceDiameter = 1.213f;
+    float referenceThickness = 0.0875f;
     /// Physics steps since the last impact sound.
     std::int32_t framesSinceLastCollision = 0;
     /// The coin is in (or entering) inspection.
@@ -170,6 +175,18 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// The coin's surface material, whose occlusion the shading sets (none until the
     /// renderer gives the body one).
     std::shared_ptr<engine::render::Material> coinMaterial;
+
+    /// Radius of the sphere round the coin body (rim and faces) at its current scale.
+    float BoundingRadius() const;
+    /// How far inspection lifts the coin from where it lies: its bounding sphere then
+    /// clears the floor by inspectClearance at any spin.
+    float InspectLift() const;
+    /// The horizontal direction (unit, y = 0) toward the top of the face that is up, as it
+    /// reads to someone looking down at the coin lying flat. A camera whose yaw looks along
+    /// it reads the face upright.
+    glm::vec3 ReadingUp() const;
+    /// The yaw (degrees, in [0, 360)) of ReadingUp: the camera angle that reads the face up.
+    float ReadingYaw() const;
 
     /// Launch: the flick sound and haptic by strength, the air whir, status AIRBORNE.
     void Flick(float strengthParam);

@@ -11,6 +11,7 @@
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
@@ -210,10 +211,33 @@ void CoinCamera::StateSwitch(glm::vec3 tracked) {
     lastTargetY = tracked.y;
 }
 
+float CoinCamera::CoinViewFitHeight(float aspect) const {
+    float radius = 0.5f * 1.213f * CoinScale();
+    if (engine::scene::Object* body = coin.Get()) {
+        if (const Coin* c = body->GetComponent<Coin>())
+            radius = c->BoundingRadius();
+    }
+    // The narrower half-angle: across the screen in portrait, up and down in landscape.
+    float halfTan = std::tan(glm::radians(0.5f * lensFieldOfView));
+    if (aspect > 0.0f && aspect < 1.0f)
+        halfTan *= aspect;
+    const float sine = halfTan / std::sqrt(1.0f + halfTan * halfTan);
+    const float fit = coinViewMargin * radius / sine;
+    // Also at least the sphere's radius past the near plane.
+    return std::max(fit, radius + coinViewMargin * lensNearClip);
+}
+
 void CoinCamera::CoinSelectView(float dt, glm::vec3 tracked) {
-    float height = tracked.y + CoinScale() + menuHeight * static_cast<float>(menuLevel);
+    // Above the coin by its scale (plus the recording zoom), but never so low that a big
+    // coin spun by the finger reaches past the edge of the view or the near plane.
+    float above = CoinScale();
     if (CoinSceneManager::instance && CoinSceneManager::instance->recMode)
-        height += recZoom;
+        above += recZoom;
+    const glm::ivec2 screen = engine::input::Input::screenSize();
+    const float aspect =
+        screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;
+    above = std::max(above, CoinViewFitHeight(aspect));
+    const float height = tracked.y + above + menuHeight * static_cast<float>(menuLevel);
     currentDistance =
         Mathf::Ease(currentDistance, kMinDistance, kCoinViewDistanceFactor * distanceDamping, dt);
     currentDistance = std::max(currentDistance, kMinDistance);

@@ -46,6 +46,15 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     /// "introCameraTracker.".
     static constexpr const char* TUNING_FILE = "coin_camera.txt";
 
+    /// The lens the flip view is drawn with: vertical field of view in degrees and the near
+    /// clip distance in world units. The coin view keeps the whole coin inside it; the flip
+    /// view's renderer draws with these (its test checks they agree).
+    static constexpr float lensFieldOfView = 50.0f;
+    static constexpr float lensNearClip = 0.05f;
+    /// The coin view keeps this share of the narrower half of the view round the coin's
+    /// bounding sphere free, so a spin of the finger never takes the rim off screen.
+    static constexpr float coinViewMargin = 1.05f;
+
     CoinCamera() = default;
     /// Takes the scene's values before waking: AddComponent<CoinCamera>(tuning).
     explicit CoinCamera(const Tuning& tuning) { ApplyTuning(tuning); }
@@ -144,6 +153,10 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     void TestAdjustBlurDownsample(const std::string& text);
     void TestAdjustBlurSize(const std::string& text);
     void TestAdjustBlurIterations(const std::string& text);
+
+    /// Height above the coin's centre from which the coin view holds the coin's bounding
+    /// sphere (at any spin) inside a view of that aspect (width / height) with the margin.
+    float CoinViewFitHeight(float aspect) const;
 
     /// The point the camera looks at this frame (introTarget in INTRO when set, else
     /// target); the camera's own position when neither exists.

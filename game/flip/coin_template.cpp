@@ -116,6 +116,8 @@ engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 po
     coin->maxRollAngularVel = tuning.maxRollAngularVel;
     coin->maxSlideVel = tuning.maxSlideVel;
     coin->isVerbose = tuning.isVerbose;
+    coin->referenceDiameter = tuning.diameter;
+    coin->referenceThickness = tuning.thickness;
     coin->tiltedBelow = tuning.tiltedBelow;
     coin->flatAbove = tuning.flatAbove;
     coin->slideSpeed = tuning.slideSpeed;

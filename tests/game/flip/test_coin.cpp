@@ -531,7 +531,7 @@ TEST_F(CoinTest, LeavingInspectionLaysTheCoinDownWithTheFaceThatIsUp) {
         EXPECT_TRUE(coin->inspectMode);
         EXPECT_FALSE(coin->basicCollider->enabled());
         app.runFrames(static_cast<int>(1.0f / Coin::inspectMoveRate / kStep) + 2);
-        EXPECT_NEAR(coin->Position().y, saved.y + Coin::inspectLift, 1e-4f);
+        EXPECT_NEAR(coin->Position().y, saved.y + coin->InspectLift(), 1e-4f);
 
         coin->rb->SetAngularVelocity(glm::vec3(0.0f));
         coin->rb->SetPositionAndRotation(coin->Position(), c.leftAt);
