@@ -443,17 +443,10 @@ void Coin::SetInspectMode(bool active) {
         targetRot = savedRot;
         // Lay the coin down with the face that is up now, whichever way the finger left it.
         const float d = glm::dot(Rotation() * engine::core::FORWARD, UP);
-        if (d <= 0.0f) {
-            targetRot = QuatFromEuler(glm::vec3(90.0f, euler.y, euler.z));
-            if (camera)
-                camera->targetRotationAngle = engine::core::Yaw(targetRot) + 180.0f;
-        } else {
-            targetRot = QuatFromEuler(glm::vec3(-90.0f, euler.y, euler.z));
-            if (camera) {
-                camera->targetRotationAngle =
-                    engine::core::Yaw(targetRot) + (orientation ? 180.0f : 0.0f);
-            }
-        }
+        targetRot = QuatFromEuler(glm::vec3(d <= 0.0f ? 90.0f : -90.0f, euler.y, euler.z));
+        // The camera reads the face that will be up upright (its roll included).
+        if (camera)
+            camera->targetRotationAngle = ReadingYaw(targetRot);
         inspectMode = false;
     }
     StopRoutine(inspectRoutine);
@@ -585,23 +578,23 @@ float Coin::InspectLift() const {
     return std::max(0.0f, BoundingRadius() - halfThickness) + inspectClearance;
 }
 
-glm::vec3 Coin::ReadingUp() const {
+glm::vec3 Coin::ReadingUp(glm::quat rotation) const {
     // The faces' images read upright toward local -y, seen from outside either face; the
     // heads face of a model turned round runs the other way.
-    const bool physicalHeads = glm::dot(Rotation() * engine::core::FORWARD, UP) > 0.0f;
+    const bool physicalHeads = glm::dot(rotation * engine::core::FORWARD, UP) > 0.0f;
     const float sign = (orientation && physicalHeads) ? 1.0f : -1.0f;
-    glm::vec3 up = Rotation() * glm::vec3(0.0f, sign, 0.0f);
+    glm::vec3 up = rotation * glm::vec3(0.0f, sign, 0.0f);
     up.y = 0.0f;
     const float length = glm::length(up);
     // On its edge the image's up is vertical and there is no reading direction: the
     // coin's facing is the best guess.
     if (length < 1e-4f)
-        return engine::core::TurnAboutVertical(engine::core::FORWARD, engine::core::Yaw(Rotation()));
+        return engine::core::TurnAboutVertical(engine::core::FORWARD, engine::core::Yaw(rotation));
     return up / length;
 }
 
-float Coin::ReadingYaw() const {
-    const glm::vec3 up = ReadingUp();
+float Coin::ReadingYaw(glm::quat rotation) const {
+    const glm::vec3 up = ReadingUp(rotation);
     return Mathf::Repeat(glm::degrees(std::atan2(up.x, up.z)), 360.0f);
 }
 

@@ -184,9 +184,12 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// The horizontal direction (unit, y = 0) toward the top of the face that is up, as it
     /// reads to someone looking down at the coin lying flat. A camera whose yaw looks along
     /// it reads the face upright.
-    glm::vec3 ReadingUp() const;
+    glm::vec3 ReadingUp() const { return ReadingUp(Rotation()); }
+    /// The same for the coin at rotation.
+    glm::vec3 ReadingUp(glm::quat rotation) const;
     /// The yaw (degrees, in [0, 360)) of ReadingUp: the camera angle that reads the face up.
-    float ReadingYaw() const;
+    float ReadingYaw() const { return ReadingYaw(Rotation()); }
+    float ReadingYaw(glm::quat rotation) const;
 
     /// Launch: the flick sound and haptic by strength, the air whir, status AIRBORNE.
     void Flick(float strengthParam);

@@ -108,6 +108,8 @@ void CoinCamera::ApplyTuning(const Tuning& tuning) {
     tuning.Apply("maxAccelViewTarget", maxAccelViewTarget);
     tuning.Apply("smoothSpeed", smoothSpeed);
     tuning.Apply("recZoom", recZoom);
+    tuning.Apply("revealDistance", revealDistance);
+    tuning.Apply("revealHoldSeconds", revealHoldSeconds);
     GetAdjustedDistance();
 }
 
@@ -123,6 +125,10 @@ void CoinCamera::LateUpdate() {
         return;
     const float dt = engine::core::Time::deltaTime();
     const glm::vec3 tracked = TrackedPosition();
+    // The reveal's close view belongs to the reveal; any other view (a new flip, the coin
+    // view) ends it.
+    if (camState != CameraState::FINISHIED)
+        revealHoldLeft = 0.0f;
     switch (camState) {
         case CameraState::COINSELECT:
             CoinSelectView(dt, tracked);
@@ -180,8 +186,10 @@ void CoinCamera::FollowRule(float dt, glm::vec3 tracked) {
     switch (camState) {
         case CameraState::FINISHIED:
         case CameraState::BEGIN:
-            // A held camera stays where the user froze it.
-            if (!camHeldStill) {
+            // A held camera stays where the user froze it; the reveal holds its close view.
+            if (revealHoldLeft > 0.0f) {
+                revealHoldLeft = std::max(0.0f, revealHoldLeft - dt);
+            } else if (!camHeldStill) {
                 targetDistance = Mathf::Ease(targetDistance, adjustedDistance,
                                              kRestDistanceFactor * distanceDamping, dt);
             }
@@ -266,7 +274,16 @@ void CoinCamera::CoinLiftOff() {
 }
 
 void CoinCamera::CoinFinished(float finishedAngle) {
+    // The descent ends when the tracked point rises again; a coin that settles without a
+    // bounce never lifts it, and the descent's swing would go on turning the view away
+    // from the face.
+    if (camState == CameraState::LIFTOFF || camState == CameraState::DESCENT)
+        camState = CameraState::FINISHIED;
     targetRotationAngle = finishedAngle;
+    if (camState == CameraState::FINISHIED && !camHeldStill) {
+        targetDistance = revealDistance + (CoinScale() - 1.0f) * kDistancePerScale;
+        revealHoldLeft = revealHoldSeconds;
+    }
 }
 
 void CoinCamera::StartCamHold() {

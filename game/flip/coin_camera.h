@@ -97,6 +97,12 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     glm::vec3 smoothAccel{0.0f};
     float smoothSpeed = 5.0f;
     float recZoom = 0.0f;
+    /// The reveal: the camera closes in to this distance (for a coin of scale 1) while the
+    /// result shows, holds it this long (seconds), then eases back to the resting view.
+    float revealDistance = 3.0f;
+    float revealHoldSeconds = 2.0f;
+    /// Seconds the reveal's close view still holds (0 once it eases back out).
+    float revealHoldLeft = 0.0f;
 
     // Screen effects. The post-processing stack reads these; until it exists they are the
     // camera's own record of what the effects should be.
@@ -111,7 +117,9 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
 
     /// The flip launched: stop holding, state LIFTOFF, pull back to the flight distance.
     void CoinLiftOff();
-    /// Turns the camera toward finishedAngle (the yaw facing the side that landed up).
+    /// The flip is revealed: state FINISHED (also ending a descent whose tracked point never
+    /// rose again), the yaw turns toward finishedAngle (the one that reads the face that
+    /// landed up upright) and the distance closes in to the reveal's for a while.
     void CoinFinished(float finishedAngle);
     /// Freezes the view where it is (a finger went down while a flip is possible).
     void StartCamHold();

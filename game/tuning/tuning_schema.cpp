@@ -94,6 +94,9 @@ constexpr KeySpec kSchema[] = {
     {"coin_camera.txt", "minAccelViewTarget", K::FLOAT, -20, 20},
     {"coin_camera.txt", "maxAccelViewTarget", K::FLOAT, -20, 20},
     {"coin_camera.txt", "recZoom", K::FLOAT, 0, 50},
+    // Closer than half a unit the coin fills the view; a hold past a minute outlasts a flip.
+    {"coin_camera.txt", "revealDistance", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "revealHoldSeconds", K::FLOAT, 0, 60},
     // A smoothing time in seconds (0 follows at once); past 5 s the view lags a whole flip.
     {"coin_camera.txt", "cameraTracker.lerpSpeed", K::FLOAT, 0, 5},
     // An easing rate per second; at 0 the intro's point would never move.

@@ -290,5 +290,59 @@ TEST_F(CoinCameraViewTest, DrawnTheSpunCoinIsNeverCutByTheTable) {
     }
 }
 
+// Seeded flips of every strength, each watched from its launch to its reveal and on until
+// the camera has settled: the face that landed up reads upright, its image's top (the
+// mesh's +y, as the renderer draws the coin) pointing up the screen, and every flip closes
+// in on the coin at its reveal.
+TEST_F(CoinCameraViewTest, EveryRevealZoomsInAndReadsTheFaceUpright) {
+    const int flips = 40;
+    int upright = 0, zoomed = 0;
+    std::string failures;
+    for (int n = 0; n < flips; ++n) {
+        const float strength = n % 8 == 7 ? 6.2f : engine::core::Random::Range(0.3f, 3.1f);
+        const float torque = engine::core::Random::Range(0.1f, 1.0f);
+        const glm::vec3 restEye = CoinCamera::instance->transform().position() - coin()->Position();
+        Flip(strength, torque);
+        ASSERT_TRUE(controller()->isFlipping) << "flip " << n << " did not launch";
+        ASSERT_TRUE(RunUntilRevealed(90.0f)) << "flip " << n << " never revealed";
+        // The reveal's view: nearest the coin in the seconds after it, and where the camera
+        // has settled when the coin is ready again and left alone.
+        float nearest = 1e9f;
+        for (int frame = 0; frame < 60 * 3; ++frame) {
+            app.runFrames(1);
+            nearest = std::min(nearest, glm::length(CoinCamera::instance->transform().position() -
+                                                    coin()->Position()));
+        }
+        app.runFrames(60 * 4);
+        const engine::render::RenderFrame& frame = view->BuildFrame(VIEWPORT);
+        const engine::render::RenderItem* drawn = nullptr;
+        for (const engine::render::RenderItem& item : frame.items) {
+            if (item.material == view->coinLook().material.get())
+                drawn = &item;
+        }
+        ASSERT_NE(drawn, nullptr);
+        const glm::vec3 centre(drawn->transform[3]);
+        const glm::vec3 top(drawn->transform * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+        const glm::vec2 a(frame.camera.WorldToScreenPoint(centre, glm::vec2(VIEWPORT)));
+        const glm::vec2 b(frame.camera.WorldToScreenPoint(top, glm::vec2(VIEWPORT)));
+        const glm::vec2 up = glm::normalize(b - a);
+        // Within 15 degrees of straight up the screen.
+        const bool reads = up.y > std::cos(glm::radians(15.0f));
+        // Closer than 60 % of the resting view's distance from the eye to the coin.
+        const bool closes = nearest < 0.6f * glm::length(restEye);
+        upright += reads;
+        zoomed += closes;
+        if (!reads || !closes) {
+            failures += "flip " + std::to_string(n) + " (strength " + std::to_string(strength) +
+                        "): image up on screen (" + std::to_string(up.x) + ", " +
+                        std::to_string(up.y) + "), nearest " + std::to_string(nearest) +
+                        " of a resting " + std::to_string(glm::length(restEye)) + "\n";
+        }
+        ASSERT_TRUE(controller()->isFlipReady);
+    }
+    EXPECT_EQ(upright, flips) << failures;
+    EXPECT_EQ(zoomed, flips) << failures;
+}
+
 }  // namespace
 }  // namespace game::flip::test
