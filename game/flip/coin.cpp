@@ -200,11 +200,12 @@ void Coin::FixedUpdate() {
             spinVolume = std::max(w / maxSpinAngularVel, v / maxSlideVel);
             spinSource.SetVolume(spinVolume);
             if (v <= stillSpeed) {
-                SetStatus(CoinStatus::IDLE);
+                // A slide that stops ends the flip like any other ending: the settle haptic
+                // and the closing reverb, with no fizzle over the slide's own sound.
                 collisionSource.Stop();
                 StopSpinSource();
-                if (HapticsManager* haptics = Haptics())
-                    haptics->IceSlideStopped();
+                finalFizzlePlayed = true;
+                Settle();
             } else if (isOnIce) {
                 if (HapticsManager* haptics = Haptics())
                     haptics->UpdateIceSlide(spinVolume);
@@ -264,6 +265,10 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
 
     if (a < tiltedBelow) {
         if (!spinLoopPlaying) {
+            // Rocked back up onto its edge after the fizzle: this is not the end yet, so the
+            // fizzle plays again when it comes down.
+            if (status == CoinStatus::FIZZLING)
+                finalFizzlePlayed = false;
             if (wobblePlaying)
                 collisionSource.Stop();
             PlayLoop(spinSource, audio ? CoinAudio::RandomClip(audio->spins, "spins") : nullptr);
@@ -319,10 +324,17 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
         }
     }
 
-    if (!finalFizzlePlayed && a > tiltedBelow && w < fizzleAngularSpeed &&
-        stayTime > fizzleStayTime) {
+    // Still means what the flip watch's rest check means, so the coin settles in the step
+    // the flip is revealed. A flat coin that comes to rest before the fizzle's conditions
+    // held (a contact shorter than fizzleStayTime) fizzles then.
+    const bool still = w <= stillAngularSpeed && v <= stillSpeed;
+    if (!finalFizzlePlayed && a > tiltedBelow &&
+        ((w < fizzleAngularSpeed && stayTime > fizzleStayTime) || still)) {
         if (status != CoinStatus::SLIDING) {
-            collisionSource.Stop();
+            // The wobble's clip runs on into the fizzle (its last strikes are the coin's
+            // last rattle); anything else on the source ends here.
+            if (!wobblePlaying)
+                collisionSource.Stop();
             PlayOnce(collisionSource,
                      audio ? CoinAudio::RandomClip(audio->fizzles, "fizzles") : nullptr);
             if (HapticsManager* haptics = Haptics())
@@ -331,16 +343,9 @@ void Coin::OnCollisionStay(const engine::scene::Collision& collision) {
         finalFizzlePlayed = true;
         SetStatus(CoinStatus::FIZZLING);
     }
-    if (finalFizzlePlayed && (status == CoinStatus::FIZZLING || status == CoinStatus::SLIDING) &&
-        w <= stillAngularSpeed && v < stillSpeed) {
-        SetStatus(CoinStatus::IDLE);
-        if (HapticsManager* haptics = Haptics()) {
-            haptics->IceSlideStopped();
-            haptics->CoinSettled();
-        }
-        StopRoutine(fadeOutRoutine);
-        fadeOutRoutine = StartRoutine(FinalFadeOut());
-    }
+    if (finalFizzlePlayed && status != CoinStatus::IDLE && status != CoinStatus::AIRBORNE &&
+        a > tiltedBelow && still)
+        Settle();
 
     SetShading(d, a);
 }
@@ -383,6 +388,16 @@ void Coin::SetShading(float d, float a) {
 
 // [SECTION] final fade-out
 
+void Coin::Settle() {
+    SetStatus(CoinStatus::IDLE);
+    if (HapticsManager* haptics = Haptics()) {
+        haptics->IceSlideStopped();
+        haptics->CoinSettled();
+    }
+    StopRoutine(fadeOutRoutine);
+    fadeOutRoutine = StartRoutine(FinalFadeOut());
+}
+
 engine::routine::Routine Coin::FinalFadeOut() {
     wobblePlaying = false;
     whirSource.SetVolume(1.0f);
@@ -419,7 +434,7 @@ void Coin::SetInspectMode(bool active) {
             rb->SetAngularDrag(inspectAngularDamping);
         savedRot = Rotation();
         savedPosition = Position();
-        targetPos = savedPosition + glm::vec3(0.0f, inspectLift, 0.0f);
+        targetPos = savedPosition + glm::vec3(0.0f, InspectLift(), 0.0f);
         if (CoinSceneManager* manager = CoinSceneManager::instance)
             manager->isFlipReady = false;
         inspectMode = true;
@@ -428,17 +443,10 @@ void Coin::SetInspectMode(bool active) {
         targetRot = savedRot;
         // Lay the coin down with the face that is up now, whichever way the finger left it.
         const float d = glm::dot(Rotation() * engine::core::FORWARD, UP);
-        if (d <= 0.0f) {
-            targetRot = QuatFromEuler(glm::vec3(90.0f, euler.y, euler.z));
-            if (camera)
-                camera->targetRotationAngle = engine::core::Yaw(targetRot) + 180.0f;
-        } else {
-            targetRot = QuatFromEuler(glm::vec3(-90.0f, euler.y, euler.z));
-            if (camera) {
-                camera->targetRotationAngle =
-                    engine::core::Yaw(targetRot) + (orientation ? 180.0f : 0.0f);
-            }
-        }
+        targetRot = QuatFromEuler(glm::vec3(d <= 0.0f ? 90.0f : -90.0f, euler.y, euler.z));
+        // The camera reads the face that will be up upright (its roll included).
+        if (camera)
+            camera->targetRotationAngle = ReadingYaw(targetRot);
         inspectMode = false;
     }
     StopRoutine(inspectRoutine);
@@ -556,6 +564,39 @@ engine::routine::Routine Coin::MoveToSide(bool physicalHeads) {
 }
 
 // [SECTION] sides, floor and body access
+
+float Coin::BoundingRadius() const {
+    const glm::vec3 scale = transform().lossyScale();
+    const float r = 0.5f * referenceDiameter * std::max(scale.x, scale.y);
+    const float halfThickness = 0.5f * referenceThickness * scale.z;
+    return std::sqrt(r * r + halfThickness * halfThickness);
+}
+
+float Coin::InspectLift() const {
+    // Lying flat, the centre is half a thickness above the floor.
+    const float halfThickness = 0.5f * referenceThickness * transform().lossyScale().z;
+    return std::max(0.0f, BoundingRadius() - halfThickness) + inspectClearance;
+}
+
+glm::vec3 Coin::ReadingUp(glm::quat rotation) const {
+    // The faces' images read upright toward local -y, seen from outside either face; the
+    // heads face of a model turned round runs the other way.
+    const bool physicalHeads = glm::dot(rotation * engine::core::FORWARD, UP) > 0.0f;
+    const float sign = (orientation && physicalHeads) ? 1.0f : -1.0f;
+    glm::vec3 up = rotation * glm::vec3(0.0f, sign, 0.0f);
+    up.y = 0.0f;
+    const float length = glm::length(up);
+    // On its edge the image's up is vertical and there is no reading direction: the
+    // coin's facing is the best guess.
+    if (length < 1e-4f)
+        return engine::core::TurnAboutVertical(engine::core::FORWARD, engine::core::Yaw(rotation));
+    return up / length;
+}
+
+float Coin::ReadingYaw(glm::quat rotation) const {
+    const glm::vec3 up = ReadingUp(rotation);
+    return Mathf::Repeat(glm::degrees(std::atan2(up.x, up.z)), 360.0f);
+}
 
 bool Coin::IsHeadsUp() const {
     const bool faceUp = glm::dot(Rotation() * engine::core::FORWARD, UP) > 0.0f;

@@ -60,19 +60,21 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     static constexpr float maxAO = 0.65f;
 
     // Thresholds of the contact classification. a is |forward · up|: 1 flat, 0 on the edge.
+    // Tunables of the coin file ("coin.tiltedBelow", ...), whose comments say how each was
+    // measured in this world; the defaults are those values.
     /// Below this a the coin stands tilted (spins on its edge).
-    static constexpr float tiltedBelow = 0.85f;
+    float tiltedBelow = 0.85f;
     /// Above this a the coin lies flat enough to slide.
-    static constexpr float flatAbove = 0.995f;
+    float flatAbove = 0.995f;
     /// Linear (units/s) or angular (rad/s) speeds above which a flat coin slides.
-    static constexpr float slideSpeed = 1.5f;
-    static constexpr float slideAngularSpeed = 18.0f;
+    float slideSpeed = 1.5f;
+    float slideAngularSpeed = 18.0f;
     /// Angular speed under which the closing fizzle may start, after this long in contact.
-    static constexpr float fizzleAngularSpeed = 5.5f;
-    static constexpr float fizzleStayTime = 0.04f;
+    float fizzleAngularSpeed = 0.5f;
+    float fizzleStayTime = 0.04f;
     /// Speeds at or under which the coin counts as still (the final settle).
-    static constexpr float stillAngularSpeed = 0.01f;
-    static constexpr float stillSpeed = 0.01f;
+    float stillAngularSpeed = 0.01f;
+    float stillSpeed = 0.01f;
     /// Impacts closer than this many physics steps make one sound.
     static constexpr std::int32_t impactSoundSteps = 8;
     /// Relative contact speeds above which an impact has level 4, 3, 2, 1.
@@ -87,8 +89,10 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// A coin below this height fell through the floor; it is put back at recoveryHeight.
     static constexpr float fellThroughHeight = -1.0f;
     static constexpr float recoveryHeight = 1.0f;
-    /// The inspected coin is lifted this far and its movement takes 1 / rate seconds.
-    static constexpr float inspectLift = 0.25f;
+    /// The inspected coin is lifted until its bounding sphere clears the floor by this much
+    /// (world units), so that no spin of the finger takes any of it into the table; its
+    /// movement takes 1 / rate seconds.
+    static constexpr float inspectClearance = 0.05f;
     static constexpr float inspectMoveRate = 10.0f;
     /// Angular damping while inspected (the finger's spin slows down) and in play.
     static constexpr float inspectAngularDamping = 1.5f;
@@ -139,6 +143,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     float maxRollAngularVel = 9.0f;
     /// Linear speed (units/s) at which the slide sound is at full volume.
     float maxSlideVel = 3.0f;
+    /// Diameter and thickness of the body at scale 1 (world units): the coin template's.
+    float referenceDiameter = 1.213f;
+    float referenceThickness = 0.0875f;
     /// Physics steps since the last impact sound.
     std::int32_t framesSinceLastCollision = 0;
     /// The coin is in (or entering) inspection.
@@ -168,6 +175,21 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// The coin's surface material, whose occlusion the shading sets (none until the
     /// renderer gives the body one).
     std::shared_ptr<engine::render::Material> coinMaterial;
+
+    /// Radius of the sphere round the coin body (rim and faces) at its current scale.
+    float BoundingRadius() const;
+    /// How far inspection lifts the coin from where it lies: its bounding sphere then
+    /// clears the floor by inspectClearance at any spin.
+    float InspectLift() const;
+    /// The horizontal direction (unit, y = 0) toward the top of the face that is up, as it
+    /// reads to someone looking down at the coin lying flat. A camera whose yaw looks along
+    /// it reads the face upright.
+    glm::vec3 ReadingUp() const { return ReadingUp(Rotation()); }
+    /// The same for the coin at rotation.
+    glm::vec3 ReadingUp(glm::quat rotation) const;
+    /// The yaw (degrees, in [0, 360)) of ReadingUp: the camera angle that reads the face up.
+    float ReadingYaw() const { return ReadingYaw(Rotation()); }
+    float ReadingYaw(glm::quat rotation) const;
 
     /// Launch: the flick sound and haptic by strength, the air whir, status AIRBORNE.
     void Flick(float strengthParam);
@@ -211,6 +233,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
 
   private:
     engine::routine::Routine FinalFadeOut();
+    // At rest on the floor: status IDLE, the settle haptic and the final fade-out with its
+    // reverb. The one way every flip ends.
+    void Settle();
     engine::routine::Routine InspectMovement(bool active);
     engine::routine::Routine MoveToSide(bool physicalHeads);
 

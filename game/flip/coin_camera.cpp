@@ -11,6 +11,7 @@
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
@@ -107,6 +108,8 @@ void CoinCamera::ApplyTuning(const Tuning& tuning) {
     tuning.Apply("maxAccelViewTarget", maxAccelViewTarget);
     tuning.Apply("smoothSpeed", smoothSpeed);
     tuning.Apply("recZoom", recZoom);
+    tuning.Apply("revealDistance", revealDistance);
+    tuning.Apply("revealHoldSeconds", revealHoldSeconds);
     GetAdjustedDistance();
 }
 
@@ -122,6 +125,10 @@ void CoinCamera::LateUpdate() {
         return;
     const float dt = engine::core::Time::deltaTime();
     const glm::vec3 tracked = TrackedPosition();
+    // The reveal's close view belongs to the reveal; any other view (a new flip, the coin
+    // view) ends it.
+    if (camState != CameraState::FINISHIED)
+        revealHoldLeft = 0.0f;
     switch (camState) {
         case CameraState::COINSELECT:
             CoinSelectView(dt, tracked);
@@ -179,8 +186,10 @@ void CoinCamera::FollowRule(float dt, glm::vec3 tracked) {
     switch (camState) {
         case CameraState::FINISHIED:
         case CameraState::BEGIN:
-            // A held camera stays where the user froze it.
-            if (!camHeldStill) {
+            // A held camera stays where the user froze it; the reveal holds its close view.
+            if (revealHoldLeft > 0.0f) {
+                revealHoldLeft = std::max(0.0f, revealHoldLeft - dt);
+            } else if (!camHeldStill) {
                 targetDistance = Mathf::Ease(targetDistance, adjustedDistance,
                                              kRestDistanceFactor * distanceDamping, dt);
             }
@@ -210,10 +219,33 @@ void CoinCamera::StateSwitch(glm::vec3 tracked) {
     lastTargetY = tracked.y;
 }
 
+float CoinCamera::CoinViewFitHeight(float aspect) const {
+    float radius = 0.5f * 1.213f * CoinScale();
+    if (engine::scene::Object* body = coin.Get()) {
+        if (const Coin* c = body->GetComponent<Coin>())
+            radius = c->BoundingRadius();
+    }
+    // The narrower half-angle: across the screen in portrait, up and down in landscape.
+    float halfTan = std::tan(glm::radians(0.5f * lensFieldOfView));
+    if (aspect > 0.0f && aspect < 1.0f)
+        halfTan *= aspect;
+    const float sine = halfTan / std::sqrt(1.0f + halfTan * halfTan);
+    const float fit = coinViewMargin * radius / sine;
+    // Also at least the sphere's radius past the near plane.
+    return std::max(fit, radius + coinViewMargin * lensNearClip);
+}
+
 void CoinCamera::CoinSelectView(float dt, glm::vec3 tracked) {
-    float height = tracked.y + CoinScale() + menuHeight * static_cast<float>(menuLevel);
+    // Above the coin by its scale (plus the recording zoom), but never so low that a big
+    // coin spun by the finger reaches past the edge of the view or the near plane.
+    float above = CoinScale();
     if (CoinSceneManager::instance && CoinSceneManager::instance->recMode)
-        height += recZoom;
+        above += recZoom;
+    const glm::ivec2 screen = engine::input::Input::screenSize();
+    const float aspect =
+        screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;
+    above = std::max(above, CoinViewFitHeight(aspect));
+    const float height = tracked.y + above + menuHeight * static_cast<float>(menuLevel);
     currentDistance =
         Mathf::Ease(currentDistance, kMinDistance, kCoinViewDistanceFactor * distanceDamping, dt);
     currentDistance = std::max(currentDistance, kMinDistance);
@@ -242,7 +274,16 @@ void CoinCamera::CoinLiftOff() {
 }
 
 void CoinCamera::CoinFinished(float finishedAngle) {
+    // The descent ends when the tracked point rises again; a coin that settles without a
+    // bounce never lifts it, and the descent's swing would go on turning the view away
+    // from the face.
+    if (camState == CameraState::LIFTOFF || camState == CameraState::DESCENT)
+        camState = CameraState::FINISHIED;
     targetRotationAngle = finishedAngle;
+    if (camState == CameraState::FINISHIED && !camHeldStill) {
+        targetDistance = revealDistance + (CoinScale() - 1.0f) * kDistancePerScale;
+        revealHoldLeft = revealHoldSeconds;
+    }
 }
 
 void CoinCamera::StartCamHold() {

@@ -46,6 +46,15 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     /// "introCameraTracker.".
     static constexpr const char* TUNING_FILE = "coin_camera.txt";
 
+    /// The lens the flip view is drawn with: vertical field of view in degrees and the near
+    /// clip distance in world units. The coin view keeps the whole coin inside it; the flip
+    /// view's renderer draws with these (its test checks they agree).
+    static constexpr float lensFieldOfView = 50.0f;
+    static constexpr float lensNearClip = 0.05f;
+    /// The coin view keeps this share of the narrower half of the view round the coin's
+    /// bounding sphere free, so a spin of the finger never takes the rim off screen.
+    static constexpr float coinViewMargin = 1.05f;
+
     CoinCamera() = default;
     /// Takes the scene's values before waking: AddComponent<CoinCamera>(tuning).
     explicit CoinCamera(const Tuning& tuning) { ApplyTuning(tuning); }
@@ -88,6 +97,12 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     glm::vec3 smoothAccel{0.0f};
     float smoothSpeed = 5.0f;
     float recZoom = 0.0f;
+    /// The reveal: the camera closes in to this distance (for a coin of scale 1) while the
+    /// result shows, holds it this long (seconds), then eases back to the resting view.
+    float revealDistance = 3.0f;
+    float revealHoldSeconds = 2.0f;
+    /// Seconds the reveal's close view still holds (0 once it eases back out).
+    float revealHoldLeft = 0.0f;
 
     // Screen effects. The post-processing stack reads these; until it exists they are the
     // camera's own record of what the effects should be.
@@ -102,7 +117,9 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
 
     /// The flip launched: stop holding, state LIFTOFF, pull back to the flight distance.
     void CoinLiftOff();
-    /// Turns the camera toward finishedAngle (the yaw facing the side that landed up).
+    /// The flip is revealed: state FINISHED (also ending a descent whose tracked point never
+    /// rose again), the yaw turns toward finishedAngle (the one that reads the face that
+    /// landed up upright) and the distance closes in to the reveal's for a while.
     void CoinFinished(float finishedAngle);
     /// Freezes the view where it is (a finger went down while a flip is possible).
     void StartCamHold();
@@ -144,6 +161,10 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     void TestAdjustBlurDownsample(const std::string& text);
     void TestAdjustBlurSize(const std::string& text);
     void TestAdjustBlurIterations(const std::string& text);
+
+    /// Height above the coin's centre from which the coin view holds the coin's bounding
+    /// sphere (at any spin) inside a view of that aspect (width / height) with the margin.
+    float CoinViewFitHeight(float aspect) const;
 
     /// The point the camera looks at this frame (introTarget in INTRO when set, else
     /// target); the camera's own position when neither exists.

@@ -357,14 +357,10 @@ void CoinSceneManager::FlipSettled(bool heads) {
     isFlipping = false;
     StartRoutine(EndFlipDelay());
 
-    Coin* coin = CurrentCoin();
-    if (coin) {
-        const float yaw = CoinYaw();
-        if (coin->orientation)
-            camera->targetRotationAngle = yaw + 180.0f;
-        else
-            camera->targetRotationAngle = heads ? yaw : yaw + 180.0f;
-    }
+    // The camera turns to read the face upright, as a person turns their head to read a
+    // coin: the face's own up, not the coin's Euler yaw, which leaves out its roll.
+    if (Coin* coin = CurrentCoin())
+        camera->CoinFinished(coin->ReadingYaw());
 }
 
 void CoinSceneManager::RevealHeadsOrTails(bool heads) {
@@ -470,9 +466,8 @@ void CoinSceneManager::BackButtonPressed() {
             haptics->MenuOut();
             camera->camState = CameraState::FINISHIED;
             camera->SetDOFEnabled(true);
-            const Coin* coin = CurrentCoin();
-            const bool turned = coin && (coin->orientation || !coin->IsHeadsUp());
-            camera->targetRotationAngle = CoinYaw() + (turned ? 180.0f : 0.0f);
+            if (const Coin* coin = CurrentCoin())
+                camera->targetRotationAngle = coin->ReadingYaw();
             if (CameraTracker* tracker = cameraTracker.Get())
                 tracker->SetEnvMode(false);
             curState = GameState::FLIP;

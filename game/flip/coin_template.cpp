@@ -44,6 +44,14 @@ void CoinBodyTuning::Apply(const Tuning& tuning) {
     tuning.Apply("coin.maxRollAngularVel", maxRollAngularVel);
     tuning.Apply("coin.maxSlideVel", maxSlideVel);
     tuning.Apply("coin.isVerbose", isVerbose);
+    tuning.Apply("coin.tiltedBelow", tiltedBelow);
+    tuning.Apply("coin.flatAbove", flatAbove);
+    tuning.Apply("coin.slideSpeed", slideSpeed);
+    tuning.Apply("coin.slideAngularSpeed", slideAngularSpeed);
+    tuning.Apply("coin.fizzleAngularSpeed", fizzleAngularSpeed);
+    tuning.Apply("coin.fizzleStayTime", fizzleStayTime);
+    tuning.Apply("coin.stillAngularSpeed", stillAngularSpeed);
+    tuning.Apply("coin.stillSpeed", stillSpeed);
 }
 
 // The coin's and the floor's values share one file: read it and apply it to a fresh T.
@@ -108,6 +116,16 @@ engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 po
     coin->maxRollAngularVel = tuning.maxRollAngularVel;
     coin->maxSlideVel = tuning.maxSlideVel;
     coin->isVerbose = tuning.isVerbose;
+    coin->referenceDiameter = tuning.diameter;
+    coin->referenceThickness = tuning.thickness;
+    coin->tiltedBelow = tuning.tiltedBelow;
+    coin->flatAbove = tuning.flatAbove;
+    coin->slideSpeed = tuning.slideSpeed;
+    coin->slideAngularSpeed = tuning.slideAngularSpeed;
+    coin->fizzleAngularSpeed = tuning.fizzleAngularSpeed;
+    coin->fizzleStayTime = tuning.fizzleStayTime;
+    coin->stillAngularSpeed = tuning.stillAngularSpeed;
+    coin->stillSpeed = tuning.stillSpeed;
     const CoinMixer mixer = CoinMixer::Get(engine::audio::AudioSystem::Current());
     coin->collisionSource.SetOutputGroup(mixer.collisionGroup);
     coin->spinSource.SetOutputGroup(mixer.collisionGroup);

@@ -48,6 +48,15 @@ struct CoinBodyTuning {
     float maxSlideVel = 3.0f;
     /// Write the coin's sound log lines.
     bool isVerbose = false;
+    /// The thresholds of the coin's contact classification (Coin's fields of those names).
+    float tiltedBelow = 0.85f;
+    float flatAbove = 0.995f;
+    float slideSpeed = 1.5f;
+    float slideAngularSpeed = 18.0f;
+    float fizzleAngularSpeed = 0.5f;
+    float fizzleStayTime = 0.04f;
+    float stillAngularSpeed = 0.01f;
+    float stillSpeed = 0.01f;
 
     /// Overwrites the fields that tuning has a good value for (keys "coin.*": "coin.mass",
     /// "coin.dynamicFriction", ...); bad values are logged by the loader and skipped.

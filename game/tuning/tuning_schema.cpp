@@ -53,6 +53,16 @@ constexpr KeySpec kSchema[] = {
     {"coin.txt", "coin.maxRollAngularVel", K::FLOAT, 0.1, 500},
     {"coin.txt", "coin.maxSlideVel", K::FLOAT, 0.1, 100},
     {"coin.txt", "coin.isVerbose", K::BOOL},
+    // |face normal . up| limits: 0 on the edge, 1 flat; tilted must stay below flat.
+    {"coin.txt", "coin.tiltedBelow", K::FLOAT, 0.05, 0.99},
+    {"coin.txt", "coin.flatAbove", K::FLOAT, 0.5, 1},
+    // Speeds (units/s, rad/s) of the statuses; the still speeds at 0 would never settle.
+    {"coin.txt", "coin.slideSpeed", K::FLOAT, 0, 100},
+    {"coin.txt", "coin.slideAngularSpeed", K::FLOAT, 0, 1000},
+    {"coin.txt", "coin.fizzleAngularSpeed", K::FLOAT, 0.01, 100},
+    {"coin.txt", "coin.fizzleStayTime", K::FLOAT, 0, 2},
+    {"coin.txt", "coin.stillAngularSpeed", K::FLOAT, 0.0001, 1},
+    {"coin.txt", "coin.stillSpeed", K::FLOAT, 0.0001, 1},
     {"coin.txt", "floor.dynamicFriction", K::FLOAT, 0, 2},
     {"coin.txt", "floor.staticFriction", K::FLOAT, 0, 2},
     {"coin.txt", "floor.bounciness", K::FLOAT, 0, 1},
@@ -84,6 +94,9 @@ constexpr KeySpec kSchema[] = {
     {"coin_camera.txt", "minAccelViewTarget", K::FLOAT, -20, 20},
     {"coin_camera.txt", "maxAccelViewTarget", K::FLOAT, -20, 20},
     {"coin_camera.txt", "recZoom", K::FLOAT, 0, 50},
+    // Closer than half a unit the coin fills the view; a hold past a minute outlasts a flip.
+    {"coin_camera.txt", "revealDistance", K::FLOAT, 0.5, 100},
+    {"coin_camera.txt", "revealHoldSeconds", K::FLOAT, 0, 60},
     // A smoothing time in seconds (0 follows at once); past 5 s the view lags a whole flip.
     {"coin_camera.txt", "cameraTracker.lerpSpeed", K::FLOAT, 0, 5},
     // An easing rate per second; at 0 the intro's point would never move.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -333,6 +335,113 @@ TEST_F(CoinTest, CoinSpinningOnItsEdgeWobblesDownAndFizzles) {
     EXPECT_NE(std::find(wobble, played.end(), "fizzle"), played.end()) << device.Describe();
 }
 
+// The ways a flip ends, each from a real contact with the floor: every one goes through its
+// own statuses to IDLE with the settle (the haptics' stop-all) and the fizzle, and a wobble
+// is heard out before the fizzle starts.
+struct EndingCase {
+    const char* name;
+    // Puts the coin in its starting state (called after Flick, so the ending is armed).
+    std::function<void()> start;
+    // The statuses that must appear in this order (others may come between).
+    std::vector<CoinStatus> sequence;
+    // Least time spent wobbling just before the fizzle, seconds (0: no wobble expected).
+    float wobbleSeconds;
+};
+
+constexpr float kEdgeTilt = 80.0f;
+
+float EdgeHeight(float tilt) {
+    const float radius = 1.213f * 0.5f;
+    return radius * std::sin(glm::radians(tilt)) + kRestHeight * std::cos(glm::radians(tilt)) +
+           0.001f;
+}
+
+TEST_F(CoinTest, EveryEndingGoesThroughItsStatusesToTheSettle) {
+    const EndingCase cases[] = {
+        {"flat landing",
+         [this] { Place(glm::vec3(0.0f, kRestHeight + 0.02f, 0.0f), HeadsUp()); },
+         {CoinStatus::COLLIDING, CoinStatus::FIZZLING, CoinStatus::IDLE}, 0.0f},
+        // Euler's disk: stood almost upright, spinning about the vertical.
+        {"edge spin",
+         [this] {
+             Place(glm::vec3(0.0f, EdgeHeight(kEdgeTilt), 0.0f),
+                     QuatFromEuler(glm::vec3(-90.0f + kEdgeTilt, 0.0f, 0.0f)), glm::vec3(0.0f),
+                     glm::vec3(0.0f, 15.0f, 0.0f));
+         },
+         {CoinStatus::SPINNING, CoinStatus::WOBBLING, CoinStatus::FIZZLING, CoinStatus::IDLE},
+         1.0f},
+        // Fizzled flat, then tipped back up past the edge-spin tilt (as a coin rocking on
+        // its rim does) and let fall: it is not over until it has come down again.
+        {"rock back after the fizzle",
+         [this] {
+             // Skidding along too slowly to slide: it fizzles but is not yet still.
+             Place(glm::vec3(0.0f, kRestHeight + 0.005f, 0.0f), HeadsUp(),
+                   glm::vec3(1.0f, 0.0f, 0.0f));
+             ASSERT_TRUE(app.runUntil([&] { return coin->status == CoinStatus::FIZZLING; }, 5.0f))
+                 << Trail().Describe();
+             Place(glm::vec3(0.0f, EdgeHeight(60.0f), 0.0f),
+                     QuatFromEuler(glm::vec3(-90.0f + 60.0f, 0.0f, 0.0f)), glm::vec3(0.0f),
+                     glm::vec3(0.0f, 2.0f, 0.0f));
+         },
+         {CoinStatus::FIZZLING, CoinStatus::SPINNING, CoinStatus::WOBBLING, CoinStatus::FIZZLING,
+          CoinStatus::IDLE},
+         0.0f},
+        // Thrown flat along the floor: it slides to a stop.
+        {"slide",
+         [this] {
+             Place(glm::vec3(0.0f, kRestHeight + 0.005f, 0.0f), HeadsUp(),
+                     glm::vec3(4.0f, 0.0f, 0.0f));
+         },
+         {CoinStatus::SLIDING, CoinStatus::IDLE}, 0.0f},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        coin->Flick(1.0f);
+        coin->status = CoinStatus::AIRBORNE;
+        MarkStatus();
+        device.ClearEvents();
+        // One step a frame: the status of every step, to time the wobble.
+        std::vector<std::pair<float, CoinStatus>> steps;
+        c.start();
+        if (HasFatalFailure())
+            return;
+        const bool settled = app.runUntil(
+            [&] {
+                steps.emplace_back(engine::core::Time::time(), coin->status);
+                return coin->status == CoinStatus::IDLE;
+            },
+            90.0f);
+        const StatusTrail trail = Trail();
+        ASSERT_TRUE(settled) << "never settled: " << trail.Describe();
+        int at = 0;
+        for (CoinStatus expected : c.sequence) {
+            const int found = trail.IndexOf(expected, at);
+            ASSERT_GE(found, at) << "no " << CoinStatusName(expected) << " in order in "
+                                 << trail.Describe();
+            at = found + 1;
+        }
+        bool stopAll = false;
+        for (const engine::platform::HapticEvent& e : device.Events())
+            stopAll |= e.kind == engine::platform::HapticEvent::Kind::STOP_ALL;
+        EXPECT_TRUE(stopAll) << "no settle haptic: " << device.Describe();
+        EXPECT_TRUE(coin->finalFizzlePlayed);
+        if (c.wobbleSeconds > 0.0f) {
+            // The steps spent wobbling right before the first fizzle.
+            float wobbled = 0.0f;
+            for (std::size_t i = 1; i < steps.size(); ++i) {
+                if (steps[i].second == CoinStatus::FIZZLING)
+                    break;
+                wobbled = steps[i].second == CoinStatus::WOBBLING
+                              ? wobbled + (steps[i].first - steps[i - 1].first)
+                              : 0.0f;
+            }
+            EXPECT_GE(wobbled, c.wobbleSeconds) << "the fizzle cut the wobble: " << trail.Describe();
+        }
+        // Quiet again before the next case.
+        app.runFrames(static_cast<int>(Coin::fadeOutSeconds / kStep) + 2);
+    }
+}
+
 TEST_F(CoinTest, CoinFallenThroughTheFloorIsPutBackAboveIt) {
     coin->basicCollider->SetEnabled(false);
     // Just above the limit nothing happens; below it the coin comes back at height 1, where
@@ -420,7 +529,7 @@ TEST_F(CoinTest, LeavingInspectionLaysTheCoinDownWithTheFaceThatIsUp) {
         EXPECT_TRUE(coin->inspectMode);
         EXPECT_FALSE(coin->basicCollider->enabled());
         app.runFrames(static_cast<int>(1.0f / Coin::inspectMoveRate / kStep) + 2);
-        EXPECT_NEAR(coin->Position().y, saved.y + Coin::inspectLift, 1e-4f);
+        EXPECT_NEAR(coin->Position().y, saved.y + coin->InspectLift(), 1e-4f);
 
         coin->rb->SetAngularVelocity(glm::vec3(0.0f));
         coin->rb->SetPositionAndRotation(coin->Position(), c.leftAt);

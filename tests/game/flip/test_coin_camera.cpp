@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/force_mode.h"
 #include "engine/physics/physics_scene.h"
@@ -53,6 +55,16 @@ class CoinCameraTest : public engine::test::EngineTest {
     }
 
     glm::vec3 CameraPos() const { return camera->transform().position(); }
+    // Where the coin view settles above a bare body of that scale (radius half the
+    // reference coin's 1.213 across): its scale, or the height from which the body's disc
+    // fits the narrower half of a 50-degree view of the screen with 5 % to spare.
+    static float CoinViewHeight(float scale) {
+        const glm::ivec2 screen = engine::input::Input::screenSize();
+        const float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 1.0f;
+        const float halfAngle =
+            std::atan(std::tan(glm::radians(25.0f)) * std::min(aspect, 1.0f));
+        return std::max(scale, 1.05f * 0.5f * 1.213f * scale / std::sin(halfAngle));
+    }
     float HorizontalDistance() const {
         const glm::vec3 d = CameraPos() - tracked->transform().position();
         return std::sqrt(d.x * d.x + d.z * d.z);
@@ -221,12 +233,17 @@ TEST_F(CoinCameraTest, StateTargets) {
     const Case cases[] = {
         {CameraState::FINISHIED, 0, 10.1f, 0.75f},   {CameraState::BEGIN, 0, 10.1f, 0.75f},
         {CameraState::INTRO, 0, 10.0f, 0.75f},       {CameraState::ENVSELECT, 0, 4.0f, 0.67f},
-        {CameraState::COINSELECT, 0, 0.01f, 1.2f},   {CameraState::COINSELECT, 2, 0.01f, 21.2f},
-        {CameraState::COINSELECT, -1, 0.01f, -8.8f},
+        {CameraState::COINSELECT, 0, 0.01f, 0.0f},   {CameraState::COINSELECT, 2, 0.01f, 20.0f},
+        {CameraState::COINSELECT, -1, 0.01f, -10.0f},
     };
     engine::scene::Object* coin = Make("CoinBody");
     coin->transform().SetLocalScale(glm::vec3(scale));
     camera->coin = coin;
+    // The coin view stands the coin's scale above it (no recording zoom without a flip
+    // scene), or higher where the whole coin would not fit in the view from there; the
+    // menu levels add to that.
+    const float coinView = CoinViewHeight(scale);
+    ASSERT_GT(coinView, scale) << "from its scale above, a coin of 1.2 fills more than the view";
     camera->GetAdjustedDistance();
     tracked->transform().SetPosition({2.0f, 0.5f, -1.0f});
     for (const Case& c : cases) {
@@ -236,7 +253,8 @@ TEST_F(CoinCameraTest, StateTargets) {
         camera->targetRotationAngle = 30.0f;
         app.runFrames(60 * 20);
         EXPECT_NEAR(camera->currentDistance, c.distance, 2e-3f) << CameraStateName(c.state);
-        EXPECT_NEAR(CameraPos().y - 0.5f, c.height, 2e-3f)
+        EXPECT_NEAR(CameraPos().y - 0.5f,
+                    c.height + (c.state == CameraState::COINSELECT ? coinView : 0.0f), 2e-3f)
             << CameraStateName(c.state) << " level " << c.menuLevel;
         EXPECT_NEAR(HorizontalDistance(), c.distance, 2e-3f) << CameraStateName(c.state);
         EXPECT_LT(LookError(), 0.05f) << CameraStateName(c.state);
@@ -406,14 +424,15 @@ TEST_F(CoinCameraTest, ModeSwitchesAndMenuStepsEndWhereTheirStatesDo) {
     camera->SetCoinMode();
     settle();
     EXPECT_NEAR(camera->currentDistance, 0.01f, 2e-3f);
-    EXPECT_NEAR(CameraPos().y - 0.5f, 1.2f, 2e-3f);
+    const float coinView = CoinViewHeight(1.2f);
+    EXPECT_NEAR(CameraPos().y - 0.5f, coinView, 2e-3f);
     EXPECT_FALSE(camera->dofEnabled) << "the coin view is sharp from edge to edge";
 
     // Two pages up and three down: one below the coin view, as level -1 is.
     camera->MoveUpMenuLevel(2);
     camera->MoveDownMenuLevel(3);
     settle();
-    EXPECT_NEAR(CameraPos().y - 0.5f, -8.8f, 2e-3f);
+    EXPECT_NEAR(CameraPos().y - 0.5f, coinView - 10.0f, 2e-3f);
 
     camera->MoveToMenuLevel(0);
     camera->SetMainMode();
