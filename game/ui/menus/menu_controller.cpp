@@ -106,6 +106,13 @@ void MenuController::Update() {
         lastResolution = size;
         ResolutionChanged();
     }
+    // An open popup holds the keyboard's focus on its primary button, so Enter presses it
+    // (the privacy policy's accept, a message's OK): the desktop game needs no mouse for it.
+    using engine::input::Input;
+    if (Input::hasKeyboard() && Input::GetKeyUp(engine::input::Key::RETURN)) {
+        if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen)
+            popup->YesPressed();
+    }
 }
 
 void MenuController::ResolutionChanged() {

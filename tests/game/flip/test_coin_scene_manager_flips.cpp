@@ -66,8 +66,10 @@ TEST_F(CoinSceneTest, AFirstTimePlayerAcceptsThePolicyFlipsAndStaysInOnboarding)
     EXPECT_FALSE(SwipeUp());
     EXPECT_EQ(totalFlips(), 0);
 
-    // The window's accept button, as a tap on it will press it.
-    popup->YesPressed();
+    // The keyboard's Enter presses the open window's primary button: accept.
+    input->SetHasKeyboard(true);
+    input->KeyPress(engine::input::Key::RETURN);
+    app.runFrames(2);
     EXPECT_FALSE(popup->isOpen);
     EXPECT_EQ(GameData::termsAccepted, 1);
     ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f)) << log.Text();
