@@ -2,7 +2,6 @@
 // what the flips did, for tuning and for checking the game's figures.
 
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "apps/tossmere-sim/flip_simulator.h"
 #include "apps/tossmere-sim/flip_summary.h"
 #include "apps/tossmere-sim/sim_options.h"
+#include "apps/tossmere-sim/temporary_folder.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -29,43 +29,10 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Where a run's temporary data folder goes: in memory when the system has a memory-backed
-// folder, since the game flushes its save to the device after every flip (as it must on a
-// phone) and on a disk those flushes cost more CPU time than the flips themselves.
-std::filesystem::path TemporaryRoot() {
-    std::error_code ec;
-    const std::filesystem::path memory = "/dev/shm";
-    if (std::filesystem::is_directory(memory, ec) && access(memory.c_str(), W_OK | X_OK) == 0)
-        return memory;
-    return std::filesystem::temp_directory_path(ec);
-}
-
-// A temporary data folder that is removed when the run ends, however it ends.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (TemporaryRoot() / "tossmere-sim-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()))
-            folder = name.data();
-    }
-    ~TemporaryFolder() {
-        if (folder.empty())
-            return;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    const std::string& path() const { return folder; }
-
-  private:
-    std::string folder;
-};
-
 int Run(const sim::SimOptions& options) {
     engine::core::SetLogLevel(options.verbose ? engine::core::LogLevel::INFO
                                               : engine::core::LogLevel::WARNING);
-    TemporaryFolder temporary;
+    sim::TemporaryFolder temporary;
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
         if (temporary.path().empty()) {

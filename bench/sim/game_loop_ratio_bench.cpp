@@ -10,20 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "apps/tossmere-sim/flip_simulator.h"
+#include "apps/tossmere-sim/temporary_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/world.h"
@@ -37,33 +34,6 @@ double ThreadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// A data folder for one run, in memory where the system has a memory-backed folder (as the
-// simulator keeps it), removed afterwards: the game flushes its save after every flip, and on
-// a disk the flush would be most of what is measured.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::path root = "/dev/shm";
-        if (!std::filesystem::is_directory(root, ec) || access(root.c_str(), W_OK | X_OK) != 0)
-            root = std::filesystem::temp_directory_path(ec);
-        std::string pattern = (root / "tossmere-ratio-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()))
-            folder = name.data();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
-    }
-    const std::string& path() const { return folder; }
-
-  private:
-    std::string folder;
-};
 
 // The game's coin and floor as the coin tuning sets them (1.213 units across, 0.0875 thick,
 // mass 1.9, the tuned frictions and damping), in a world of its own with sleeping allowed as
@@ -158,7 +128,7 @@ class RawCoinLoop {
 // for the same simulated time.
 void BM_GameLoopOverRawLoop(benchmark::State& state) {
     engine::core::SetLogLevel(engine::core::LogLevel::WARNING);
-    ScratchFolder folder;
+    sim::TemporaryFolder folder("tossmere-ratio");
     sim::SimOptions options;
     sim::FlipSimulator simulator(options, folder.path());
     if (!simulator.Start()) {

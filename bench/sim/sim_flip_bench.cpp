@@ -5,45 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "apps/tossmere-sim/flip_simulator.h"
+#include "apps/tossmere-sim/temporary_folder.h"
 #include "engine/core/log.h"
 
 namespace {
 
-// A data folder for one benchmark, removed afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "tossmere-bench-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()))
-            folder = name.data();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
-    }
-    const std::string& path() const { return folder; }
-
-  private:
-    std::string folder;
-};
-
 // Arguments: the swipe vigour range in hundredths, and 1 for the extra-strength option.
 void BM_CompleteFlips(benchmark::State& state) {
     engine::core::SetLogLevel(engine::core::LogLevel::WARNING);
-    ScratchFolder folder;
+    sim::TemporaryFolder folder("tossmere-bench");
     sim::SimOptions options;
     options.minVigour = static_cast<float>(state.range(0)) / 100.0f;
     options.maxVigour = static_cast<float>(state.range(1)) / 100.0f;
