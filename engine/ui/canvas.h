@@ -2,6 +2,11 @@
 // The root of a UI tree on one screen: scales the reference layout to the screen, resolves
 // every element's rect, answers ray casts, routes pointer events and builds the batched
 // draw list the renderer draws over the scene. Main thread only.
+//
+// Not done yet in this toolkit: layout groups (vertical, horizontal, grid), toggles, the
+// scroll view, input fields, dropdowns, keyboard and gamepad focus navigation, and the
+// reordering of non-overlapping quads that would merge more batches (today draw order is
+// kept exactly, so text and icons that interleave cost a draw each time they alternate).
 
 #include <memory>
 #include <vector>
