@@ -4,6 +4,7 @@
 // [SECTION] creation
 // [SECTION] drawing the items and the sky
 // [SECTION] tonemap, blur and presenting
+// [SECTION] the screen overlay
 // [SECTION] read-back
 
 #include <epoxy/gl.h>
@@ -199,6 +200,8 @@ struct GlRenderer::Impl {
     const GlCubemap& EnvironmentCube(const Environment& environment);
     void DrawItems(const RenderFrame& frame, bool transparent);
     void DrawItem(const RenderItem& item, DrawState& state);
+    void ApplyMaterialUniforms(const GlProgram& program, const Material& material);
+    void DrawOverlay(const RenderFrame& frame, GLuint framebuffer, glm::ivec2 size);
     void ApplyState(const Material& material, DrawState& state);
     void DrawSky(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& projection);
     void Fullscreen(const GlProgram& program, GLuint source, glm::ivec2 sourceSize,
@@ -352,6 +355,38 @@ void GlRenderer::Impl::ApplyState(const Material& material, DrawState& state) {
     }
 }
 
+void GlRenderer::Impl::ApplyMaterialUniforms(const GlProgram& program, const Material& material) {
+    for (const GlMaterialUniform& uniform : program.MaterialUniforms()) {
+        switch (uniform.type) {
+            case GL_FLOAT:
+                glUniform1f(uniform.location,
+                            material.GetFloat(uniform.propertyId, uniform.defaultFloat));
+                break;
+            case GL_FLOAT_VEC4: {
+                glm::vec4 value = material.GetColor(uniform.propertyId, uniform.defaultVector);
+                glUniform4fv(uniform.location, 1, glm::value_ptr(value));
+                break;
+            }
+            case GL_FLOAT_MAT4: {
+                glm::mat4 value = material.GetMatrix(uniform.propertyId);
+                glUniformMatrix4fv(uniform.location, 1, GL_FALSE, glm::value_ptr(value));
+                break;
+            }
+            case GL_SAMPLER_2D: {
+                std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
+                GLuint handle =
+                    texture ? cache->Get(*texture)
+                            : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
+                glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
+                glBindTexture(GL_TEXTURE_2D, handle);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
 void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
     const Material& material = *item.material;
     GlProgram* program = Program(material.ShaderName());
@@ -393,35 +428,7 @@ void GlRenderer::Impl::DrawItem(const RenderItem& item, DrawState& state) {
     ApplyState(material, state);
     if (state.material != &material) {
         state.material = &material;
-        for (const GlMaterialUniform& uniform : program->MaterialUniforms()) {
-            switch (uniform.type) {
-                case GL_FLOAT:
-                    glUniform1f(uniform.location,
-                                material.GetFloat(uniform.propertyId, uniform.defaultFloat));
-                    break;
-                case GL_FLOAT_VEC4: {
-                    glm::vec4 value = material.GetColor(uniform.propertyId, uniform.defaultVector);
-                    glUniform4fv(uniform.location, 1, glm::value_ptr(value));
-                    break;
-                }
-                case GL_FLOAT_MAT4: {
-                    glm::mat4 value = material.GetMatrix(uniform.propertyId);
-                    glUniformMatrix4fv(uniform.location, 1, GL_FALSE, glm::value_ptr(value));
-                    break;
-                }
-                case GL_SAMPLER_2D: {
-                    std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
-                    GLuint handle = texture ? cache->Get(*texture)
-                                            : (uniform.defaultTexture == 1 ? cache->FlatNormal()
-                                                                           : cache->White());
-                    glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
-                    glBindTexture(GL_TEXTURE_2D, handle);
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        ApplyMaterialUniforms(*program, material);
     }
     glUniformMatrix4fv(program->uModel, 1, GL_FALSE, glm::value_ptr(item.transform));
     if (program->uNormalMatrix >= 0) {
@@ -655,6 +662,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         } else {
             m.Fullscreen(tonemap, m.sceneResolved.colorTexture, size, output, size);
         }
+        // The UI goes over the finished picture, blur included.
+        m.DrawOverlay(frame, output, size);
         if (!frame.target) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.display.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -677,6 +686,76 @@ void GlRenderer::Render(const RenderFrame& frame) {
     } catch (const std::exception& e) {
         core::LogError(std::string("GlRenderer: frame dropped: ") + e.what());
     }
+}
+
+// [SECTION] the screen overlay
+
+void GlRenderer::Impl::DrawOverlay(const RenderFrame& frame, GLuint framebuffer, glm::ivec2 size) {
+    stats.overlayDraws = 0;
+    if (frame.overlay.empty())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Pixels, origin bottom left, as the overlay's vertices are given.
+    const glm::mat4 pixels(glm::vec4(2.0f / float(size.x), 0.0f, 0.0f, 0.0f),
+                           glm::vec4(0.0f, 2.0f / float(size.y), 0.0f, 0.0f),
+                           glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(-1.0f, -1.0f, 0.0f, 1.0f));
+    const glm::mat4 identity(1.0f);
+    const GlProgram* current = nullptr;
+    const Material* currentMaterial = nullptr;
+    bool clipping = false;
+    for (const OverlayDraw& draw : frame.overlay) {
+        if (draw.mesh == nullptr || draw.material == nullptr || draw.mesh->IsEmpty())
+            continue;
+        const auto total = std::uint32_t(draw.mesh->Indices().size());
+        const std::uint32_t first = std::min(draw.firstIndex, total);
+        const std::uint32_t count =
+            draw.indexCount == 0 ? total - first : std::min(draw.indexCount, total - first);
+        if (count == 0)
+            continue;
+        const GlProgram* program = Program(draw.material->ShaderName());
+        if (program == nullptr || draw.material->ShaderName().starts_with("Hidden/"))
+            program = Program("UI");
+        if (program != current) {
+            current = program;
+            currentMaterial = nullptr;
+            glUseProgram(program->Handle());
+            glUniformMatrix4fv(program->uViewProj, 1, GL_FALSE, glm::value_ptr(pixels));
+            glUniformMatrix4fv(program->uModel, 1, GL_FALSE, glm::value_ptr(identity));
+            // The scene's matrix must be set again if a later frame's scene uses the program.
+            programFrame[program] = 0;
+        }
+        if (draw.material != currentMaterial) {
+            currentMaterial = draw.material;
+            ApplyMaterialUniforms(*program, *draw.material);
+        }
+        if (draw.clip != clipping) {
+            clipping = draw.clip;
+            if (clipping)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        }
+        if (clipping) {
+            glScissor(draw.clipRect.x, draw.clipRect.y, std::max(0, draw.clipRect.z),
+                      std::max(0, draw.clipRect.w));
+        }
+        const GlMesh& mesh = cache->Get(*draw.mesh);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(
+            GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+        ++stats.overlayDraws;
+        stats.triangles += count / 3;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 // [SECTION] read-back

@@ -59,7 +59,29 @@ void main() {
 }
 )";
 
-// [SECTION] material shaders: Standard, Unlit, BlobShadow, Trail, Particle
+// The screen overlay's vertices (see UI_FRAGMENT for what the spare attributes carry).
+constexpr std::string_view UI_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLocal;
+out vec4 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aNormal;
+    vShape = aTangent;
+    gl_Position = uViewProj * uModel * vec4(aPosition.xy, 0.0, 1.0);
+}
+)";
+
+// [SECTION] material shaders: Standard, Unlit, BlobShadow, Trail, Particle, UI
 
 // Metal/rough physically based shading: GGX distribution, Smith-Schlick visibility and
 // Schlick Fresnel for the light; a prefiltered cubemap (mip = roughness) with an analytic
@@ -163,6 +185,33 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 void main() {
     fragColor = texture(_MainTex, vUv) * _Color * vColor;
+}
+)";
+
+// The UI's one shader, so a whole screen of images, shapes and glyphs draws in few batches.
+// The normal carries the pixel's place relative to its shape's centre (xy, pixels) and the
+// corner radius (z); the tangent the shape's half size (xy), the width of its soft edge (z:
+// 0 draws the plain quad, 1 antialiases, more blurs it into a shadow) and how the texture
+// fills it (w: 0 its colours, 1 none (a solid colour, so it joins any batch), 2 coverage in
+// red, for glyph atlases). The shape is a rounded box measured by its signed distance.
+constexpr std::string_view UI_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLocal;
+in vec4 vShape;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 tex = texture(_MainTex, vUv);
+    vec4 fill = vShape.w < 0.5 ? tex : (vShape.w < 1.5 ? vec4(1.0) : vec4(1.0, 1.0, 1.0, tex.r));
+    float coverage = 1.0;
+    if (vShape.z > 0.0) {
+        float r = min(vLocal.z, min(vShape.x, vShape.y));
+        vec2 q = abs(vLocal.xy) - vShape.xy + r;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        coverage = 1.0 - smoothstep(-0.5 * vShape.z, 0.5 * vShape.z, d);
+    }
+    fragColor = vec4(fill.rgb * vColor.rgb, fill.a * vColor.a * coverage);
 }
 )";
 
@@ -366,6 +415,7 @@ const std::vector<ShaderSource>& GlShaderLibrary::All() {
         {"BlobShadow", MESH_VERTEX, BLOB_SHADOW_FRAGMENT},
         {"Trail", MESH_VERTEX, TRAIL_FRAGMENT},
         {"Particle", MESH_VERTEX, PARTICLE_FRAGMENT},
+        {"UI", UI_VERTEX, UI_FRAGMENT},
         {"Hidden/Sky", SKY_VERTEX, SKY_FRAGMENT},
         {"Hidden/Tonemap", FULLSCREEN_VERTEX, TONEMAP_FRAGMENT},
         {"Hidden/Copy", FULLSCREEN_VERTEX, COPY_FRAGMENT},

@@ -30,7 +30,8 @@ enum class CullMode { BACK, NONE };
 class Material {
   public:
     /// Shaders the GL backend knows: "Standard" (metal/rough PBR with image-based light),
-    /// "Unlit", "BlobShadow", "Trail", "Particle". Another name falls back to "Standard".
+    /// "Unlit", "BlobShadow", "Trail", "Particle", "UI" (for RenderFrame::overlay draws).
+    /// Another name falls back to "Standard".
     explicit Material(std::string shaderName = "Standard");
 
     /// The process-wide id of a property name; the same name always gives the same id.

@@ -17,6 +17,17 @@ Mesh::Mesh(std::vector<Vertex> newVertices, std::vector<std::uint32_t> newIndice
 void Mesh::Set(std::vector<Vertex> newVertices, std::vector<std::uint32_t> newIndices) {
     vertices = std::move(newVertices);
     indices = std::move(newIndices);
+    Validate();
+}
+
+void Mesh::Swap(std::vector<Vertex>& newVertices, std::vector<std::uint32_t>& newIndices) {
+    vertices.swap(newVertices);
+    indices.swap(newIndices);
+    Validate();
+}
+
+// Drops the triangles Set and Swap cannot draw, then refreshes the bounds and the revision.
+void Mesh::Validate() {
     if (indices.size() % 3 != 0) {
         core::LogWarning("Mesh: index count " + std::to_string(indices.size()) +
                          " is not a multiple of 3; the last triangle is dropped");

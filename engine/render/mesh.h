@@ -27,6 +27,10 @@ class Mesh : public GpuResource {
     /// Replaces all data. Indices out of range or a count not a multiple of three are logged
     /// and the bad triangles dropped.
     void Set(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+    /// Like Set, but exchanges buffers with the caller: afterwards vertices and indices hold
+    /// the mesh's previous data (with its capacity), so a mesh rebuilt every frame from
+    /// reused buffers allocates nothing once they are large enough.
+    void Swap(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
     void Clear();
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
@@ -47,6 +51,7 @@ class Mesh : public GpuResource {
 
   private:
     void UpdateBounds();
+    void Validate();
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     Bounds bounds;

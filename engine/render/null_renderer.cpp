@@ -28,6 +28,22 @@ void NullRenderer::Render(const RenderFrame& frame) {
         stats.triangles += item.mesh->TriangleCount();
     }
     stats.blurPasses = 0;
+    stats.overlayDraws = 0;
+    for (const OverlayDraw& draw : frame.overlay) {
+        if (draw.mesh == nullptr || draw.material == nullptr || draw.mesh->IsEmpty()) {
+            continue;
+        }
+        const std::size_t total = draw.mesh->Indices().size();
+        const std::size_t first = std::min<std::size_t>(draw.firstIndex, total);
+        const std::size_t count = draw.indexCount == 0
+                                      ? total - first
+                                      : std::min<std::size_t>(draw.indexCount, total - first);
+        if (count == 0)
+            continue;
+        ++stats.overlayDraws;
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+    }
     lastCamera = frame.camera;
     lastBlur = frame.blur.enabled;
     lastClear = frame.clearColor;

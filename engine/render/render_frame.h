@@ -2,6 +2,7 @@
 // Everything one frame draws: the camera, the light, the surroundings, the items and the
 // screen effects. Built by the scene each frame; the renderer keeps none of it.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,6 +17,25 @@
 namespace engine::render {
 
 class RenderTexture;
+class Mesh;
+class Material;
+
+/// One draw of the screen overlay (the UI): a range of a mesh's triangles whose positions are
+/// pixels of the frame (origin bottom left, z ignored). Overlay draws come after the scene,
+/// its tonemap and its blur, in list order, alpha-blended, with no depth test and no culling,
+/// onto the display-ready picture, so their colours are stored values (use RGBA8 textures,
+/// not SRGBA8). The pointers must stay valid until Render returns.
+struct OverlayDraw {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    /// The first index of the range and how many indices it has (0: to the end of the mesh).
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    /// When set, nothing is drawn outside clipRect (x, y, width, height in pixels, origin
+    /// bottom left).
+    bool clip = false;
+    glm::ivec4 clipRect{0};
+};
 
 struct RenderFrame {
     Camera camera;
@@ -30,6 +50,8 @@ struct RenderFrame {
     /// Whether the sky is drawn; when false the clear colour shows behind the scene.
     bool drawSky = true;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    /// Screen-space draws over everything else (the UI), in order; see OverlayDraw.
+    std::vector<OverlayDraw> overlay;
 };
 
 }  // namespace engine::render

@@ -14,6 +14,8 @@ struct RenderStats {
     int itemsSkipped = 0;
     /// Blur draws of the last frame (0 when the effect is off).
     int blurPasses = 0;
+    /// Overlay (UI) draws of the last frame; they are counted in drawCalls too.
+    int overlayDraws = 0;
     /// Meshes, textures and cubemaps sent to the GPU for the last frame: 0 once a still
     /// scene is resident; a streamed mesh (a trail) counts each frame it changes.
     int uploads = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// What a Label needs from a text engine: measure a string and lay it out as positioned
+// glyph quads on an atlas texture. The real one (shaping, fonts, line breaking) lives
+// outside engine/ui and implements this; the toolkit depends on nothing else of it.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/texture.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/rect.h"
+
+namespace engine::ui {
+
+enum class HorizontalAlign : std::uint8_t { LEFT, CENTER, RIGHT };
+enum class VerticalAlign : std::uint8_t { TOP, MIDDLE, BOTTOM };
+
+struct TextStyle {
+    /// Font size in canvas units; the layouter is given it in pixels.
+    float size = 40.0f;
+    glm::vec4 color{1.0f};
+    HorizontalAlign horizontal = HorizontalAlign::CENTER;
+    VerticalAlign vertical = VerticalAlign::MIDDLE;
+    /// Breaks lines at the box's width; otherwise one line per paragraph.
+    bool wrap = true;
+
+    bool operator==(const TextStyle&) const = default;
+};
+
+/// One glyph to draw: where (pixels), which part of the atlas (u0, v0 at the quad's bottom
+/// left, u1, v1 at its top right, v counted from the atlas's top row) and in what colour.
+struct GlyphQuad {
+    Rect rect;
+    glm::vec4 uv{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+class TextLayouter {
+  public:
+    virtual ~TextLayouter() = default;
+    /// The size in pixels text takes at pixelSize, broken into lines no wider than maxWidth
+    /// when style.wrap is on (maxWidth ≤ 0: no limit).
+    virtual glm::vec2 Measure(std::string_view text, const TextStyle& style, float pixelSize,
+                              float maxWidth) = 0;
+    /// Replaces out's contents with the glyphs of text laid out and aligned in box (pixels),
+    /// coloured by style.color (rich text may change it per glyph). Reuses out's capacity.
+    virtual void Layout(std::string_view text, const TextStyle& style, float pixelSize,
+                        const Rect& box, std::vector<GlyphQuad>& out) = 0;
+    /// The atlas every quad of Layout refers to.
+    virtual const std::shared_ptr<render::Texture>& Atlas() const = 0;
+    /// How the atlas fills a glyph: COVERAGE for a one-channel glyph atlas, TEXTURE for one
+    /// in colour.
+    virtual Fill AtlasFill() const = 0;
+    /// Moves whenever quads laid out earlier no longer match the atlas (it was repacked);
+    /// labels then lay out again. The owner must also call Canvas::MarkDirty then.
+    virtual std::uint64_t Generation() const = 0;
+};
+
+}  // namespace engine::ui

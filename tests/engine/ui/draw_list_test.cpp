@@ -1,0 +1,239 @@
+#include "engine/ui/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_frame.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "tests/engine/ui/fake_text_layouter.h"
+#include "tests/support/allocation_counter.h"
+
+namespace engine::ui {
+namespace {
+
+using render::Texture;
+
+std::shared_ptr<Texture> Checker(int size) {
+    render::Image image = render::Image::Filled(size, size, 4, 255);
+    return Texture::FromImage(image, render::TextureFormat::RGBA8);
+}
+
+Image& AddImage(Element& parent, glm::vec2 min, glm::vec2 size,
+                std::shared_ptr<Texture> texture = nullptr) {
+    Image& image = parent.Add<Image>();
+    image.SetAnchor({0, 0});
+    image.SetPivot({0, 0});
+    image.SetPosition(min);
+    image.SetSize(size);
+    image.SetTexture(std::move(texture));
+    return image;
+}
+
+// Draws the canvas through the counting renderer: the draw calls the overlay costs.
+int DrawCalls(Canvas& canvas) {
+    render::RenderFrame frame;
+    canvas.Draw(frame);
+    render::NullRenderer renderer;
+    renderer.Render(frame);
+    EXPECT_EQ(renderer.Stats().overlayDraws, renderer.Stats().drawCalls);
+    return renderer.Stats().drawCalls;
+}
+
+TEST(DrawListBatching, AWholeScreenOfImagesOnOneTextureIsOneDraw) {
+    Canvas canvas;
+    auto atlas = Checker(8);
+    for (int i = 0; i < 300; ++i) {
+        Image& image = AddImage(canvas.Root(), {float(i % 20) * 50, float(i / 20) * 120}, {40, 100},
+                                i % 3 == 0 ? nullptr : atlas);  // solid ones join any batch
+        image.SetCornerRadius(float(i % 4) * 4);
+    }
+    EXPECT_EQ(DrawCalls(canvas), 1);
+    EXPECT_EQ(canvas.GetDrawList().QuadCount(), 300u);
+    EXPECT_EQ(canvas.GetDrawList().GetMesh().Indices().size(), 300u * 6);
+}
+
+TEST(DrawListBatching, TextureAndMaskChangesSplitBatchesInDrawOrder) {
+    Canvas canvas;
+    auto a = Checker(4);
+    auto b = Checker(4);
+    AddImage(canvas.Root(), {0, 0}, {10, 10}, a);
+    AddImage(canvas.Root(), {20, 0}, {10, 10});  // solid: stays in a's batch
+    AddImage(canvas.Root(), {40, 0}, {10, 10}, a);
+    AddImage(canvas.Root(), {60, 0}, {10, 10}, b);  // splits
+    AddImage(canvas.Root(), {80, 0}, {10, 10}, a);  // splits again: draw order is kept
+    Image& mask = AddImage(canvas.Root(), {0, 100}, {100, 100}, a);
+    mask.SetMask(true);                              // the mask itself is unclipped: still batch 3
+    AddImage(mask, {10, 10}, {10, 10}, a);           // clipped: a new batch
+    AddImage(mask, {30, 10}, {10, 10}, a);           // same clip, same texture
+    AddImage(mask, {500, 500}, {10, 10}, a);         // entirely outside the mask: dropped
+    AddImage(canvas.Root(), {200, 0}, {10, 10}, a);  // unclipped again: a new batch
+    canvas.BuildDrawList();
+    const DrawList& list = canvas.GetDrawList();
+    const auto& batches = list.Batches();
+    ASSERT_EQ(batches.size(), 5u);
+    const std::pair<const Texture*, int> expected[] = {
+        {a.get(), 3}, {b.get(), 1}, {a.get(), 2}, {a.get(), 2}, {a.get(), 1}};
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        EXPECT_EQ(batches[i].texture.get(), expected[i].first) << "batch " << i;
+        EXPECT_EQ(batches[i].indexCount, std::uint32_t(expected[i].second * 6)) << "batch " << i;
+        EXPECT_EQ(batches[i].firstIndex, next) << "batches follow each other in the mesh";
+        next += batches[i].indexCount;
+    }
+    EXPECT_FALSE(batches[2].clip);
+    EXPECT_TRUE(batches[3].clip);
+    EXPECT_EQ(batches[3].clipRect, (Rect{{0, 100}, {100, 200}}));
+    EXPECT_FALSE(batches[4].clip);
+    EXPECT_EQ(list.QuadCount(), 9u);
+
+    render::RenderFrame frame;
+    canvas.Draw(frame);
+    ASSERT_EQ(frame.overlay.size(), 5u);
+    EXPECT_TRUE(frame.overlay[3].clip);
+    EXPECT_EQ(frame.overlay[3].clipRect, glm::ivec4(0, 100, 100, 100));
+    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex"), b);
+    EXPECT_EQ(DrawCalls(canvas), 5);
+}
+
+TEST(DrawListBatching, HiddenElementsAndTheirChildrenAreNotDrawn) {
+    Canvas canvas;
+    Image& parent = AddImage(canvas.Root(), {0, 0}, {100, 100});
+    AddImage(parent, {0, 0}, {10, 10});
+    canvas.BuildDrawList();
+    EXPECT_EQ(canvas.GetDrawList().QuadCount(), 2u);
+    parent.SetVisible(false);
+    canvas.BuildDrawList();
+    EXPECT_EQ(canvas.GetDrawList().QuadCount(), 0u);
+    EXPECT_EQ(DrawCalls(canvas), 0);
+}
+
+TEST(ImageGeometry, NineSliceKeepsTheCornersAndShrinksBordersThatDoNotFit) {
+    Canvas canvas;
+    canvas.SetScreen({2160, 3840});  // scale 2
+    auto texture = Checker(16);      // borders: left 2, bottom 3, right 4, top 5 texels
+    Image& panel = AddImage(canvas.Root(), {10, 10}, {100, 50}, texture);
+    panel.SetBorder({2, 3, 4, 5});
+    panel.SetBorderScale(2.0f);  // one texel is two units, four pixels
+    canvas.BuildDrawList();
+    const auto& v = canvas.GetDrawList().GetMesh().Vertices();
+    ASSERT_EQ(v.size(), 9u * 4);
+    // Quads run left to right, bottom to top; vertex 0 is a quad's bottom left, 2 its top right.
+    const float x[4] = {20, 20 + 8, 220 - 16, 220};
+    const float y[4] = {20, 20 + 12, 120 - 20, 120};
+    const float u[4] = {0, 2 / 16.f, 12 / 16.f, 1};
+    const float vv[4] = {1, 1 - 3 / 16.f, 5 / 16.f, 0};  // v counts rows from the top
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const auto& q0 = v[std::size_t(row * 3 + col) * 4];
+            const auto& q2 = v[std::size_t(row * 3 + col) * 4 + 2];
+            EXPECT_FLOAT_EQ(q0.position.x, x[col]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q0.position.y, y[row]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q2.position.x, x[col + 1]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q2.position.y, y[row + 1]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q0.uv.x, u[col]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q0.uv.y, vv[row]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q2.uv.x, u[col + 1]) << row << "," << col;
+            EXPECT_FLOAT_EQ(q2.uv.y, vv[row + 1]) << row << "," << col;
+            // Every slice measures the rounded box of the whole panel: no seams.
+            EXPECT_FLOAT_EQ(q0.tangent.x, 100.0f);
+            EXPECT_FLOAT_EQ(q0.tangent.y, 50.0f);
+        }
+    }
+    // Only 12 pixels wide: the 8 + 16 pixel borders shrink to 4 + 8.
+    panel.SetSize({6, 50});
+    canvas.BuildDrawList();
+    const auto& w = canvas.GetDrawList().GetMesh().Vertices();
+    ASSERT_EQ(w.size(), 6u * 4) << "no centre column left: its three quads are empty";
+    EXPECT_FLOAT_EQ(w[0].position.x, 20.0f);
+    EXPECT_FLOAT_EQ(w[2].position.x, 24.0f);
+    EXPECT_FLOAT_EQ(w[4].position.x, 24.0f);
+    EXPECT_FLOAT_EQ(w[4 + 2].position.x, 32.0f);
+}
+
+TEST(ImageGeometry, ShadowIsASoftBoxUnderTheImage) {
+    Canvas canvas;
+    Image& card = AddImage(canvas.Root(), {100, 100}, {200, 100});
+    card.SetCornerRadius(12);
+    Shadow shadow;
+    shadow.enabled = true;
+    shadow.offset = {0, -10};
+    shadow.blur = 20;
+    shadow.spread = 4;
+    card.SetShadow(shadow);
+    canvas.BuildDrawList();
+    const auto& v = canvas.GetDrawList().GetMesh().Vertices();
+    ASSERT_EQ(v.size(), 8u);
+    // The shadow first (under), its box 4 larger on each side and 10 lower, its quad past
+    // the box by half the blur and a pixel.
+    EXPECT_FLOAT_EQ(v[0].position.x, 100 - 4 - 11);
+    EXPECT_FLOAT_EQ(v[0].position.y, 100 - 4 - 10 - 11);
+    EXPECT_FLOAT_EQ(v[0].tangent.x, 104.0f);
+    EXPECT_FLOAT_EQ(v[0].tangent.z, 20.0f) << "softness: the blur";
+    EXPECT_FLOAT_EQ(v[0].normal.z, 16.0f) << "radius grows with the spread";
+    EXPECT_FLOAT_EQ(v[4].position.x, 100.0f);
+    EXPECT_FLOAT_EQ(v[4].tangent.z, 1.0f) << "a rounded image is antialiased";
+    EXPECT_FLOAT_EQ(v[4].tangent.w, float(Fill::SOLID));
+}
+
+TEST(LabelDrawing, LaysOutOnlyWhenSomethingChanged) {
+    Canvas canvas;
+    auto layouter = std::make_shared<test::FakeTextLayouter>();
+    Label& label = canvas.Root().Add<Label>(layouter, "score");
+    label.SetSize({400, 80});
+    label.SetText("12");
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 1);
+    ASSERT_EQ(label.Glyphs().size(), 2u);
+    EXPECT_EQ(canvas.GetDrawList().Batches().front().texture, layouter->atlas);
+    EXPECT_FLOAT_EQ(canvas.GetDrawList().GetMesh().Vertices()[0].tangent.w, float(Fill::COVERAGE));
+
+    canvas.MarkDirty();  // something else changed: the label keeps its glyphs
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 1);
+    label.SetText("12");
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 1) << "the same text";
+    label.SetText("13");
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 2);
+    label.SetPosition({10, 0});
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 3) << "moved";
+    layouter->generation = 2;
+    canvas.MarkDirty();
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 4) << "the atlas was repacked";
+    EXPECT_NEAR(label.PreferredSize().x, 2 * 40 * 0.6f, 1e-4f);
+}
+
+TEST(DrawListBatching, RebuildingAnUnchangedSizeOfUiAllocatesNothing) {
+    Canvas canvas;
+    auto atlas = Checker(8);
+    auto layouter = std::make_shared<test::FakeTextLayouter>();
+    for (int i = 0; i < 100; ++i) {
+        Image& image = AddImage(canvas.Root(), {float(i % 10) * 100, float(i / 10) * 150},
+                                {90, 140}, i % 2 ? atlas : nullptr);
+        image.SetBorder(i % 2 ? glm::vec4(2) : glm::vec4(0));
+        Label& label = image.Add<Label>(layouter);
+        label.Stretch();
+        label.SetText("x" + std::to_string(i));
+    }
+    render::RenderFrame frame;
+    frame.overlay.reserve(16);
+    for (int i = 0; i < 3; ++i) {  // the buffers grow to the frame's size
+        canvas.MarkDirty();
+        canvas.Draw(frame);
+        frame.overlay.clear();
+    }
+    ::test::StartCountingAllocations();
+    canvas.MarkDirty();  // a full new layout and draw list
+    canvas.Draw(frame);
+    frame.overlay.clear();
+    canvas.Draw(frame);  // and an unchanged frame
+    EXPECT_EQ(::test::StopCountingAllocations(), 0);
+}
+
+}  // namespace
+}  // namespace engine::ui
