@@ -4,8 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/animator_system.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/tween/tween_manager.h"
 
 namespace engine::app {
 namespace {
@@ -35,6 +37,8 @@ App::App() : previous(currentApp) {
     }
     currentApp = this;
     core::TimeDriver::Reset();
+    tweenManager = std::make_unique<tween::TweenManager>();
+    animatorSystem = std::make_unique<anim::AnimatorSystem>();
     sceneWorld = std::make_unique<scene::World>();
 }
 
@@ -42,6 +46,8 @@ App::~App() {
     // The world goes first, while the app is still current: OnDestroy handlers may remove
     // their hooks or read Time.
     sceneWorld.reset();
+    animatorSystem.reset();
+    tweenManager.reset();
     if (currentApp == this)
         currentApp = previous;
     core::TimeDriver::Reset();
@@ -84,7 +90,14 @@ void App::StepFrame(double realSeconds) {
     // 6. After everything moved, so a camera follows this frame's positions.
     sceneWorld->RunLateUpdate();
 
-    // 7. Tweens and animators.
+    // 7. Tweens, then animators (an animated property wins over a tween of the same one),
+    // then other animation hooks. Each reads this frame's game or real time.
+    Guarded("Tweens", [&] {
+        tweenManager->Update(core::Time::deltaTime(), core::Time::unscaledDeltaTime());
+    });
+    Guarded("Animators", [&] {
+        animatorSystem->Update(core::Time::deltaTime(), core::Time::unscaledDeltaTime());
+    });
     RunHooks(animationHooks, "Animation hook");
 
     // 8.

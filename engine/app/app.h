@@ -12,6 +12,13 @@
 #include "engine/routine/scheduler.h"
 #include "engine/scene/world.h"
 
+namespace engine::tween {
+class TweenManager;
+}
+namespace engine::anim {
+class AnimatorSystem;
+}
+
 namespace engine::app {
 
 /// The running game. Creating one resets Time and makes a fresh current world; destroying
@@ -62,7 +69,8 @@ class App {
     /// Adds an engine service run every frame right after the input poll.
     HookId AddFrameHook(std::function<void()> hook);
     void RemoveFrameHook(HookId id);
-    /// Adds an animation hook (tweens, animators) run every frame after LateUpdate.
+    /// Adds an animation hook run every frame after LateUpdate, right after the tweens and
+    /// animators.
     HookId AddAnimationHook(std::function<void()> hook);
     void RemoveAnimationHook(HookId id);
     /// Sets the render call, run every frame before the end-of-frame routines (none headless).
@@ -80,6 +88,10 @@ class App {
     scene::World& world() { return *sceneWorld; }
     /// The routine scheduler of that world.
     routine::Scheduler& routines() { return sceneWorld->routines(); }
+    /// The tweens of this app, advanced after LateUpdate.
+    tween::TweenManager& tweens() { return *tweenManager; }
+    /// The animators of this app, advanced right after the tweens.
+    anim::AnimatorSystem& animators() { return *animatorSystem; }
     /// True while a frame runs.
     bool inFrame() const { return runningFrame; }
 
@@ -96,6 +108,10 @@ class App {
     void RunFixedSteps(double gameSeconds);
 
     App* previous = nullptr;
+    // Tweens and animators outlive the world: destroying objects kills their tweens and
+    // unregisters their animators, which must still be there.
+    std::unique_ptr<tween::TweenManager> tweenManager;
+    std::unique_ptr<anim::AnimatorSystem> animatorSystem;
     std::unique_ptr<scene::World> sceneWorld;
     PhysicsStepper* physics = nullptr;
     std::function<void()> inputPoll;

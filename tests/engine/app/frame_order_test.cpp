@@ -1,5 +1,5 @@
 // The order of one frame is a contract other modules build on (physics contacts before
-// Update, cameras in LateUpdate, tweens after); this checks it over frames with one and
+// Update, cameras in LateUpdate, then tweens, animators and animation hooks); this checks it over frames with one and
 // with two fixed steps.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/tween/tweens.h"
 #include "tests/engine/test_fixture.h"
 
 namespace engine {
@@ -75,6 +77,14 @@ TEST_F(FrameOrderTest, EveryStepRunsInItsPlaceAndDestroyEndsTheFrame) {
     app.AddFrameHook([&] { events.Add("Service"); });
     app.AddAnimationHook([&] { events.Add("Animation"); });
     app.SetRender([&] { events.Add("Render"); });
+    // A tween and an animator that note each value they write.
+    tween::Value(0.0f, 1.0f, 10.0f, [&](float) { events.Add("Tween"); });
+    auto controller = std::make_shared<anim::AnimatorController>(anim::AnimatorController::FromJson(
+        R"({"clips": [{"name": "c", "loop": true, "curves": {"v": "0,0; 1,1"}}],
+            "states": [{"name": "S", "clip": "c"}]})",
+        "frame order"));
+    auto* animator = Make("animated")->AddComponent<anim::Animator>(controller);
+    animator->Bind("v", [&](float) { events.Add("Animator"); });
     // 1/60 s frames with 0.01 s steps: one step in the first frame, two in the second.
     core::Time::SetFixedDeltaTime(0.01f);
 
@@ -92,6 +102,8 @@ TEST_F(FrameOrderTest, EveryStepRunsInItsPlaceAndDestroyEndsTheFrame) {
         "1 routine FixedStep",
         "1 Update",
         "1 LateUpdate",
+        "1 Tween",
+        "1 Animator",
         "1 Animation",
         "1 Render",
         "1 routine EndOfFrame",
@@ -106,6 +118,8 @@ TEST_F(FrameOrderTest, EveryStepRunsInItsPlaceAndDestroyEndsTheFrame) {
         "2 Update",
         "2 routine NextFrame",
         "2 LateUpdate",
+        "2 Tween",
+        "2 Animator",
         "2 Animation",
         "2 Render",
         "2 routine EndOfFrame",
@@ -119,6 +133,8 @@ TEST_F(FrameOrderTest, EveryStepRunsInItsPlaceAndDestroyEndsTheFrame) {
         "3 routine FixedStep",
         // Destroyed here: no more calls nor routines, then the teardown at the frame's end.
         "3 Update",
+        "3 Tween",
+        "3 Animator",
         "3 Animation",
         "3 Render",
         "3 OnDisable",
@@ -126,6 +142,8 @@ TEST_F(FrameOrderTest, EveryStepRunsInItsPlaceAndDestroyEndsTheFrame) {
         "4 Input",
         "4 Service",
         "4 Physics",
+        "4 Tween",
+        "4 Animator",
         "4 Animation",
         "4 Render",
     };
