@@ -126,10 +126,13 @@ std::string FormatNumber(double value, const NumberFormat& format, NumberStyle s
     return out;
 }
 
-std::string FormatGeneral(double value, const NumberFormat& format) {
+namespace {
+
+template <class Real>
+std::string General(Real value, const NumberFormat& format) {
     if (!std::isfinite(value))
         return NonFinite(value);
-    if (value == 0.0)
+    if (value == 0)
         return "0";
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -137,6 +140,16 @@ std::string FormatGeneral(double value, const NumberFormat& format) {
     if (const std::size_t dot = text.find('.'); dot != std::string::npos)
         text.replace(dot, 1, format.decimal);
     return text;
+}
+
+}  // namespace
+
+std::string FormatGeneral(double value, const NumberFormat& format) {
+    return General(value, format);
+}
+
+std::string FormatGeneral(float value, const NumberFormat& format) {
+    return General(value, format);
 }
 
 }  // namespace game::localization

@@ -49,5 +49,7 @@ std::string FormatNumber(double value, const NumberFormat& format, NumberStyle s
 std::string FormatInteger(long long value, const NumberFormat& format, bool grouping = true);
 /// The shortest text that reads back as value (the general format), without grouping.
 std::string FormatGeneral(double value, const NumberFormat& format);
+/// The same for a float: shortest as a float, so 5.67f writes "5.67", not its double digits.
+std::string FormatGeneral(float value, const NumberFormat& format);
 
 }  // namespace game::localization
