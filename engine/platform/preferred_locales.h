@@ -11,7 +11,8 @@ namespace engine::platform {
 
 /// The user's preferred locales, most preferred first, as tags with "-" between their parts
 /// (language lower case, region upper case). Asks SDL first; when SDL reports none, reads
-/// the POSIX environment (see LocalesFromEnvironment). Empty when nothing is known. Any thread.
+/// the POSIX environment (see LocalesFromEnvironment). Empty when nothing is known. Main
+/// thread.
 std::vector<std::string> PreferredLocales();
 
 /// The tags the POSIX environment names, most preferred first: the entries of LANGUAGE

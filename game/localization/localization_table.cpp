@@ -145,7 +145,8 @@ TableColumn LoadTable(std::string_view text, std::string_view code, TableKind ki
             key = std::string(Trimmed(key));
         if (key.empty())
             continue;
-        // A "\r" of a CRLF file is no extra cell: compare the count without it.
+        // Every line should have the header's cells; a stray tab or a lost cell shifts
+        // the columns of that line, so it is reported even when the chosen cell exists.
         if (cells.size() != headerCells)
             engine::core::LogWarning(where + " has " + std::to_string(cells.size()) +
                                      " cells where the header has " +
