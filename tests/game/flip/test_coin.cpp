@@ -487,7 +487,7 @@ TEST_F(CoinTest, HeadsUpFollowsTheFaceAndTheSideOverride) {
 
 TEST_F(CoinTest, SideOverrideNeedsTheLanguageAndTheSetting) {
     auto* localization = Make("Localization")->AddComponent<localization::LocalizationManager>();
-    localization->coinOverrides.insert("jpn_100_yen_b");
+    localization->coinOverrides["jpn_100_yen_b"] = "1";
     struct Case {
         const char* coinID;
         int setting;
