@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -29,6 +30,7 @@
 #include "game/flip/flip_watch.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
+#include "game/localization/localization_manager.h"
 #include "game/scenes/coin_scene.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
@@ -89,6 +91,11 @@ class CoinSceneTest : public engine::test::EngineTest {
         game::state::SaveDataManager::ResetStatics();
         HapticsManager::ResetSharedState();
         FlipTouchDispatch::uiRaycast = nullptr;
+        // A first start takes its language from the desktop; tests take it from here, so a
+        // run does not depend on the machine's locale.
+        game::localization::LocalizationManager::systemLocales = [] {
+            return std::vector<std::string>{"en-US"};
+        };
         CoinSceneManager::sendToBackground = nullptr;
         CoinSceneManager::setScreenSleepTimeout = nullptr;
     }
