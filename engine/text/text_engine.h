@@ -1,0 +1,48 @@
+#pragma once
+// Lays out strings into glyph quads over a shared glyph atlas. Shaping results and finished
+// layouts are cached by string and style, so laying out unchanged text each frame allocates
+// nothing. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/text/font_library.h"
+#include "engine/text/glyph_atlas.h"
+#include "engine/text/text_layout.h"
+
+namespace engine::text {
+
+class TextEngine {
+  public:
+    /// Owns its fonts, atlas and caches; at most cacheCapacity layouts are kept (least recently
+    /// used go first).
+    explicit TextEngine(int cacheCapacity = 2048);
+    ~TextEngine();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    /// The layout of utf8 (tags read when style.richText) in style, rasterising glyphs it needs.
+    /// The reference stays valid until a later Layout call evicts it: copy what you keep.
+    const TextLayout& Layout(std::string_view utf8, const TextStyle& style);
+    /// Forgets every cached shaping and layout (the atlas keeps its glyphs).
+    void ClearCaches();
+
+    FontLibrary& Fonts() { return fonts; }
+    /// The atlas the quads' UVs point into; upload a page when its revision changes.
+    const GlyphAtlas& Atlas() const { return atlas; }
+    /// Layouts made since the start (cache misses), for tests and benchmarks.
+    std::uint64_t LayoutsMade() const { return layoutsMade; }
+    /// Strings shaped since the start (shaping-cache misses).
+    std::uint64_t ShapingsMade() const { return shapingsMade; }
+
+  private:
+    struct Impl;
+    FontLibrary fonts;
+    GlyphAtlas atlas;
+    std::unique_ptr<Impl> impl;
+    std::uint64_t layoutsMade = 0;
+    std::uint64_t shapingsMade = 0;
+};
+
+}  // namespace engine::text
