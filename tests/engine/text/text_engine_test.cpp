@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/text/utf8.h"
+#include "tests/support/allocation_counter.h"
 
 namespace engine::text {
 namespace {
@@ -409,6 +410,29 @@ TEST(TextCache, UnchangedTextIsNeitherShapedNorLaidOutAgain) {
     style.fontSize = 80.0f;
     engine.Layout("\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B", style);
     EXPECT_GT(engine.Atlas().Revision(), revision) << "a new pixel size rasterises new glyphs";
+}
+
+TEST(TextCache, LayingOutUnchangedTextAgainAllocatesNothing) {
+    TextEngine engine;
+    const char* strings[][2] = {{"en", "Heads: 1,234"},
+                                {"ar", "\xD9\x88\xD8\xAC\xD9\x87: 1,234"},
+                                {"ja", "\xE8\xA1\xA8\xEF\xBC\x9A" "1,234"},
+                                {"hi", "\xE0\xA4\x9A\xE0\xA4\xBF\xE0\xA4\xA4"},
+                                {"zh-TW", "\xE6\xAD\xA3\xE9\x9D\xA2"}};
+    std::vector<TextStyle> styles;
+    for (const auto& s : strings) {
+        TextStyle style = Style(s[0]);
+        style.boxWidth = 120.0f;
+        style.boxHeight = 40.0f;
+        style.overflow = TextOverflow::ELLIPSIS;
+        styles.push_back(style);
+        engine.Layout(s[1], style);
+    }
+    test::StartCountingAllocations();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (std::size_t i = 0; i < styles.size(); ++i) engine.Layout(strings[i][1], styles[i]);
+    }
+    EXPECT_EQ(test::StopCountingAllocations(), 0);
 }
 
 TEST(TextCache, ManyStringsStayWithinTheCacheAndTheAtlasKeepsUvsValid) {
