@@ -30,7 +30,7 @@ TextStyle StyleFor(const char* language, int index) {
 
 void LayOutLanguage(TextEngine& engine, const bench_text::LanguageStrings& set) {
     for (std::size_t i = 0; i < set.strings.size(); ++i) {
-        benchmark::DoNotOptimize(engine.Layout(set.strings[i], StyleFor(set.language, int(i))).quads.data());
+        benchmark::DoNotOptimize(engine.Layout(set.strings[i], StyleFor(set.language, int(i)))->quads.data());
     }
 }
 

@@ -224,9 +224,14 @@ FaceId FontLibrary::FindFace(std::string_view family, bool bold) {
 }
 
 void FontLibrary::SetLanguageFamilies(std::string_view language, std::vector<std::string> families) {
-    impl->languageFamilies[Lower(language)] = std::move(families);
+    const std::string lang = Lower(language);
+    impl->languageFamilies[lang] = std::move(families);
+    // Chains already built for this language or one of its regions ("ar" -> "ar-EG") go.
     chains.erase(std::remove_if(chains.begin(), chains.end(),
-                                [&](const auto& c) { return EqualsIgnoreCase(c->language, language); }),
+                                [&](const auto& c) {
+                                    const std::string other = Lower(c->language);
+                                    return other == lang || other.rfind(lang + "-", 0) == 0;
+                                }),
                  chains.end());
 }
 

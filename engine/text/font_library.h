@@ -26,7 +26,8 @@ class FontLibrary {
     /// The face of family (its bold style when bold); a family that is not installed logs one
     /// error line and yields the face fontconfig offers instead (synthetic bold when no bold style).
     FaceId FindFace(std::string_view family, bool bold = false);
-    /// Replaces the families tried first for language (e.g. "ar" -> {"Noto Naskh Arabic"}).
+    /// Replaces the families tried first for language (e.g. "ar" -> {"Noto Naskh Arabic"}) and its
+    /// regions; call before laying out text in it (or clear the TextEngine's caches after).
     void SetLanguageFamilies(std::string_view language, std::vector<std::string> families);
     /// The faces tried in order for text in language: its own families, then the common
     /// fallbacks of every script the game writes. Never empty.

@@ -115,7 +115,7 @@ struct ShapeEntry {
 struct LayoutEntry {
     std::string text;
     TextStyle style;
-    TextLayout layout;
+    std::shared_ptr<TextLayout> layout;
     std::uint64_t lastUse = 0;
 };
 
@@ -315,7 +315,7 @@ void ReorderSegments(std::vector<Segment>& segs) {
 // [SECTION] the layout itself
 // ---------------------------------------------------------------------------------------------
 
-const TextLayout& TextEngine::Layout(std::string_view utf8, const TextStyle& style) {
+std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, const TextStyle& style) {
     Impl& m = *impl;
     ++m.clock;
     const std::uint64_t key = HashStyle(utf8, style);
@@ -324,7 +324,7 @@ const TextLayout& TextEngine::Layout(std::string_view utf8, const TextStyle& sty
         entry = it->second.get();
         if (entry->text == utf8 && entry->style == style) {
             entry->lastUse = m.clock;
-            if (entry->layout.atlasGeneration == atlas.Generation()) return entry->layout;
+            if (entry->layout && entry->layout->atlasGeneration == atlas.Generation()) return entry->layout;
         } else {
             entry->text.assign(utf8);  // a hash collision: this string takes the slot
             entry->style = style;
@@ -358,7 +358,9 @@ const TextLayout& TextEngine::Layout(std::string_view utf8, const TextStyle& sty
     }
     shape->lastUse = m.clock;
     const ShapedText& s = shape->shaped;
-    TextLayout& out = entry->layout;
+    // A layout someone still holds is never changed under them: it gets a successor instead.
+    if (!entry->layout || entry->layout.use_count() > 1) entry->layout = std::make_shared<TextLayout>();
+    TextLayout& out = *entry->layout;
 
     const float ppu = style.pixelsPerUnit > 0.0f ? style.pixelsPerUnit : 1.0f;
     TextStyle st = style;
@@ -555,7 +557,7 @@ const TextLayout& TextEngine::Layout(std::string_view utf8, const TextStyle& sty
     out.lineCount = int(out.lines.size());
     out.fontSize = usedSize;
     out.atlasGeneration = atlas.Generation();
-    return out;
+    return entry->layout;
 }
 
 }  // namespace engine::text

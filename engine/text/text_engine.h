@@ -2,6 +2,18 @@
 // Lays out strings into glyph quads over a shared glyph atlas. Shaping results and finished
 // layouts are cached by string and style, so laying out unchanged text each frame allocates
 // nothing. Main thread only.
+//
+// A renderer draws TextLayout::quads from GlyphAtlas::Pages(): one single-channel texture per
+// page (engine/render's Texture::FromImage takes a one-channel Image), made again when the
+// page's revision changes. Not done yet, said plainly:
+// - synthetic bold (a face without a bold style) thickens outlines but does not widen advances;
+// - colour emoji (bitmap faces) keep their advance but draw nothing;
+// - a paragraph is shaped once and cut into lines, not reshaped per line: a word broken inside
+//   because it is wider than the box keeps the joined forms it had at the cut;
+// - no justification, hyphenation, vertical text, tab stops (a tab is a space) or dictionary
+//   line breaks (Thai, Khmer);
+// - no upload helper into engine/render and no drawn test on the GL renderer yet: the UI
+//   toolkit's batch owns the texture; the tests composite quads on the CPU instead.
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +35,9 @@ class TextEngine {
     TextEngine& operator=(const TextEngine&) = delete;
 
     /// The layout of utf8 (tags read when style.richText) in style, rasterising glyphs it needs.
-    /// The reference stays valid until a later Layout call evicts it: copy what you keep.
-    const TextLayout& Layout(std::string_view utf8, const TextStyle& style);
+    /// Unchanged text returns the cached layout without allocating; a label may keep the
+    /// pointer, which stays valid (and unchanged) after the cache lets go of it.
+    std::shared_ptr<const TextLayout> Layout(std::string_view utf8, const TextStyle& style);
     /// Forgets every cached shaping and layout (the atlas keeps its glyphs).
     void ClearCaches();
 

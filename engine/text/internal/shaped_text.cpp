@@ -49,14 +49,21 @@ void ShapeText(FontLibrary& fonts, std::string_view utf8, const TextStyle& style
     std::call_once(breakInit, [] { init_linebreak(); });
 
     ParseRichText(utf8, style.richText, style.bold, out.cps, out.attrs);
-    // Carriage returns from Windows-edited tables are not line breaks of their own.
+    // Controls have no glyphs and would draw missing-glyph boxes: a tab becomes a space, other
+    // controls (the carriage return of a Windows-edited table among them) are dropped. Newlines
+    // stay and end paragraphs.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < out.cps.size(); ++i) {
-        if (out.cps[i] == '\r') {
-            out.cps.erase(out.cps.begin() + std::ptrdiff_t(i));
-            out.attrs.erase(out.attrs.begin() + std::ptrdiff_t(i));
-            --i;
-        }
+        char32_t cp = out.cps[i];
+        if (cp == '\t') cp = ' ';
+        const bool control = (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp < 0xA0);
+        if (control) continue;
+        out.cps[kept] = cp;
+        out.attrs[kept] = out.attrs[i];
+        ++kept;
     }
+    out.cps.resize(kept);
+    out.attrs.resize(kept);
     const int n = int(out.cps.size());
     out.levels.assign(std::size_t(n), 0);
     out.breakAfter.assign(std::size_t(n), 0);

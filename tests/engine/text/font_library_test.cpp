@@ -51,8 +51,8 @@ TEST(FontLibrary, MissingFamilyFallsBackWithOneErrorLineAndTextStillDraws) {
     engine.Fonts().SetLanguageFamilies("xx", {"Tossmere No Such Family"});
     TextStyle style;
     style.language = "xx";
-    const TextLayout& first = engine.Layout("Hello", style);
-    EXPECT_EQ(first.quads.size(), 5u) << "text never disappears";
+    const auto first = engine.Layout("Hello", style);
+    EXPECT_EQ(first->quads.size(), 5u) << "text never disappears";
     style.fontSize = 20.0f;
     engine.Layout("Hello again", style);
     engine.Fonts().Chain("xx", true);

@@ -58,11 +58,13 @@ TEST(TextShaping, ArabicLettersTakeTheirJoinedFormsAndRunRightToLeft) {
     const char* letters[] = {"\xD8\xA8", "\xD9\x8A", "\xD8\xAA"};
     std::vector<std::uint32_t> isolated;
     for (const char* letter : letters) {
-        const TextLayout& alone = engine.Layout(letter, style);
+        const auto aloneHeld = engine.Layout(letter, style);
+        const TextLayout& alone = *aloneHeld;
         ASSERT_EQ(alone.quads.size(), 1u);
         isolated.push_back(alone.quads[0].glyph);
     }
-    const TextLayout& word = engine.Layout("\xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const auto wordHeld = engine.Layout("\xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const TextLayout& word = *wordHeld;
     ASSERT_EQ(word.quads.size(), 3u);
     EXPECT_TRUE(word.lines[0].rtl);
     for (const GlyphQuad& q : word.quads) {
@@ -93,7 +95,8 @@ class BidiOrderTest : public ::testing::TestWithParam<BidiCase> {};
 
 TEST_P(BidiOrderTest, RightToLeftWordsAroundALeftToRightNumber) {
     const BidiCase& c = GetParam();
-    const TextLayout& layout = Engine().Layout(c.text, Style(c.language));
+    const auto layoutHeld = Engine().Layout(c.text, Style(c.language));
+    const TextLayout& layout = *layoutHeld;
     const int n = int(layout.text.size());
     const auto first = QuadsOf(layout, 0, std::uint32_t(c.firstWordEnd));
     const auto number = QuadsOf(layout, std::uint32_t(c.numberStart), std::uint32_t(c.numberEnd));
@@ -122,7 +125,8 @@ TEST(TextShaping, ForcedLeftToRightParagraphPutsArabicAfterLatin) {
     TextStyle style = Style("ar");
     style.direction = TextDirection::LTR;
     // "Coin: " then an Arabic word, in a left-to-right paragraph.
-    const TextLayout& layout = Engine().Layout("Coin \xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const auto layoutHeld = Engine().Layout("Coin \xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_FALSE(layout.lines[0].rtl);
     EXPECT_LT(MaxX(QuadsOf(layout, 0, 4)), MinX(QuadsOf(layout, 5, 8)) + 0.5f);
 }
@@ -145,7 +149,8 @@ TEST_P(WrapTest, LinesFitTheBoxAndBreakWhereTheLanguageAllows) {
     const WrapCase& c = GetParam();
     TextStyle style = Style(c.language);
     style.boxWidth = c.boxWidth;
-    const TextLayout& layout = Engine().Layout(c.text, style);
+    const auto layoutHeld = Engine().Layout(c.text, style);
+    const TextLayout& layout = *layoutHeld;
     ASSERT_GE(layout.lineCount, 3) << "a narrow box makes several lines";
     int expectedStart = 0;
     for (int i = 0; i < layout.lineCount; ++i) {
@@ -193,13 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextWrap, AWordWiderThanTheBoxBreaksInsideIt) {
     TextStyle style = Style("en");
     style.boxWidth = 100.0f;
-    const TextLayout& layout = Engine().Layout("Supercalifragilistic", style);
+    const auto layoutHeld = Engine().Layout("Supercalifragilistic", style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_GE(layout.lineCount, 2);
     EXPECT_LE(layout.width, 100.5f);
 }
 
 TEST(TextWrap, NewlinesStartParagraphsAndEmptyLinesKeepTheirHeight) {
-    const TextLayout& layout = Engine().Layout("one\n\nthree\r\n", Style("en"));
+    const auto layoutHeld = Engine().Layout("one\n\nthree\r\n", Style("en"));
+    const TextLayout& layout = *layoutHeld;
     ASSERT_EQ(layout.lineCount, 4);
     EXPECT_EQ(Utf8(layout.text, layout.lines[2].start, layout.lines[2].end), "three\n")
         << "the carriage return is dropped";
@@ -212,18 +219,22 @@ TEST(TextWrap, NewlinesStartParagraphsAndEmptyLinesKeepTheirHeight) {
 TEST(TextAlign, StartFollowsTheParagraphDirectionAndCenterSplitsTheRest) {
     TextStyle style = Style("en");
     style.boxWidth = 400.0f;
-    const TextLayout& latin = Engine().Layout("Heads", style);
+    const auto latinHeld = Engine().Layout("Heads", style);
+    const TextLayout& latin = *latinHeld;
     EXPECT_FLOAT_EQ(latin.lines[0].left, 0.0f);
     style.language = "ar";
-    const TextLayout& arabic = Engine().Layout("\xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const auto arabicHeld = Engine().Layout("\xD8\xA8\xD9\x8A\xD8\xAA", style);
+    const TextLayout& arabic = *arabicHeld;
     EXPECT_NEAR(arabic.lines[0].left + arabic.lines[0].width, 400.0f, 0.01f);
     style.align = HorizontalAlign::CENTER;
-    const TextLayout& centred = Engine().Layout("Tails", style);
+    const auto centredHeld = Engine().Layout("Tails", style);
+    const TextLayout& centred = *centredHeld;
     EXPECT_NEAR(centred.lines[0].left, (400.0f - centred.lines[0].width) / 2, 0.01f);
     style.boxHeight = 300.0f;
-    const float topBaseline = Engine().Layout("Tails", style).lines[0].baseline;
+    const float topBaseline = Engine().Layout("Tails", style)->lines[0].baseline;
     style.verticalAlign = VerticalAlign::BOTTOM;
-    const TextLayout& bottom = Engine().Layout("Tails", style);
+    const auto bottomHeld = Engine().Layout("Tails", style);
+    const TextLayout& bottom = *bottomHeld;
     EXPECT_NEAR(bottom.lines[0].baseline - topBaseline, 300.0f - bottom.height, 0.01f);
     for (const GlyphQuad& q : bottom.quads) EXPECT_LE(q.y1, 300.0f + 1.0f);
 }
@@ -250,10 +261,12 @@ TEST_P(EllipsisTest, CutsTheLastLineThatFitsAndEndsItWithAnEllipsis) {
     style.boxHeight = c.boxHeight;
     style.wrap = c.wrap;
     style.overflow = TextOverflow::ELLIPSIS;
-    const TextLayout& ellipsisAlone = Engine().Layout("\xE2\x80\xA6", Style(c.language));
+    const auto ellipsisAloneHeld = Engine().Layout("\xE2\x80\xA6", Style(c.language));
+    const TextLayout& ellipsisAlone = *ellipsisAloneHeld;
     ASSERT_EQ(ellipsisAlone.quads.size(), 1u);
     const std::uint32_t ellipsisGlyph = ellipsisAlone.quads[0].glyph;
-    const TextLayout& layout = Engine().Layout(c.text, style);
+    const auto layoutHeld = Engine().Layout(c.text, style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_TRUE(layout.truncated);
     EXPECT_FALSE(layout.overflows);
     EXPECT_EQ(layout.lineCount, c.lines);
@@ -295,9 +308,11 @@ TEST(TextOverflowRules, ShrinkFindsTheLargestSizeThatFitsAndLeavesFittingTextAlo
     style.boxHeight = 60.0f;
     style.wrap = false;
     style.overflow = TextOverflow::SHRINK;
-    const TextLayout& fitting = Engine().Layout("Heads", style);
+    const auto fittingHeld = Engine().Layout("Heads", style);
+    const TextLayout& fitting = *fittingHeld;
     EXPECT_FLOAT_EQ(fitting.fontSize, 40.0f);
-    const TextLayout& shrunk = Engine().Layout("Heads or tails, the coin decides", style);
+    const auto shrunkHeld = Engine().Layout("Heads or tails, the coin decides", style);
+    const TextLayout& shrunk = *shrunkHeld;
     EXPECT_LT(shrunk.fontSize, 40.0f);
     EXPECT_GE(shrunk.fontSize, style.minFontSize);
     EXPECT_FALSE(shrunk.overflows);
@@ -306,13 +321,14 @@ TEST(TextOverflowRules, ShrinkFindsTheLargestSizeThatFitsAndLeavesFittingTextAlo
     // One pixel larger would not fit.
     style.fontSize = size + 1.0f;
     style.overflow = TextOverflow::VISIBLE;
-    EXPECT_GT(Engine().Layout("Heads or tails, the coin decides", style).width, 300.0f);
+    EXPECT_GT(Engine().Layout("Heads or tails, the coin decides", style)->width, 300.0f);
     // Wrapping text shrinks until its lines fit the height.
     style.fontSize = 40.0f;
     style.overflow = TextOverflow::SHRINK;
     style.wrap = true;
     style.boxHeight = 120.0f;
-    const TextLayout& wrapped = Engine().Layout("Heads or tails, the coin decides your evening plans", style);
+    const auto wrappedHeld = Engine().Layout("Heads or tails, the coin decides your evening plans", style);
+    const TextLayout& wrapped = *wrappedHeld;
     EXPECT_LE(wrapped.height, 120.5f);
     EXPECT_GE(wrapped.lineCount, 2);
     EXPECT_FALSE(wrapped.overflows);
@@ -325,7 +341,8 @@ TEST(TextOverflowRules, ShrinkStopsAtTheMinimumAndSaysItStillOverflows) {
     style.wrap = false;
     style.minFontSize = 12.0f;
     style.overflow = TextOverflow::SHRINK;
-    const TextLayout& layout = Engine().Layout("A sentence far too long for a tiny box", style);
+    const auto layoutHeld = Engine().Layout("A sentence far too long for a tiny box", style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_FLOAT_EQ(layout.fontSize, 12.0f);
     EXPECT_TRUE(layout.overflows);
 }
@@ -336,8 +353,8 @@ TEST(RichText, ColourSizeAndBoldTagsApplyToTheirSpans) {
     TextStyle style = Style("en");
     style.richText = true;
     style.color = 0x101010FFu;
-    const TextLayout& layout =
-        Engine().Layout("<color=#FF0000>red</color><color=#00FF0080>g</color> <b>bold</b> <size=64>B</size>x", style);
+    const auto layoutHeld = Engine().Layout("<color=#FF0000>red</color><color=#00FF0080>g</color> <b>bold</b> <size=64>B</size>x", style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_EQ(Utf8(layout.text, 0, int(layout.text.size())), "redg bold Bx");
     const auto red = QuadsOf(layout, 0, 3);
     ASSERT_EQ(red.size(), 3u);
@@ -348,28 +365,37 @@ TEST(RichText, ColourSizeAndBoldTagsApplyToTheirSpans) {
     EXPECT_NE(bold.at(0).face, plain.at(0).face) << "bold text uses the bold face";
     EXPECT_EQ(plain.at(0).color, 0x101010FFu);
     const auto big = QuadsOf(layout, 10, 11);
-    const TextLayout& smallB = Engine().Layout("B", Style("en"));
+    const auto smallBHeld = Engine().Layout("B", Style("en"));
+    const TextLayout& smallB = *smallBHeld;
     EXPECT_NEAR((big.at(0).y1 - big.at(0).y0) / (smallB.quads[0].y1 - smallB.quads[0].y0), 2.0f, 0.15f);
 }
 
 TEST(RichText, MalformedOrUnknownTagsStayText) {
     TextStyle style = Style("en");
     style.richText = true;
-    const TextLayout& layout = Engine().Layout("<color=#GG>a</b><i>x<size=>", style);
+    const auto layoutHeld = Engine().Layout("<color=#GG>a</b><i>x<size=>", style);
+    const TextLayout& layout = *layoutHeld;
     EXPECT_EQ(Utf8(layout.text, 0, int(layout.text.size())), "<color=#GG>a</b><i>x<size=>");
     style.richText = false;
-    EXPECT_EQ(Engine().Layout("<b>x</b>", style).text.size(), 8u) << "tags are text when rich text is off";
+    EXPECT_EQ(Engine().Layout("<b>x</b>", style)->text.size(), 8u) << "tags are text when rich text is off";
 }
 
 // ----- bad input ----------------------------------------------------------------------------
 
 TEST(TextBadInput, InvalidUtf8IsReplacedAndDrawn) {
-    const TextLayout& layout = Engine().Layout("ok\xFF\xC3(\xE4\xB8", Style("en"));
+    const auto layoutHeld = Engine().Layout("ok\xFF\xC3(\xE4\xB8", Style("en"));
+    const TextLayout& layout = *layoutHeld;
     ASSERT_EQ(layout.text.size(), 6u);
     EXPECT_EQ(layout.text[2], REPLACEMENT_CHARACTER);
     EXPECT_EQ(layout.text[3], REPLACEMENT_CHARACTER);
     EXPECT_EQ(layout.text[5], REPLACEMENT_CHARACTER);
     EXPECT_EQ(QuadsOf(layout, 2, 3).size(), 1u) << "the replacement character is visible";
+}
+
+TEST(TextBadInput, ControlCharactersDrawNoMissingGlyphBoxes) {
+    const auto layout = Engine().Layout("a\tb\x01\x7F\xC2\x85" "c\r", Style("en"));
+    EXPECT_EQ(Utf8(layout->text, 0, int(layout->text.size())), "a bc") << "a tab is a space; other controls go";
+    EXPECT_EQ(layout->quads.size(), 3u);
 }
 
 TEST(TextBadInput, RandomBytesInEveryLanguageNeverCrashAndStayFinite) {
@@ -383,7 +409,8 @@ TEST(TextBadInput, RandomBytesInEveryLanguageNeverCrashAndStayFinite) {
         style.boxHeight = float(core::Random::Range(0, 100));
         style.richText = i % 2 == 0;
         style.overflow = TextOverflow(i % 3);
-        const TextLayout& layout = Engine().Layout(bytes, style);
+        const auto layoutHeld = Engine().Layout(bytes, style);
+        const TextLayout& layout = *layoutHeld;
         for (const GlyphQuad& q : layout.quads) {
             ASSERT_TRUE(std::isfinite(q.x0) && std::isfinite(q.y1) && q.u1 <= 1.0f && q.v1 <= 1.0f)
                 << "case " << i;
@@ -396,11 +423,11 @@ TEST(TextBadInput, RandomBytesInEveryLanguageNeverCrashAndStayFinite) {
 TEST(TextCache, UnchangedTextIsNeitherShapedNorLaidOutAgain) {
     TextEngine engine;
     TextStyle style = Style("ja");
-    const TextLayout& first = engine.Layout("\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B", style);
+    const auto firstHeld = engine.Layout("\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B", style);
     const std::uint64_t made = engine.LayoutsMade(), shaped = engine.ShapingsMade();
     const std::uint64_t revision = engine.Atlas().Revision();
-    const TextLayout& again = engine.Layout("\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B", style);
-    EXPECT_EQ(&first, &again);
+    const auto againHeld = engine.Layout("\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B", style);
+    EXPECT_EQ(firstHeld, againHeld) << "the cached layout itself";
     EXPECT_EQ(engine.LayoutsMade(), made);
     EXPECT_EQ(engine.Atlas().Revision(), revision) << "no new glyphs, nothing to upload";
     style.boxWidth = 50.0f;
@@ -439,7 +466,8 @@ TEST(TextCache, ManyStringsStayWithinTheCacheAndTheAtlasKeepsUvsValid) {
     TextEngine engine(64);
     for (int i = 0; i < 400; ++i) {
         TextStyle style = Style(i % 2 ? "ja" : "en", float(12 + i % 50));
-        const TextLayout& layout = engine.Layout("Coin " + std::to_string(i) + " \xE8\xA1\xA8", style);
+        const auto layoutHeld = engine.Layout("Coin " + std::to_string(i) + " \xE8\xA1\xA8", style);
+        const TextLayout& layout = *layoutHeld;
         ASSERT_EQ(layout.atlasGeneration, engine.Atlas().Generation());
         for (const GlyphQuad& q : layout.quads) {
             ASSERT_LT(q.page, engine.Atlas().Pages().size());
@@ -447,6 +475,25 @@ TEST(TextCache, ManyStringsStayWithinTheCacheAndTheAtlasKeepsUvsValid) {
             ASSERT_LE(q.v1, 1.0f);
         }
     }
+}
+
+TEST(TextAtlas, GlyphsAreRasterisedAtThePixelSizeDrawnOneTexelPerPixel) {
+    TextEngine engine;
+    TextStyle style = Style("en", 20.0f);
+    const auto small = engine.Layout("Heads", style);
+    style.pixelsPerUnit = 3.0f;  // the same label on a denser screen
+    const auto dense = engine.Layout("Heads", style);
+    ASSERT_EQ(small->quads.size(), dense->quads.size());
+    EXPECT_NEAR(dense->width / small->width, 3.0f, 0.05f);
+    for (const auto* layout : {small.get(), dense.get()}) {
+        for (const GlyphQuad& q : layout->quads) {
+            const AtlasPage& page = engine.Atlas().Pages()[q.page];
+            EXPECT_FLOAT_EQ((q.u1 - q.u0) * float(page.width), q.x1 - q.x0) << "stretched glyph";
+            EXPECT_FLOAT_EQ((q.v1 - q.v0) * float(page.height), q.y1 - q.y0) << "stretched glyph";
+            EXPECT_EQ(q.x0, std::floor(q.x0)) << "glyphs sit on whole pixels";
+        }
+    }
+    EXPECT_NEAR((dense->quads[0].y1 - dense->quads[0].y0) / (small->quads[0].y1 - small->quads[0].y0), 3.0f, 0.3f);
 }
 
 // ----- drawing through the atlas ------------------------------------------------------------
@@ -489,9 +536,9 @@ struct Canvas {
 TEST(TextDrawing, ArabicAndChineseLinesDrawInkThroughTheAtlas) {
     TextEngine engine;
     // "Heads" in Arabic, and "heads" in Traditional Chinese.
-    const TextLayout arabic = engine.Layout("\xD9\x88\xD8\xAC\xD9\x87 \xD8\xA7\xD9\x84\xD8\xB9\xD9\x85\xD9\x84\xD8\xA9",
+    const TextLayout arabic = *engine.Layout("\xD9\x88\xD8\xAC\xD9\x87 \xD8\xA7\xD9\x84\xD8\xB9\xD9\x85\xD9\x84\xD8\xA9",
                                             Style("ar", 40.0f));
-    const TextLayout chinese = engine.Layout("\xE6\xAD\xA3\xE9\x9D\xA2\xE6\x9C\x9D\xE4\xB8\x8A", Style("zh-TW", 40.0f));
+    const TextLayout chinese = *engine.Layout("\xE6\xAD\xA3\xE9\x9D\xA2\xE6\x9C\x9D\xE4\xB8\x8A", Style("zh-TW", 40.0f));
     Canvas canvas(400, 140);
     canvas.Draw(arabic, engine.Atlas(), 10, 10);
     canvas.Draw(chinese, engine.Atlas(), 10, 80);
