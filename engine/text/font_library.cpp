@@ -147,7 +147,11 @@ struct FontLibrary::Impl {
         }
         int weight = FC_WEIGHT_REGULAR;
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        out.isBold = weight >= FC_WEIGHT_DEMIBOLD;
+        // fontconfig's synthetic-bold rule reports a regular-only face as bold and sets
+        // embolden: that face is not bold, we embolden it ourselves.
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        out.isBold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
         return true;
     }
 };

@@ -31,8 +31,6 @@ constexpr char32_t ELLIPSIS = 0x2026;
 // Glyphs are rasterised at whole pixel sizes in this range; beyond it a label is a bug.
 constexpr int MIN_PIXEL_SIZE = 1;
 constexpr int MAX_PIXEL_SIZE = 1024;
-// Synthetic bold widens outlines by this fraction of the em (close to a real bold's stem).
-constexpr float EMBOLDEN_EM = 1.0f / 24.0f;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

@@ -6,7 +6,6 @@
 // A renderer draws TextLayout::quads from GlyphAtlas::Pages(): one single-channel texture per
 // page (engine/render's Texture::FromImage takes a one-channel Image), made again when the
 // page's revision changes. Not done yet, said plainly:
-// - synthetic bold (a face without a bold style) thickens outlines but does not widen advances;
 // - colour emoji (bitmap faces) keep their advance but draw nothing;
 // - a paragraph is shaped once and cut into lines, not reshaped per line: a word broken inside
 //   because it is wider than the box keeps the joined forms it had at the cut;

@@ -10,6 +10,10 @@
 
 namespace engine::text {
 
+/// Synthetic bold widens outlines by this fraction of the em on each side's total (close to a
+/// real bold's stem), and each advance by the same, so emboldened letters do not touch.
+inline constexpr float EMBOLDEN_EM = 1.0f / 24.0f;
+
 struct FontFace {
     std::string family;
     std::string path;

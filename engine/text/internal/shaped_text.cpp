@@ -207,6 +207,7 @@ void ShapeText(FontLibrary& fonts, std::string_view utf8, const TextStyle& style
                 sg.glyph = infos[g].codepoint;
                 sg.cluster = para.start + int(infos[g].cluster);
                 sg.advance = float(pos[g].x_advance) * em;
+                if (face.syntheticBold && sg.advance > 0.0f) sg.advance += EMBOLDEN_EM;
                 sg.xOffset = float(pos[g].x_offset) * em;
                 sg.yOffset = float(pos[g].y_offset) * em;
                 out.advance[std::size_t(sg.cluster)] += sg.advance;

@@ -70,6 +70,29 @@ TEST(FontLibrary, BoldFindsTheBoldStyleOrEmboldens) {
     EXPECT_EQ(fonts.Describe(bold).find("emboldened"), std::string::npos) << fonts.Describe(bold);
 }
 
+TEST(FontLibrary, AFamilyWithoutABoldStyleIsEmboldenedAndItsLettersSpreadApart) {
+    TextEngine engine;
+    // Noto Sans Old North Arabian is installed in its regular style only.
+    engine.Fonts().SetLanguageFamilies("xna", {"Noto Sans Old North Arabian"});
+    const FaceId bold = engine.Fonts().FindFace("Noto Sans Old North Arabian", true);
+    ASSERT_NE(engine.Fonts().Describe(bold).find("emboldened"), std::string::npos) << engine.Fonts().Describe(bold);
+    TextStyle style;
+    style.language = "xna";
+    style.fontSize = 48.0f;
+    style.direction = TextDirection::LTR;
+    const char* text = "\xF0\x90\xAA\x80\xF0\x90\xAA\x81\xF0\x90\xAA\x82";  // U+10A80..82
+    const auto regular = engine.Layout(text, style);
+    style.bold = true;
+    const auto emboldened = engine.Layout(text, style);
+    ASSERT_EQ(regular->quads.size(), 3u);
+    ASSERT_EQ(emboldened->quads.size(), 3u);
+    EXPECT_EQ(emboldened->quads[0].face, bold);
+    EXPECT_NEAR(emboldened->width - regular->width, 3 * 48.0f / 24.0f, 0.5f);
+    const auto& r = regular->quads[0];
+    const auto& b = emboldened->quads[0];
+    EXPECT_GT(b.x1 - b.x0, r.x1 - r.x0) << "thicker strokes";
+}
+
 TEST(FontLibrary, AGlyphNoChainFontHasIsFoundAmongInstalledFaces) {
     FontLibrary fonts;
     fonts.SetLanguageFamilies("en", {"Noto Sans"});
