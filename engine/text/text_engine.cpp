@@ -463,6 +463,8 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
         const std::uint64_t clearsBefore = atlas.ClearCount();
         out.quads.clear();
         out.lines.clear();
+        const float unplaced = std::numeric_limits<float>::quiet_NaN();
+        out.chars.assign(s.cps.size(), CharBox{unplaced, unplaced, 0, false});
         float lineY = y;
         for (const LineInfo& line : m.lines) {
             const ShapedParagraph& para = s.paragraphs[std::size_t(line.paragraph)];
@@ -472,6 +474,7 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
             tl.end = (line.end == para.end && para.end < int(s.cps.size())) ? para.end + 1 : line.end;
             tl.width = line.width;
             tl.height = (line.ascent + line.descent) * st.lineSpacing;
+            tl.top = lineY;
             tl.baseline = lineY + (tl.height - (line.ascent + line.descent)) * 0.5f + line.ascent;
             tl.rtl = rtl;
             HorizontalAlign align = style.align;
@@ -493,6 +496,16 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
             ReorderSegments(m.segments);
 
             float pen = tl.left;
+            const int lineIndex = int(out.lines.size());
+            auto mark = [&](int cp, float x0, float x1, bool rtlChar) {
+                CharBox& box = out.chars[std::size_t(cp)];
+                if (std::isnan(box.left)) {
+                    box = CharBox{x0, x1, lineIndex, rtlChar};
+                } else {
+                    box.left = std::min(box.left, x0);
+                    box.right = std::max(box.right, x1);
+                }
+            };
             auto place = [&](FaceId face, const ShapedGlyph& g, int colorCp, float px) {
                 const int ipx = std::clamp(int(std::lround(px)), MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
                 const GlyphSlot& slot = RasterGlyph(m.raster, fonts, atlas, face, g.glyph, ipx);
@@ -535,10 +548,43 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
                 const ShapedRun& run = s.runs[std::size_t(seg.run)];
                 for (const ShapedGlyph& g : run.glyphs) {
                     if (g.cluster < seg.from || g.cluster >= seg.to) continue;
+                    const float x = pen;
                     place(run.face, g, g.cluster, measure.Px(g.cluster));
+                    mark(g.cluster, x, pen, run.level & 1);
                 }
             }
+            // Code points that share a glyph (ligatures, conjuncts) split its span equally.
+            for (int i = line.start; i < line.contentEnd;) {
+                int j = i + 1;
+                while (j < line.contentEnd && std::isnan(out.chars[std::size_t(j)].left)) ++j;
+                CharBox head = out.chars[std::size_t(i)];
+                if (std::isnan(head.left)) head = CharBox{tl.left, tl.left, lineIndex, rtl};
+                const float share = (head.right - head.left) / float(j - i);
+                for (int k = i; k < j; ++k) {
+                    const float offset = share * float(k - i);
+                    out.chars[std::size_t(k)] =
+                        head.rtl ? CharBox{head.right - offset - share, head.right - offset, lineIndex, true}
+                                 : CharBox{head.left + offset, head.left + offset + share, lineIndex, false};
+                }
+                i = j;
+            }
+            // Trailing spaces run on past the line's end; text the ellipsis cut has no width.
+            float edge = rtl ? tl.left : tl.left + line.width;
+            for (int i = line.contentEnd; i < tl.end; ++i) {
+                const char32_t cp = s.cps[std::size_t(i)];
+                const float w = IsCollapsibleSpace(cp) ? s.advance[std::size_t(i)] * measure.Px(i) : 0.0f;
+                out.chars[std::size_t(i)] = rtl ? CharBox{edge - w, edge, lineIndex, true}
+                                                : CharBox{edge, edge + w, lineIndex, false};
+                edge += rtl ? -w : w;
+            }
             out.lines.push_back(tl);
+        }
+        // Lines the ellipsis dropped: their text sits, without width, at the end of the last.
+        for (CharBox& box : out.chars) {
+            if (!std::isnan(box.left) || out.lines.empty()) continue;
+            const TextLine& last = out.lines.back();
+            const float x = last.rtl ? last.left : last.left + last.width;
+            box = CharBox{x, x, int(out.lines.size()) - 1, last.rtl};
         }
         if (atlas.ClearCount() == clearsBefore) break;
         // The atlas started again while this layout was being placed: its first quads point

@@ -66,9 +66,19 @@ struct TextLine {
     int end = 0;    ///< one past the last code point, trailing spaces and the newline included
     float left = 0.0f;
     float width = 0.0f;
+    float top = 0.0f;
     float baseline = 0.0f;
     float height = 0.0f;
     bool rtl = false;  ///< paragraph direction of the line
+};
+
+/// Where one code point sits on its line, in pixels: its visual span (the parts of a ligature
+/// share it equally; trailing spaces sit past the line's end; cut or hidden text has no width).
+struct CharBox {
+    float left = 0.0f;
+    float right = 0.0f;
+    int line = 0;
+    bool rtl = false;  ///< written right to left (its caret-before edge is its right)
 };
 
 /// The result of laying out one string with one style; owned by the TextEngine's cache.
@@ -77,6 +87,8 @@ struct TextLayout {
     std::vector<TextLine> lines;
     /// Code points after tags are removed and bad UTF-8 replaced.
     std::vector<char32_t> text;
+    /// One per code point of text.
+    std::vector<CharBox> chars;
     float width = 0.0f;   ///< widest line, pixels
     float height = 0.0f;  ///< sum of line heights, pixels
     int lineCount = 0;
@@ -87,5 +99,12 @@ struct TextLayout {
     /// GlyphAtlas::Generation() the UVs were taken from.
     std::uint64_t atlasGeneration = 0;
 };
+
+/// The x (pixels) of a caret standing before code point index; text.size() is the end.
+float CaretX(const TextLayout& layout, int index);
+/// The line a caret before code point index stands on.
+int CaretLine(const TextLayout& layout, int index);
+/// The caret index nearest to the point (x, y) in pixels, as a tap or click there places it.
+int HitTest(const TextLayout& layout, float x, float y);
 
 }  // namespace engine::text

@@ -239,6 +239,46 @@ TEST(TextAlign, StartFollowsTheParagraphDirectionAndCenterSplitsTheRest) {
     for (const GlyphQuad& q : bottom.quads) EXPECT_LE(q.y1, 300.0f + 1.0f);
 }
 
+// ----- carets -------------------------------------------------------------------------------
+
+TEST(TextCaret, CaretsMoveWithTheWritingDirectionAndTapsFindThemAgain) {
+    struct Case {
+        const char* language;
+        const char* text;
+        bool rtl;
+    } cases[] = {{"en", "Flip it", false},
+                 {"ar", "\xD8\xA8\xD9\x8A\xD8\xAA \xD9\x84\xD8\xA7", true},  // includes lam-alef
+                 {"ja", "\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto layout = Engine().Layout(c.text, Style(c.language));
+        const int n = int(layout->text.size());
+        for (int i = 0; i < n; ++i) {
+            const float a = CaretX(*layout, i), b = CaretX(*layout, i + 1);
+            if (c.rtl) {
+                EXPECT_GT(a, b) << "caret " << i << " then " << i + 1;
+            } else {
+                EXPECT_LT(a, b) << "caret " << i << " then " << i + 1;
+            }
+            EXPECT_EQ(HitTest(*layout, a + (c.rtl ? -0.4f : 0.4f), layout->lines[0].baseline), i);
+        }
+        EXPECT_EQ(HitTest(*layout, c.rtl ? -100.0f : 1e4f, 0.0f), n) << "past the end";
+        EXPECT_EQ(HitTest(*layout, c.rtl ? 1e4f : -100.0f, 0.0f), 0) << "before the start";
+    }
+}
+
+TEST(TextCaret, WrappedLinesAndNewlinesPutCaretsOnTheRightLine) {
+    TextStyle style = Style("en");
+    style.boxWidth = 120.0f;
+    const auto layout = Engine().Layout("Heads Tails\nEdge", style);
+    ASSERT_EQ(layout->lineCount, 3);
+    EXPECT_EQ(CaretLine(*layout, 0), 0);
+    EXPECT_EQ(CaretLine(*layout, 6), 1) << "'Tails' wrapped";
+    EXPECT_EQ(CaretLine(*layout, 12), 2);
+    EXPECT_EQ(HitTest(*layout, 0.0f, layout->lines[2].baseline), 12);
+    EXPECT_FLOAT_EQ(CaretX(*layout, 12), 0.0f);
+}
+
 // ----- overflow -----------------------------------------------------------------------------
 
 struct EllipsisCase {
