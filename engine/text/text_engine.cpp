@@ -1,11 +1,11 @@
 #include "engine/text/text_engine.h"
 
-// [SECTION] cache keys
+// [SECTION] cache keys and entries
 // [SECTION] glyph rasterising into the atlas
 // [SECTION] line breaking and measuring
-// [SECTION] overflow: shrink and ellipsis
-// [SECTION] emitting quads: visual order, alignment
-// [SECTION] the layout itself (the cache lookups, then the sections above in order)
+// [SECTION] the layout itself: cache lookups, shaping, then
+//   [SECTION] overflow: shrink and ellipsis
+//   [SECTION] emitting quads: visual order, alignment, caret boxes
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,10 @@ constexpr char32_t ELLIPSIS = 0x2026;
 // Glyphs are rasterised at whole pixel sizes in this range; beyond it a label is a bug.
 constexpr int MIN_PIXEL_SIZE = 1;
 constexpr int MAX_PIXEL_SIZE = 1024;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] cache keys and entries
+// ---------------------------------------------------------------------------------------------
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -452,7 +456,7 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
     }
 
     // ---------------------------------------------------------------------------------------------
-    // [SECTION] emitting quads: visual order, alignment
+    // [SECTION] emitting quads: visual order, alignment, caret boxes
     // ---------------------------------------------------------------------------------------------
     const float containerWidth = std::isfinite(widthLimit) ? widthLimit : width;
     const float containerHeight = std::isfinite(heightLimit) ? heightLimit : height;

@@ -121,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xAF\xD8\xAF 2024 \xD9\x81\xD9\x88\xD8\xB2", 5, 6, 10, 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TextShaping, ParagraphDirectionComesFromItsFirstStrongCharacter) {
+    // A Latin word in an Arabic label reads left to right; a second, Arabic paragraph right to left.
+    const auto layout = Engine().Layout("OK 12\n\xD8\xA8\xD9\x8A\xD8\xAA OK", Style("ar"));
+    ASSERT_EQ(layout->lineCount, 2);
+    EXPECT_FALSE(layout->lines[0].rtl);
+    EXPECT_TRUE(layout->lines[1].rtl);
+    TextStyle forced = Style("en");
+    forced.direction = TextDirection::RTL;
+    EXPECT_TRUE(Engine().Layout("OK", forced)->lines[0].rtl);
+}
+
 TEST(TextShaping, ForcedLeftToRightParagraphPutsArabicAfterLatin) {
     TextStyle style = Style("ar");
     style.direction = TextDirection::LTR;
@@ -188,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xE3\x81\x84\xE3\x81\xA6\xE3\x80\x81\xE8\xA1\xA8\xE3\x81\x8B\xE8\xA3\x8F\xE3\x81\x8B"
                  "\xE3\x82\x92\xE5\xBD\x93\xE3\x81\xA6\xE3\x81\xBE\xE3\x81\x97\xE3\x82\x87\xE3\x81\x86\xE3\x80\x82",
                  150.0f, true},
+        // Korean is written with spaces and wraps at them, not between syllables.
+        WrapCase{"korean_at_spaces", "ko", "동전을 던져서 앞면인지 뒷면인지 확인해 보세요", 200.0f, false},
         WrapCase{"traditional_chinese_between_characters", "zh-TW",
                  "\xE6\x93\xB2\xE7\xA1\xAC\xE5\xB9\xA3\xE7\x9C\x8B\xE7\x9C\x8B\xE6\x98\xAF\xE6\xAD\xA3"
                  "\xE9\x9D\xA2\xE9\x82\x84\xE6\x98\xAF\xE5\x8F\x8D\xE9\x9D\xA2\xEF\xBC\x8C\xE7\xA5\x9D"
