@@ -42,6 +42,7 @@ class FontLibrary {
 
     /// The loaded face (module-internal use).
     FontFace& Face(FaceId face);
+    /// How many faces are open.
     int FaceCount() const { return int(faces.size()); }
 
   private:

@@ -9,9 +9,9 @@ namespace engine::text {
 
 /// One page: coverage bytes (0 = empty, 255 = covered), rows top first.
 struct AtlasPage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
+    int width = 0;   ///< pixels
+    int height = 0;  ///< pixels
+    std::vector<std::uint8_t> pixels;  ///< width * height bytes
     /// Set from the atlas's counter each time pixels change or the page grows (never repeats,
     /// even across Clear): upload again when it differs from the one uploaded.
     std::uint64_t revision = 0;
@@ -19,11 +19,12 @@ struct AtlasPage {
 
 /// A rectangle placed in the atlas, in pixels of its page.
 struct AtlasRect {
-    int page = -1;
-    int x = 0;
-    int y = 0;
+    int page = -1;  ///< index into Pages(); -1 when nothing could be placed
+    int x = 0;      ///< left column
+    int y = 0;      ///< top row
     int width = 0;
     int height = 0;
+    /// Whether the rect was placed.
     bool IsValid() const { return page >= 0; }
 };
 
@@ -41,6 +42,7 @@ class GlyphAtlas {
     /// Drops every page and rectangle; Generation() changes so cached UVs are re-derived.
     void Clear();
 
+    /// The pages, for upload; valid until the next Allocate.
     const std::vector<AtlasPage>& Pages() const { return pages; }
     /// The newest page revision: changes whenever any page must be uploaded again.
     std::uint64_t Revision() const { return revision; }

@@ -40,6 +40,7 @@ class TextEngine {
     /// Forgets every cached shaping and layout (the atlas keeps its glyphs).
     void ClearCaches();
 
+    /// The fonts, to set a language's families before its first layout.
     FontLibrary& Fonts() { return fonts; }
     /// The atlas the quads' UVs point into; upload a page when its revision changes.
     const GlyphAtlas& Atlas() const { return atlas; }
