@@ -13,6 +13,13 @@ if(NOT BULLET_VERSION VERSION_EQUAL 3.24)
                       "depends on Bullet internals: see the static_asserts in engine/physics/internal)")
 endif()
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Text: shaping, bidirectional order, line breaks and font lookup, all small C libraries that
+# Debian packages (and that also build for the web).
+pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(glm REQUIRED)
 find_package(RapidJSON REQUIRED)
 

@@ -9,6 +9,7 @@ packages=(
   libbullet-dev libglm-dev rapidjson-dev libsqlite3-dev
   libsdl2-dev libopenal-dev libcurl4-openssl-dev
   libfreetype-dev libharfbuzz-dev libicu-dev fonts-noto-core
+  libfribidi-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libepoxy-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -1,0 +1,78 @@
+#include "engine/text/glyph_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+
+namespace engine::text {
+namespace {
+
+using core::Random;
+
+bool Overlap(const AtlasRect& a, const AtlasRect& b) {
+    // Allocate reserves a one-pixel gutter to the right and below each rect.
+    return a.page == b.page && a.x < b.x + b.width + 1 && b.x < a.x + a.width + 1 &&
+           a.y < b.y + b.height + 1 && b.y < a.y + a.height + 1;
+}
+
+TEST(GlyphAtlas, RandomGlyphSizesNeverOverlapAndStayInsideTheirPage) {
+    Random::Seed(7);
+    GlyphAtlas atlas(128, 256, 8);
+    std::vector<AtlasRect> rects;
+    for (int i = 0; i < 600; ++i) {
+        const AtlasRect r = atlas.Allocate(Random::Range(1, 24), Random::Range(1, 30));
+        ASSERT_TRUE(r.IsValid()) << "allocation " << i;
+        rects.push_back(r);
+    }
+    ASSERT_EQ(atlas.ClearCount(), 0u) << "600 small glyphs must fit in 8 pages of 256";
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const AtlasPage& page = atlas.Pages()[std::size_t(rects[i].page)];
+        EXPECT_LE(rects[i].x + rects[i].width, page.width);
+        EXPECT_LE(rects[i].y + rects[i].height, page.height);
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            ASSERT_FALSE(Overlap(rects[i], rects[j]))
+                << "rect " << i << " (" << rects[i].page << ": " << rects[i].x << "," << rects[i].y << " "
+                << rects[i].width << "x" << rects[i].height << ") overlaps rect " << j << " ("
+                << rects[j].page << ": " << rects[j].x << "," << rects[j].y << " " << rects[j].width
+                << "x" << rects[j].height << ")";
+        }
+    }
+}
+
+TEST(GlyphAtlas, GrowsThenPagesThenClearsWhenFull) {
+    GlyphAtlas atlas(64, 128, 2);
+    const std::uint64_t generation = atlas.Generation();
+    // 31x31 plus the gutter: 4 per 64-pixel page, 16 per 128-pixel page.
+    std::vector<AtlasRect> rects;
+    for (int i = 0; i < 5; ++i) rects.push_back(atlas.Allocate(31, 31));
+    EXPECT_EQ(atlas.Pages().size(), 1u);
+    EXPECT_GT(atlas.Pages()[0].height, 64) << "the first page grows before a second opens";
+    EXPECT_NE(atlas.Generation(), generation) << "growing changes normalised UVs";
+    for (int i = 5; i < 17; ++i) rects.push_back(atlas.Allocate(31, 31));
+    EXPECT_EQ(atlas.Pages().size(), 2u);
+    EXPECT_EQ(rects.back().page, 1);
+    for (int i = 17; i < 32; ++i) atlas.Allocate(31, 31);
+    EXPECT_EQ(atlas.ClearCount(), 0u);
+    const AtlasRect afterFull = atlas.Allocate(31, 31);
+    EXPECT_TRUE(afterFull.IsValid());
+    EXPECT_EQ(atlas.ClearCount(), 1u) << "a full atlas starts again rather than failing";
+    EXPECT_FALSE(atlas.Allocate(500, 10).IsValid()) << "larger than a page can ever be";
+}
+
+TEST(GlyphAtlas, WriteCopiesRowsAndBumpsTheRevision) {
+    GlyphAtlas atlas(64, 64, 1);
+    const AtlasRect r = atlas.Allocate(3, 2);
+    const std::uint64_t before = atlas.Revision();
+    const std::uint8_t bitmap[] = {1, 2, 3, 99, 4, 5, 6, 99};  // pitch 4
+    atlas.Write(r, bitmap, 4);
+    EXPECT_GT(atlas.Revision(), before);
+    EXPECT_EQ(atlas.Pages()[0].revision, atlas.Revision());
+    const auto& px = atlas.Pages()[0].pixels;
+    const int w = atlas.Pages()[0].width;
+    EXPECT_EQ(px[std::size_t(r.y * w + r.x + 2)], 3);
+    EXPECT_EQ(px[std::size_t((r.y + 1) * w + r.x)], 4);
+    EXPECT_EQ(px[std::size_t(r.y * w + r.x + 3)], 0) << "the pitch padding is not copied";
+}
+
+}  // namespace
+}  // namespace engine::text
