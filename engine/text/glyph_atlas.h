@@ -42,7 +42,7 @@ class GlyphAtlas {
     /// Drops every page and rectangle; Generation() changes so cached UVs are re-derived.
     void Clear();
 
-    /// The pages, for upload; valid until the next Allocate.
+    /// The pages, for upload; valid until the next Allocate (a TextEngine::Layout may allocate).
     const std::vector<AtlasPage>& Pages() const { return pages; }
     /// The newest page revision: changes whenever any page must be uploaded again.
     std::uint64_t Revision() const { return revision; }
