@@ -74,6 +74,12 @@ text::TextStyle ShapedTextLayouter::StyleFor(const ui::TextStyle& style, float p
     out.boxWidth = boxWidth;
     out.boxHeight = boxHeight;
     out.wrap = style.wrap && boxWidth > 0.0f;
+    // A single line that would run out of its box (a button's label in a long language)
+    // shrinks to fit instead, down to half its size.
+    if (!style.wrap && boxWidth > 0.0f) {
+        out.overflow = text::TextOverflow::SHRINK;
+        out.minFontSize = out.fontSize * 0.5f;
+    }
     out.align = ToText(style.horizontal);
     out.verticalAlign = ToText(style.vertical);
     out.richText = true;

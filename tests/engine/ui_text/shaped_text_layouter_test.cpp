@@ -63,5 +63,23 @@ TEST(ShapedTextLayouterTest, MeasureWrapsAtTheWidthAndLanguageChangeMovesTheGene
     EXPECT_EQ(layouter.Generation(), after);
 }
 
+// A button's one-line label longer than its box shrinks into it rather than spilling out.
+TEST(ShapedTextLayouterTest, UnwrappedLabelShrinksIntoItsBox) {
+    ShapedTextLayouter layouter;
+    layouter.SetLanguage("ja");
+    ui::TextStyle style;
+    style.wrap = false;
+    const std::string label = "プライバシーポリシー";
+    const float natural = layouter.Measure(label, style, 44.0f, 0.0f).x;
+    const ui::Rect box{{0.0f, 0.0f}, {natural * 0.7f, 100.0f}};
+    std::vector<ui::GlyphQuad> glyphs;
+    layouter.Layout(label, style, 44.0f, box, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    for (const ui::GlyphQuad& glyph : glyphs) {
+        EXPECT_GE(glyph.rect.min.x, box.min.x - 0.5f);
+        EXPECT_LE(glyph.rect.max.x, box.max.x + 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace engine::ui_text
