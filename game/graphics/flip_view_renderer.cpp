@@ -220,6 +220,9 @@ const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewp
     }
     AddTrail(frame.camera);
     AddWind(frame.camera, engine::core::Time::deltaTime());
+    frame.overlay.clear();
+    if (drawInterface)
+        drawInterface(frame);
     return frame;
 }
 

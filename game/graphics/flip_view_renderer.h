@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,11 @@ class FlipViewRenderer {
     void StartWind(glm::vec3 start, glm::vec3 along);
     /// Wind streaks alive now.
     std::size_t windParticleCount() const { return wind.ParticleCount(); }
+
+    /// Draws the interface over the scene: called at the end of every BuildFrame with the
+    /// frame (its overlay emptied, its viewport set). The interface installs it; graphics knows
+    /// nothing of the UI, only that something may add overlay draws.
+    static inline std::function<void(engine::render::RenderFrame&)> drawInterface;
 
     /// Where the coin landed on screen in the last frame built.
     const CoinOnScreen& coinOnScreen() const { return coinScreen; }

@@ -34,7 +34,9 @@
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/temp_history.h"
+#include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/onboarding_manager.h"
+#include "game/ui/widgets/popup_view.h"
 #include "game/ui/widgets/simple_popup.h"
 
 #ifndef TOSSMERE_ASSETS_DIR
@@ -188,7 +190,10 @@ void BuildCoinScene() {
     gestures->AddComponent<game::flip::AccelerometerManager>(accelTuning);
 
     Object* interface = CreateObject("Interface");
+    interface->AddComponent<game::ui::widgets::InterfaceCanvas>();
     auto* popup = interface->AddComponent<game::ui::widgets::SimplePopup>();
+    interface->AddComponent<game::ui::widgets::PopupView>()->privacyPolicyUrl =
+        sceneTuning.GetString("privacyPolicyUrl", "");
     auto* history = interface->AddComponent<game::ui::menus::TempHistory>();
     interface->AddComponent<game::ui::menus::FlipResult>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();

@@ -3,8 +3,8 @@
 // it. Every button closes it and runs its callback; a tap beside it (on the underlay)
 // closes it unless it was marked important.
 //
-// Stand-in until the interface lands: the window keeps its state and runs its callbacks, but
-// nothing is drawn and nothing can be tapped; tests and the flip scene press its buttons.
+// The window keeps the state and runs the callbacks; PopupView (on the same object) draws it
+// on the interface canvas and presses its buttons when they are tapped.
 
 #include <functional>
 #include <string>

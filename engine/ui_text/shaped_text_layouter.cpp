@@ -1,0 +1,145 @@
+#include "engine/ui_text/shaped_text_layouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+
+namespace engine::ui_text {
+
+namespace {
+
+std::uint32_t PackColor(glm::vec4 color) {
+    auto channel = [](float value) {
+        return std::uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return (channel(color.r) << 24) | (channel(color.g) << 16) | (channel(color.b) << 8) |
+           channel(color.a);
+}
+
+glm::vec4 UnpackColor(std::uint32_t color) {
+    return glm::vec4(float((color >> 24) & 0xFF), float((color >> 16) & 0xFF),
+                     float((color >> 8) & 0xFF), float(color & 0xFF)) /
+           255.0f;
+}
+
+text::HorizontalAlign ToText(ui::HorizontalAlign align) {
+    switch (align) {
+    case ui::HorizontalAlign::LEFT:
+        return text::HorizontalAlign::LEFT;
+    case ui::HorizontalAlign::RIGHT:
+        return text::HorizontalAlign::RIGHT;
+    case ui::HorizontalAlign::CENTER:
+        break;
+    }
+    return text::HorizontalAlign::CENTER;
+}
+
+text::VerticalAlign ToText(ui::VerticalAlign align) {
+    switch (align) {
+    case ui::VerticalAlign::TOP:
+        return text::VerticalAlign::TOP;
+    case ui::VerticalAlign::BOTTOM:
+        return text::VerticalAlign::BOTTOM;
+    case ui::VerticalAlign::MIDDLE:
+        break;
+    }
+    return text::VerticalAlign::MIDDLE;
+}
+
+}  // namespace
+
+ShapedTextLayouter::ShapedTextLayouter() = default;
+ShapedTextLayouter::~ShapedTextLayouter() = default;
+
+void ShapedTextLayouter::SetLanguage(const std::string& newLanguage,
+                                     std::vector<std::string> families) {
+    const bool newFamilies = !families.empty();
+    if (newFamilies)
+        engine.Fonts().SetLanguageFamilies(newLanguage, std::move(families));
+    if (newLanguage == language && !newFamilies)
+        return;
+    language = newLanguage.empty() ? std::string("en") : newLanguage;
+    engine.ClearCaches();
+    ++languageChanges;
+}
+
+text::TextStyle ShapedTextLayouter::StyleFor(const ui::TextStyle& style, float pixelSize,
+                                             float boxWidth, float boxHeight) const {
+    text::TextStyle out;
+    out.language = language;
+    out.fontSize = std::max(pixelSize, 1.0f);
+    out.pixelsPerUnit = 1.0f;
+    out.boxWidth = boxWidth;
+    out.boxHeight = boxHeight;
+    out.wrap = style.wrap && boxWidth > 0.0f;
+    // A single line that would run out of its box (a button's label in a long language)
+    // shrinks to fit instead, down to half its size.
+    if (!style.wrap && boxWidth > 0.0f) {
+        out.overflow = text::TextOverflow::SHRINK;
+        out.minFontSize = out.fontSize * 0.5f;
+    }
+    out.align = ToText(style.horizontal);
+    out.verticalAlign = ToText(style.vertical);
+    out.richText = true;
+    out.color = PackColor(style.color);
+    return out;
+}
+
+glm::vec2 ShapedTextLayouter::Measure(std::string_view text, const ui::TextStyle& style,
+                                      float pixelSize, float maxWidth) {
+    const auto layout = engine.Layout(text, StyleFor(style, pixelSize, maxWidth, 0.0f));
+    return {layout->width, layout->height};
+}
+
+void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& style,
+                                float pixelSize, const ui::Rect& box,
+                                std::vector<ui::GlyphQuad>& out) {
+    out.clear();
+    const auto layout =
+        engine.Layout(text, StyleFor(style, pixelSize, box.Width(), box.Height()));
+    // The text engine measures from the box's top-left corner downwards; the UI from the
+    // screen's bottom left upwards.
+    const float left = box.min.x;
+    const float top = box.max.y;
+    for (const text::GlyphQuad& quad : layout->quads) {
+        if (quad.page != 0)
+            continue;
+        ui::GlyphQuad glyph;
+        glyph.rect.min = {left + quad.x0, top - quad.y1};
+        glyph.rect.max = {left + quad.x1, top - quad.y0};
+        glyph.uv = {quad.u0, quad.v1, quad.u1, quad.v0};
+        glyph.color = UnpackColor(quad.color);
+        out.push_back(glyph);
+    }
+}
+
+const std::shared_ptr<render::Texture>& ShapedTextLayouter::Atlas() const {
+    const auto& pages = engine.Atlas().Pages();
+    if (pages.empty()) {
+        if (!atlas)
+            atlas = render::Texture::Solid(glm::vec4(0.0f));
+        return atlas;
+    }
+    const text::AtlasPage& page = pages.front();
+    if (!atlas || page.revision != uploadedRevision || page.width != uploadedWidth) {
+        render::Image image;
+        image.width = page.width;
+        image.height = page.height;
+        image.channels = 1;
+        image.pixels = page.pixels;
+        atlas = render::Texture::FromImage(image, render::TextureFormat::RGBA8);
+        atlas->filter = render::TextureFilter::BILINEAR;
+        atlas->wrap = render::TextureWrap::CLAMP;
+        uploadedRevision = page.revision;
+        uploadedWidth = page.width;
+    }
+    return atlas;
+}
+
+std::uint64_t ShapedTextLayouter::Generation() const {
+    return engine.Atlas().Generation() + languageChanges;
+}
+
+}  // namespace engine::ui_text

@@ -1,0 +1,99 @@
+#include "game/ui/widgets/interface_canvas.h"
+
+#include "engine/input/input.h"
+#include "game/flip/flip_touch_dispatch.h"
+#include "game/graphics/flip_view_renderer.h"
+#include "game/localization/localization_manager.h"
+#include "game/state/game_data.h"
+
+namespace game::ui::widgets {
+
+InterfaceCanvas::InterfaceCanvas()
+    : text(std::make_shared<engine::ui_text::ShapedTextLayouter>()) {}
+
+InterfaceCanvas::~InterfaceCanvas() = default;
+
+void InterfaceCanvas::Awake() {
+    graphics::FlipViewRenderer::drawInterface = [this](engine::render::RenderFrame& frame) {
+        SizeToScreen(frame.viewportSize);
+        if (text->Generation() != textGeneration) {
+            textGeneration = text->Generation();
+            canvas.MarkDirty();
+        }
+        canvas.Draw(frame);
+    };
+    flip::FlipTouchDispatch::uiRaycast = [this](glm::vec2 point) { return Hit(point); };
+}
+
+void InterfaceCanvas::Start() {
+    if (auto* localization = localization::LocalizationManager::instance)
+        languageChanged = localization->UpdateLanguage.Connect([this] { ApplyLanguage(); });
+    ApplyLanguage();
+}
+
+void InterfaceCanvas::OnDestroy() {
+    graphics::FlipViewRenderer::drawInterface = nullptr;
+    flip::FlipTouchDispatch::uiRaycast = nullptr;
+}
+
+void InterfaceCanvas::ApplyLanguage() {
+    auto* localization = localization::LocalizationManager::instance;
+    if (!localization)
+        return;
+    const std::string& language = state::GameData::curLanguage;
+    std::vector<std::string> families;
+    if (const std::string* font = localization->CurrentFont())
+        families.push_back(*font);
+    text->SetLanguage(language.empty() ? "en" : language, std::move(families));
+    canvas.MarkDirty();
+}
+
+void InterfaceCanvas::SizeToScreen(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const engine::ui::Rect whole{{0.0f, 0.0f}, glm::vec2(size)};
+    if (size != canvas.ScreenSize() || !(canvas.SafeArea().min == whole.min &&
+                                         canvas.SafeArea().max == whole.max))
+        canvas.SetScreen(size, whole);
+}
+
+bool InterfaceCanvas::Hit(glm::vec2 screenPoint) {
+    canvas.Update();
+    return touchOnInterface || canvas.Hit(screenPoint);
+}
+
+void InterfaceCanvas::Update() {
+    SizeToScreen(engine::input::Input::screenSize());
+    canvas.Update();
+    FeedPointer();
+}
+
+void InterfaceCanvas::FeedPointer() {
+    using engine::input::TouchPhase;
+    // A finger lifted last frame: the next touch is judged afresh (kept one frame so the
+    // flip scene, which may read the same touch after us, still sees it as the interface's).
+    if (fingerGone)
+        touchOnInterface = false;
+    for (const engine::input::TouchSample& sample : engine::input::Input::touchSamples()) {
+        switch (sample.phase) {
+        case TouchPhase::BEGAN:
+            canvas.Update();
+            touchOnInterface = canvas.Hit(sample.position);
+            canvas.PointerDown(sample.position);
+            break;
+        case TouchPhase::MOVED:
+        case TouchPhase::STATIONARY:
+            canvas.PointerMove(sample.position);
+            break;
+        case TouchPhase::ENDED:
+            canvas.PointerUp(sample.position);
+            break;
+        case TouchPhase::CANCELED:
+            canvas.PointerCancel();
+            break;
+        }
+    }
+    fingerGone = engine::input::Input::touchCount() == 0;
+}
+
+}  // namespace game::ui::widgets

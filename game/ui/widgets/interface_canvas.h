@@ -1,0 +1,53 @@
+#pragma once
+// The interface's one canvas: the screen the flip view draws over. It owns the UI tree and
+// the text layouter (in the current language's font), feeds it the first finger, sizes it
+// to the screen each frame, draws it after the 3D scene through the flip view's interface
+// hook and answers the flip scene's UI ray cast, so a touch that starts on a button never
+// flips or inspects the coin.
+//
+// Not done yet: the safe area is the whole screen (the desktop has no notch; a platform
+// query for it comes with the phone builds).
+
+#include <memory>
+
+#include "engine/core/signal.h"
+#include "engine/scene/single_instance.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui_text/shaped_text_layouter.h"
+
+namespace game::ui::widgets {
+
+class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
+  public:
+    InterfaceCanvas();
+    ~InterfaceCanvas() override;
+
+    engine::ui::Canvas& Canvas() { return canvas; }
+    /// The layouter every label of the interface shares.
+    const std::shared_ptr<engine::ui_text::ShapedTextLayouter>& Text() const { return text; }
+    /// True when a UI element is under the point or the current touch began on one.
+    bool Hit(glm::vec2 screenPoint);
+    /// Takes the language and its font from the localization manager (done by itself when
+    /// the language changes).
+    void ApplyLanguage();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void FeedPointer();
+    void SizeToScreen(glm::ivec2 size);
+
+    engine::ui::Canvas canvas;
+    std::shared_ptr<engine::ui_text::ShapedTextLayouter> text;
+    std::uint64_t textGeneration = 0;
+    // The finger that is down went down on the interface.
+    bool touchOnInterface = false;
+    bool fingerGone = false;
+    engine::core::Connection languageChanged;
+};
+
+}  // namespace game::ui::widgets

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# A first start with the mouse, end to end: an empty data folder, the game run headless with
+# a recorded script that clicks the privacy policy's accept button and swipes once; the save
+# file must count that one flip. Nothing is stored by hand: only the click can accept.
+#
+#   run_first_start.sh TOSSMERE CHECK_RUN SCRIPT OUT_DIR
+set -euo pipefail
+tossmere=$1 check=$2 script=$3 out=$4
+# See run_flip_inspect.sh: Mesa's allocations are freed only after it is unloaded.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
+data="$out/data"
+rm -rf "$data"
+mkdir -p "$out"
+
+if ! "$tossmere" --headless --data-dir "$data" --size 540x960 --seed 7 --quality low \
+    --script "$script" --shot-at 0.8 "$out/policy_window.png" >"$out/tossmere.log" 2>&1; then
+    echo "tossmere failed; the end of its log:"
+    tail -n 40 "$out/tossmere.log"
+    exit 1
+fi
+if ! "$check" --data-dir "$data" --flips 1; then
+    grep -E "SwipeManager|Privacy|privacy|held at" "$out/tossmere.log" || true
+    exit 1
+fi
