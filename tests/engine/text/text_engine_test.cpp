@@ -121,6 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xAF\xD8\xAF 2024 \xD9\x81\xD9\x88\xD8\xB2", 5, 6, 10, 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TextShaping, ClosingPunctuationOfAnArabicSentenceEndsAtItsLeft) {
+    // "marhaban bik!": the exclamation mark is neutral and takes the paragraph's direction,
+    // so it ends the sentence at the left, beyond the last word.
+    const char* text = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83!";
+    const auto layout = Engine().Layout(text, Style("ar"));
+    const std::uint32_t n = std::uint32_t(layout->text.size());
+    const auto mark = QuadsOf(*layout, n - 1, n);
+    const auto words = QuadsOf(*layout, 0, n - 1);
+    ASSERT_EQ(mark.size(), 1u);
+    ASSERT_TRUE(layout->lines[0].rtl);
+    EXPECT_LT(MaxX(mark), MinX(words) + 0.5f) << "the '!' is drawn right of the words";
+}
+
 TEST(TextShaping, ParagraphDirectionComesFromItsFirstStrongCharacter) {
     // A Latin word in an Arabic label reads left to right; a second, Arabic paragraph right to left.
     const auto layout = Engine().Layout("OK 12\n\xD8\xA8\xD9\x8A\xD8\xAA OK", Style("ar"));
