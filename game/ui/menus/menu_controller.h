@@ -7,7 +7,8 @@
 //
 // Stand-in until the menus land: pages are states without a picture; menu sounds are only
 // recorded in menuAudioPlayed (not played); the rate prompt only counts review requests;
-// UpdateCoinTexts does nothing; nothing is drawn and nothing can be tapped.
+// UpdateCoinTexts does nothing; no page is drawn or can be tapped (only the shared popup is
+// drawn, by PopupView).
 
 #include <string>
 #include <vector>
