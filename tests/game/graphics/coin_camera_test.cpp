@@ -25,6 +25,7 @@
 #include "game/flip/coin_camera.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "tests/game/flip/coin_scene_fixture.h"
+#include "tests/game/graphics/headless_gl.h"
 
 namespace game::flip::test {
 namespace {
@@ -68,13 +69,7 @@ Clearance ClearanceOf(const engine::render::Camera& camera, float aspect, const 
 class CoinCameraViewTest : public CoinSceneTest {
   protected:
     static void SetUpTestSuite() {
-        engine::platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = engine::platform::Window::Create(settings);
-        if (window)
-            renderer = engine::render::GlRenderer::Create({0});
+        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
         // The look is plain CPU data until drawn: the view's camera is there without GL.
         view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
     }

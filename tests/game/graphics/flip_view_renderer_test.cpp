@@ -25,6 +25,7 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/plane_collider.h"
 #include "engine/platform/window.h"
+#include "tests/game/graphics/headless_gl.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
 #include "game/flip/camera_tracker.h"
@@ -72,13 +73,7 @@ float Distance(glm::vec3 a, glm::vec3 b) {
 class FlipViewRendererTest : public engine::test::EngineTest {
   protected:
     static void SetUpTestSuite() {
-        engine::platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = engine::platform::Window::Create(settings);
-        if (window)
-            renderer = engine::render::GlRenderer::Create({0});
+        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
         if (renderer)
             view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
     }
