@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/time.h"
+#include "game/flip/coin_scene_manager.h"
 #include "game/flip/flip_touch_dispatch.h"
 #include "game/ui/widgets/button.h"
 
@@ -19,6 +20,10 @@ Underlay::Underlay(std::string name) : Element(std::move(name)) {
     SetAccepts(PointerEventType::DRAG_BEGIN, true);
     SetAccepts(PointerEventType::DRAG, true);
     SetAccepts(PointerEventType::DRAG_END, true);
+    // Made in the flip scene, it takes that scene's tap limits at once.
+    if (auto* manager = game::flip::CoinSceneManager::instance)
+        if (auto* dispatch = manager->GetComponent<game::flip::FlipTouchDispatch>())
+            CopyLimits(*dispatch);
 }
 
 void Underlay::CopyLimits(const game::flip::FlipTouchDispatch& dispatch) {

@@ -19,7 +19,8 @@ namespace game::ui::widgets {
 
 class Underlay : public engine::ui::Element {
   public:
-    /// Stretched over its parent (the whole screen under the canvas root), catching touches.
+    /// Stretched over its parent (the whole screen under the canvas root), catching touches;
+    /// made while the flip scene runs, it takes the scene's tap limits (see CopyLimits).
     explicit Underlay(std::string name = {});
 
     /// Fired for a tap.

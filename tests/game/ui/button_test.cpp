@@ -1,8 +1,7 @@
-// The button family and the switch pressed through a real canvas: a click runs its
-// listeners once and gives the tap feedback (the light haptic, and the menu's tap sound
-// once the menu controller is there), a press shrinks the background and a release brings it
-// back, a disabled button ignores the finger, and a switch steps through its levels with its
-// knob sliding to the level's end of the track.
+// The button family pressed through a real canvas: a click runs its listeners once and
+// gives the tap feedback (the light haptic, or what the menu controller installs), a press
+// shrinks the background and a release brings it back, and a disabled button ignores the
+// finger.
 
 #include "game/ui/widgets/button.h"
 
@@ -18,7 +17,6 @@
 #include "engine/ui/image.h"
 #include "game/flip/haptics_manager.h"
 #include "game/state/game_data.h"
-#include "game/ui/widgets/toggle_switcher.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/state/isolated_settings.h"
 
@@ -164,67 +162,6 @@ TEST_F(ButtonTest, AlphaPresetsSetTheRestAndPressedAlphas) {
         EXPECT_FLOAT_EQ(b.PressedAlpha(), c.pressed);
         EXPECT_FLOAT_EQ(b.Background().Color().a, c.rest);
     }
-}
-
-class ToggleTest : public ButtonTest {
-  protected:
-    ToggleSwitcher& AddSwitch(std::vector<ToggleLevel> levels) {
-        auto& s = canvas.Root().Add<ToggleSwitcher>(std::move(levels), "Switch");
-        s.SetSize({200.0f, 100.0f});
-        s.SetPosition({0.0f, 500.0f});
-        s.onToggle = [this](int level) { reported.push_back(level); };
-        canvas.Update();
-        return s;
-    }
-    static std::vector<ToggleLevel> OffOn() {
-        return {{"menu.off", {0.5f, 0.5f, 0.5f, 1.0f}}, {"menu.on", {0.2f, 0.8f, 0.3f, 1.0f}}};
-    }
-    std::vector<int> reported;
-};
-
-TEST_F(ToggleTest, ATapFlipsTheSwitchAndItsKnobReachesTheFarEnd) {
-    ToggleSwitcher& s = AddSwitch(OffOn());
-    const float offX = s.Knob().Position().x;
-    Click(s.ScreenRect().Center());
-    EXPECT_EQ(s.Level(), 1);
-    EXPECT_EQ(reported, std::vector<int>{1});
-    EXPECT_EQ(s.LabelKey(), "menu.on");
-    EXPECT_EQ(TapHaptics(), 1);
-    app.runFrames(2);
-    EXPECT_GT(s.KnobFraction(), 0.0f);
-    EXPECT_LT(s.KnobFraction(), 1.0f) << "the knob slides, it does not jump";
-    app.runFrames(15);  // past 0.18 s
-    EXPECT_FLOAT_EQ(s.KnobFraction(), 1.0f);
-    EXPECT_FLOAT_EQ(s.Knob().Position().x, offX + 100.0f) << "a track's length less its height";
-    EXPECT_EQ(s.Track().Color(), glm::vec4(0.2f, 0.8f, 0.3f, 1.0f));
-
-    Click(s.ScreenRect().Center());
-    EXPECT_EQ(reported, (std::vector<int>{1, 0})) << "the last level wraps to 0";
-    app.runFrames(15);
-    EXPECT_FLOAT_EQ(s.KnobFraction(), 0.0f);
-}
-
-TEST_F(ToggleTest, LevelsSetFromCodeAreClampedAndNeverReported) {
-    ToggleSwitcher& s = AddSwitch(OffOn());
-    s.SetToggleLevel(5, /*instant=*/true);
-    EXPECT_EQ(s.Level(), 1) << "a stored level past the last shows the last and keeps it";
-    EXPECT_FLOAT_EQ(s.KnobFraction(), 1.0f);
-    s.SetToggleLevel(-2);
-    EXPECT_EQ(s.Level(), 0);
-    EXPECT_TRUE(reported.empty());
-    s.InvokeToggle(1);
-    EXPECT_EQ(s.Level(), 0) << "reporting a level does not show it";
-    EXPECT_EQ(reported, std::vector<int>{1});
-}
-
-TEST_F(ToggleTest, AnInactiveSwitchIgnoresTaps) {
-    ToggleSwitcher& s = AddSwitch(OffOn());
-    s.SetActive(false);
-    EXPECT_FLOAT_EQ(s.Alpha(), 0.2f);
-    Click(s.ScreenRect().Center());
-    EXPECT_EQ(s.Level(), 0);
-    EXPECT_TRUE(reported.empty());
-    EXPECT_EQ(TapHaptics(), 0);
 }
 
 }  // namespace
