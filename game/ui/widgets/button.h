@@ -7,9 +7,10 @@
 // The feedback is installed from above (the menu controller owns the menu sounds); with
 // nothing installed a tap still gives the light haptic through the haptics component.
 //
-// Not done yet: the master button's hamburger/X morph and the animated button's fades need
-// animator clips (engine/anim) that the menus issue authors; here they are the kinds' click
-// rules only.
+// The corner (master) button and the animated button are in master_button.h. Not done yet:
+// press feedback through an animator instead of tweens, and the look of sliding off a
+// pressed button (the canvas tells a button no enter or exit; a press that slides away
+// still never clicks, and the look comes back on release).
 
 #include <functional>
 #include <string>
