@@ -15,6 +15,7 @@
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/widgets/button.h"
 
 namespace game::ui::menus {
 
@@ -122,6 +123,7 @@ void MenuController::ResolutionChanged() {
 
 void MenuController::OnDestroy() {
     game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
+    widgets::UninstallTapFeedback(this);
 }
 
 void MenuController::Start() {
@@ -136,6 +138,8 @@ void MenuController::Start() {
     // Optional: a scene without analytics or graphics detection still has menus.
     analytics = game::services::AnalyticsManager::instance;
     graphics = game::graphics::GraphicsDetect::instance;
+    // Every button and underlay tap gives the menu's tap sound and haptic.
+    widgets::InstallTapFeedback(this, [this] { ButtonTap(); });
     if (widgets::SimplePopup* popup = simplePopup.Get()) {
         connections.push_back(popup->opened.Connect([this] { OpenMenu(); }));
         connections.push_back(popup->closed.Connect([this] { CloseMenu(); }));

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
+#include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/simple_popup.h"
 
@@ -45,15 +46,16 @@ std::string Localized(const std::string& key) {
 Element& AddButton(Element& parent, std::shared_ptr<engine::ui::TextLayouter> text,
                    const std::string& name, const std::string& key, glm::vec4 color,
                    glm::vec4 textColor, float x, std::function<void()> pressed) {
-    Image& button = parent.Add<Image>(name);
+    // Nearly opaque at rest and fully while pressed: the popup's buttons are solid colours.
+    auto& button = parent.Add<StandardButton>(name, StandardButton::Kind::STANDARD,
+                                              StandardButton::Preset::MAKER);
     button.SetAnchor({0.5f, 0.0f});
     button.SetPivot({0.5f, 0.0f});
     button.SetSize(BUTTON_SIZE);
     button.SetPosition({x, BUTTON_BOTTOM});
-    button.SetColor(color);
-    button.SetCornerRadius(BUTTON_RADIUS);
-    button.SetRaycastTarget(true);
-    button.On(PointerEventType::CLICK, [pressed = std::move(pressed)](const auto&) { pressed(); });
+    button.SetBackgroundColor(glm::vec3(color));
+    button.Background().SetCornerRadius(BUTTON_RADIUS);
+    button.AddClickListener(std::move(pressed));
     Label& label = button.Add<Label>(std::move(text), name + "Text");
     label.Stretch(16.0f);
     engine::ui::TextStyle style;
