@@ -16,7 +16,9 @@ using engine::ui::Image;
 using engine::ui::Label;
 using game::ui::widgets::InterfaceCanvas;
 
-constexpr float TOP = 300.0f;  // from the safe area's top to the plate's centre
+// From the safe area's bottom to the plate's centre: below the coin, clear of the history
+// list that opens under the bar at the top.
+constexpr float BOTTOM = 560.0f;
 constexpr float PLATE_HEIGHT = 160.0f;
 constexpr float TEXT_SIZE = 104.0f;
 constexpr glm::vec4 PLATE_COLOR{0.05f, 0.05f, 0.07f, 0.55f};
@@ -52,8 +54,8 @@ void FlipResultView::Start() {
     root = &area;
 
     plate = &area.Add<Image>("FlipResultPlate");
-    plate->SetAnchor({0.5f, 1.0f});
-    plate->SetPosition({0.0f, -TOP});
+    plate->SetAnchor({0.5f, 0.0f});
+    plate->SetPosition({0.0f, BOTTOM});
     plate->SetSize({padding, PLATE_HEIGHT});
     plate->SetColor(PLATE_COLOR);
     plate->SetCornerRadius(PLATE_HEIGHT * 0.5f);

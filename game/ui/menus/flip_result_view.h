@@ -1,6 +1,6 @@
 #pragma once
 // What the player sees of the flip result: the word for the landed side, large, on a dark
-// rounded plate over the top of the flip view. When the label is revealed the plate widens
+// rounded plate in the lower part of the flip view. When the label is revealed the plate widens
 // from 85 % of its width to the word's width plus padding while the word fades in; hiding
 // fades it out and leaves the plate's width as it was. The word follows the language.
 

@@ -27,7 +27,9 @@ using game::ui::widgets::InterfaceCanvas;
 constexpr float BAR_TOP = 110.0f;  // from the safe area's top to the plates' centres
 constexpr float PLATE_HEIGHT = 92.0f;
 constexpr float PLATE_PADDING = 93.0f;
-constexpr float PAIR_GAP = 5.0f;
+// Between a word and its number: the trailing space of "Heads - " is not measured, so the
+// pair needs a visible gap of its own.
+constexpr float PAIR_GAP = 12.0f;
 constexpr float PLATE_GAP = 10.0f;
 constexpr float TEXT_SIZE = 44.0f;
 constexpr float LABEL_BOX = 800.0f;
@@ -269,6 +271,11 @@ void TempHistoryView::RefreshList() {
     listedTotal = total;
     const std::string heads = Localized("game.heads");
     const std::string tails = Localized("game.tails");
+    // The window grows with the results up to the rows it holds; the reset button follows it.
+    const std::size_t filled = std::min(rows.size(), history->results.size());
+    const float height = LIST_MARGIN * 2.0f + ROW_HEIGHT * float(std::max<std::size_t>(filled, 1));
+    list->SetSize({LIST_WIDTH, height});
+    resetButton->SetPosition({0.0f, list->Position().y - height - 24.0f});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool used = i < history->results.size();
         rows[i]->SetVisible(used);
