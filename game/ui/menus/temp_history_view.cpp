@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/number_format.h"
+#include "game/state/game_data.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/interface_canvas.h"
 
@@ -54,6 +55,13 @@ std::string Localized(const char* key) {
     std::erase(text, '\r');
     std::erase(text, '\n');
     return text;
+}
+
+// Languages written right to left read the bar from the right: heads on the right plate and
+// each number left of its word ("صورة - 3" reads right to left).
+bool RightToLeft() {
+    const std::string_view lang = game::state::GameData::curLanguage;
+    return lang == "ar" || lang == "he" || lang == "fa" || lang == "ur";
 }
 
 // The newest result is white, the next 0.8, every older one 0.6.
@@ -312,6 +320,13 @@ TempHistoryView::Layout TempHistoryView::Measure() const {
     layout.headsNumber = th * 0.5f - nh * 0.5f + PAIR_GAP * 0.5f;
     layout.tailsWord = lt * 0.5f - tt * 0.5f - PAIR_GAP * 0.5f;
     layout.tailsNumber = tt * 0.5f - nt * 0.5f + PAIR_GAP * 0.5f;
+    if (RightToLeft()) {
+        layout.spacing = -layout.spacing;
+        layout.headsWord = -layout.headsWord;
+        layout.headsNumber = -layout.headsNumber;
+        layout.tailsWord = -layout.tailsWord;
+        layout.tailsNumber = -layout.tailsNumber;
+    }
     return layout;
 }
 

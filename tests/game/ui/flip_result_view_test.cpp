@@ -1,7 +1,8 @@
 // The flip result label and the recent-flip bar as the player sees them over the flip view,
 // drawn by the real renderer: after a reveal the word stands in its plate and the counter
 // goes up; the list opens newest first; the label is gone again at the next launch.
-// With TOSSMERE_SHOT_DIR set, a frame after a flip (bar opened) is written there as PPM.
+// With TOSSMERE_SHOT_DIR set, a frame after a flip (bar opened) is written there as PPM, in
+// the language TOSSMERE_SHOT_LANG names (English without it).
 
 #include "game/ui/menus/flip_result_view.h"
 
@@ -237,16 +238,49 @@ TEST_F(FlipResultViewTest, ALongSessionKeepsTheNewestResultsAndCountsThemAll) {
     EXPECT_EQ(historyView->tailsNumber->Text(), std::to_string(history->totalTails));
 }
 
+TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtOnce) {
+    FlipLands(true);
+    Wait(1.0f);
+    const float englishWidth = historyView->headsPlate->Size().x;
+    LocalizationManager::instance->SwitchLang("ja");
+    Frame();
+    const std::string heads = LocalizationManager::instance->GetLocalizedValue("game.heads");
+    EXPECT_NE(heads, "Heads");
+    EXPECT_EQ(resultView->text->Text(), heads);
+    EXPECT_EQ(historyView->headsText->Text(), heads + " - ");
+    EXPECT_EQ(historyView->headsNumber->Text(), "1");
+    // Re-measured and placed in the same frame, with no animation left to run.
+    const float width = historyView->headsPlate->Size().x;
+    EXPECT_NE(width, englishWidth);
+    Wait(0.5f);
+    EXPECT_FLOAT_EQ(historyView->headsPlate->Size().x, width);
+    EXPECT_FLOAT_EQ(historyView->tailsPlate->Size().x, width);
+    EXPECT_LT(historyView->headsPlate->Position().x, 0.0f);
+    EXPECT_GT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
+
+    // Read from the right: heads on the right plate, each number left of its word.
+    LocalizationManager::instance->SwitchLang("ar");
+    Frame();
+    EXPECT_GT(historyView->headsPlate->Position().x, 0.0f);
+    EXPECT_LT(historyView->tailsPlate->Position().x, 0.0f);
+    EXPECT_LT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
+    EXPECT_LT(historyView->tailsNumber->Position().x, historyView->tailsText->Position().x);
+}
+
 TEST_F(FlipResultViewTest, WritesAFrameAfterAFlipWhenAskedTo) {
     const char* dir = std::getenv("TOSSMERE_SHOT_DIR");
     if (!view || !dir)
         GTEST_SKIP() << "set TOSSMERE_SHOT_DIR to write the frame";
+    const char* lang = std::getenv("TOSSMERE_SHOT_LANG");
+    const std::string language = lang ? lang : "en";
+    LocalizationManager::instance->SwitchLang(language);
+    Frame();
     for (bool heads : {true, false, true, true}) FlipLands(heads);
     history->ToggleEditMode();
     Wait(1.2f);
     const std::optional<Image> frame = Draw();
     ASSERT_TRUE(frame);
-    WritePpm(*frame, std::string(dir) + "/flip_result_1080x1920.ppm");
+    WritePpm(*frame, std::string(dir) + "/flip_result_" + language + "_1080x1920.ppm");
 }
 
 }  // namespace
