@@ -198,7 +198,8 @@ void BuildCoinScene() {
         sceneTuning.GetString("privacyPolicyUrl", "");
     auto* history = interface->AddComponent<game::ui::menus::TempHistory>();
     interface->AddComponent<game::ui::menus::FlipResult>();
-    interface->AddComponent<game::ui::menus::FlipResultView>();
+    interface->AddComponent<game::ui::menus::FlipResultView>()->ApplyTuning(
+        LoadTuning(game::ui::menus::FlipResultView::TUNING_FILE));
     interface->AddComponent<game::ui::menus::TempHistoryView>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();

@@ -1,10 +1,12 @@
 #include "game/ui/menus/flip_result_view.h"
 
 #include "engine/core/assert.h"
+#include "engine/core/log.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
+#include "game/tuning/tuning.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/widgets/interface_canvas.h"
 
@@ -34,6 +36,18 @@ std::string Word(const char* key) {
 }
 
 }  // namespace
+
+void FlipResultView::ApplyTuning(const tuning::Tuning& tuning) {
+    tuning.Apply("padding", padding);
+    tuning.Apply("revealDuration", revealDuration);
+    if (const auto name = tuning.Text("bgAnimIn")) {
+        if (const auto ease = engine::tween::EaseFromName(*name))
+            bgAnimIn = *ease;
+        else
+            engine::core::LogWarning(std::string("flip_result.txt: bgAnimIn '") + *name +
+                                     "' is not an ease's name; keeping the default");
+    }
+}
 
 void FlipResultView::Start() {
     result = GetComponent<FlipResult>();

@@ -17,12 +17,23 @@ class Image;
 class Label;
 }  // namespace engine::ui
 
+namespace game::tuning {
+class Tuning;
+}
+
 namespace game::ui::menus {
 
 class FlipResult;
 
 class FlipResultView : public engine::scene::Component {
   public:
+    /// Its tuning file in assets/tuning.
+    static constexpr const char* TUNING_FILE = "flip_result.txt";
+
+    /// Takes padding, revealDuration and bgAnimIn (an ease's name) from tuning; an unknown
+    /// ease is a warning and keeps the current one.
+    void ApplyTuning(const tuning::Tuning& tuning);
+
     /// Canvas units added to the word's width for the plate.
     float padding = 120.0f;
     /// Seconds the plate takes to widen; 0 sets its full width at once.

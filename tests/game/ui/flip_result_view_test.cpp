@@ -23,6 +23,7 @@
 #include "game/flip/flip_events.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/localization/localization_manager.h"
+#include "game/tuning/tuning.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
@@ -265,6 +266,24 @@ TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtO
     EXPECT_LT(historyView->tailsPlate->Position().x, 0.0f);
     EXPECT_LT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
     EXPECT_LT(historyView->tailsNumber->Position().x, historyView->tailsText->Position().x);
+}
+
+TEST_F(FlipResultViewTest, TheTuningFileSetsThePlateAndABadEaseKeepsTheDefault) {
+    tuning::Tuning packaged;
+    ASSERT_TRUE(packaged.Load(FlipResultView::TUNING_FILE));
+    resultView->padding = -1.0f;
+    resultView->revealDuration = -1.0f;
+    resultView->ApplyTuning(packaged);
+    EXPECT_GT(resultView->padding, 0.0f);
+    EXPECT_GT(resultView->revealDuration, 0.0f);
+
+    tuning::Tuning bad;
+    bad.Set("bgAnimIn", "wobbly");
+    bad.Set("revealDuration", "0");
+    resultView->ApplyTuning(bad);
+    // A zero duration puts the plate at its full width in the reveal's own frame.
+    FlipLands(true);
+    EXPECT_NEAR(resultView->plate->Size().x, resultView->textWidth + resultView->padding, 0.01f);
 }
 
 TEST_F(FlipResultViewTest, WritesAFrameAfterAFlipWhenAskedTo) {
