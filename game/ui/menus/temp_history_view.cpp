@@ -202,9 +202,14 @@ void TempHistoryView::Update() {
     bool changed = false;
     RefreshNumber(history->headsResult, *headsNumber, headsShown, headsUps, changed);
     RefreshNumber(history->tailsResult, *tailsNumber, tailsShown, tailsUps, changed);
-    if (history->headsResult.resets != headsResets || history->tailsResult.resets != tailsResets) {
+    // A cleared counter flashes the same way as one going up, so the reset reads as done.
+    if (history->headsResult.resets != headsResets) {
         headsResets = history->headsResult.resets;
+        Pop(*headsNumber, headsPop);
+    }
+    if (history->tailsResult.resets != tailsResets) {
         tailsResets = history->tailsResult.resets;
+        Pop(*tailsNumber, tailsPop);
     }
     if (changed)
         AdjustText(true);
@@ -258,9 +263,12 @@ void TempHistoryView::RefreshNumber(const ResultNumber& number, Label& label, in
     changed = true;
     if (number.ups == ups)
         return;
-    // The count-up: the number flashes warm and settles back to white.
+    // The count-up.
     ups = number.ups;
-    engine::tween::Tween& pop = &label == headsNumber ? headsPop : tailsPop;
+    Pop(label, &label == headsNumber ? headsPop : tailsPop);
+}
+
+void TempHistoryView::Pop(Label& label, engine::tween::Tween& pop) {
     pop.Kill();
     Label* target = &label;
     pop = engine::tween::Value(0.0f, 1.0f, POP_SECONDS,
