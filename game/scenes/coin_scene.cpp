@@ -32,8 +32,10 @@
 #include "game/state/save_data_manager.h"
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/flip_result.h"
+#include "game/ui/menus/flip_result_view.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/temp_history.h"
+#include "game/ui/menus/temp_history_view.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/onboarding_manager.h"
 #include "game/ui/widgets/popup_view.h"
@@ -196,6 +198,9 @@ void BuildCoinScene() {
         sceneTuning.GetString("privacyPolicyUrl", "");
     auto* history = interface->AddComponent<game::ui::menus::TempHistory>();
     interface->AddComponent<game::ui::menus::FlipResult>();
+    interface->AddComponent<game::ui::menus::FlipResultView>()->ApplyTuning(
+        LoadTuning(game::ui::menus::FlipResultView::TUNING_FILE));
+    interface->AddComponent<game::ui::menus::TempHistoryView>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;

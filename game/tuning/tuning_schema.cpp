@@ -146,6 +146,13 @@ constexpr KeySpec kSchema[] = {
     {"coin_trail.txt", "trail.headFadeLength", K::FLOAT, 0, 10},
     {"coin_trail.txt", "trail.tailFadeShare", K::FLOAT, 0, 1},
 
+    // --- flip_result.txt: the result label over the flip view ---
+    // Canvas units of the 1080-wide reference screen added to the word's width.
+    {"flip_result.txt", "padding", K::FLOAT, 0, 1000},
+    // Past 5 s the plate would still be widening when the next flip lands.
+    {"flip_result.txt", "revealDuration", K::FLOAT, 0, 5},
+    {"flip_result.txt", "bgAnimIn", K::TEXT},
+
     // --- swipe_manager.txt: swipe analysis ---
     // Lengths up to two screen heights: no finger swipes further in one go.
     {"swipe_manager.txt", "minSwipeMag", K::FLOAT, 0, 4000},

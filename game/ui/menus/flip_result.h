@@ -3,8 +3,8 @@
 // it when the flip core shows the result (unless the player turned the label off), and hides
 // whenever a new flip starts or a view opens.
 //
-// Stand-in until the interface lands: it only keeps its state (shown, which side, the text's
-// key); nothing is drawn.
+// This keeps the state (shown, which side, the text's key); FlipResultView draws the word
+// on its plate and plays the reveal.
 
 #include <vector>
 

@@ -7,8 +7,9 @@
 //
 // Stand-in until the menus land: pages are states without a picture; menu sounds are only
 // recorded in menuAudioPlayed (not played); the rate prompt only counts review requests;
-// UpdateCoinTexts does nothing; no page is drawn or can be tapped (only the shared popup is
-// drawn, by PopupView).
+// UpdateCoinTexts does nothing; no page is drawn or can be tapped (drawn so far: the shared
+// popup, the result label and the recent-flip bar, by PopupView, FlipResultView and
+// TempHistoryView).
 
 #include <string>
 #include <vector>

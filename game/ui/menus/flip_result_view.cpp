@@ -1,0 +1,166 @@
+#include "game/ui/menus/flip_result_view.h"
+
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/localization/localization_manager.h"
+#include "game/tuning/tuning.h"
+#include "game/ui/menus/flip_result.h"
+#include "game/ui/widgets/interface_canvas.h"
+
+namespace game::ui::menus {
+
+namespace {
+
+using engine::ui::Image;
+using engine::ui::Label;
+using game::ui::widgets::InterfaceCanvas;
+
+// From the safe area's bottom to the plate's centre: below the coin, clear of the history
+// list that opens under the bar at the top.
+constexpr float BOTTOM = 560.0f;
+constexpr float PLATE_HEIGHT = 160.0f;
+constexpr float TEXT_SIZE = 104.0f;
+constexpr glm::vec4 PLATE_COLOR{0.05f, 0.05f, 0.07f, 0.55f};
+
+// The word without the line breaks a translator may have put in the cell.
+std::string Word(const char* key) {
+    std::string word = key;
+    if (auto* localization = localization::LocalizationManager::instance)
+        word = localization->GetLocalizedValue(key);
+    std::erase(word, '\r');
+    std::erase(word, '\n');
+    return word;
+}
+
+}  // namespace
+
+void FlipResultView::ApplyTuning(const tuning::Tuning& tuning) {
+    tuning.Apply("padding", padding);
+    tuning.Apply("revealDuration", revealDuration);
+    if (const auto name = tuning.Text("bgAnimIn")) {
+        if (const auto ease = engine::tween::EaseFromName(*name))
+            bgAnimIn = *ease;
+        else
+            engine::core::LogWarning(std::string("flip_result.txt: bgAnimIn '") + *name +
+                                     "' is not an ease's name; keeping the default");
+    }
+}
+
+void FlipResultView::Start() {
+    result = GetComponent<FlipResult>();
+    TOSSMERE_ASSERT(result != nullptr,
+                    "FlipResultView: add it to the object that holds the FlipResult it shows");
+    InterfaceCanvas* canvas = InterfaceCanvas::instance;
+    TOSSMERE_ASSERT(canvas != nullptr,
+                    "FlipResultView: the scene needs an InterfaceCanvas for the label to draw on");
+    if (!result || !canvas)
+        return;
+
+    engine::ui::Element& area = canvas->Canvas().Root().Add<engine::ui::Element>("FlipResult");
+    area.SetAnchorToSafeArea(true);
+    area.Stretch();
+    area.SetBlocksRaycasts(false);
+    area.SetAlpha(0.0f);
+    area.SetVisible(false);
+    root = &area;
+
+    plate = &area.Add<Image>("FlipResultPlate");
+    plate->SetAnchor({0.5f, 0.0f});
+    plate->SetPosition({0.0f, BOTTOM});
+    plate->SetSize({padding, PLATE_HEIGHT});
+    plate->SetColor(PLATE_COLOR);
+    plate->SetCornerRadius(PLATE_HEIGHT * 0.5f);
+
+    text = &plate->Add<Label>(canvas->Text(), "FlipResultText");
+    text->SetAnchor({0.5f, 0.5f});
+    text->SetSize({1000.0f, PLATE_HEIGHT});
+    engine::ui::TextStyle style;
+    style.size = TEXT_SIZE;
+    style.wrap = false;
+    text->SetStyle(style);
+
+    if (auto* localization = localization::LocalizationManager::instance)
+        languageChanged = localization->UpdateLanguage.Connect([this] { textStale = true; });
+    RefreshText();
+    UpdateTextWidth();
+    Update();
+}
+
+void FlipResultView::OnDestroy() {
+    widen.Kill();
+    fade.Kill();
+    if (root && InterfaceCanvas::instance)
+        InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
+    root = nullptr;
+    plate = nullptr;
+    text = nullptr;
+}
+
+void FlipResultView::Update() {
+    if (!result || !root)
+        return;
+    if (textStale || shownKey != result->resultKey)
+        RefreshText();
+    if (result->isRevealed != shown) {
+        if (result->isRevealed)
+            Reveal();
+        else
+            Hide();
+    }
+}
+
+void FlipResultView::RefreshText() {
+    shownKey = result->resultKey;
+    textStale = false;
+    text->SetText(Word(shownKey));
+    // A language change while the word is up re-fits the plate at once.
+    if (shown && !widen.isActive()) {
+        UpdateTextWidth();
+        plate->SetSize({textWidth + padding, PLATE_HEIGHT});
+    }
+}
+
+void FlipResultView::UpdateTextWidth() {
+    if (text->GetCanvas())
+        textWidth = text->PreferredSize().x;
+}
+
+void FlipResultView::Reveal() {
+    shown = true;
+    UpdateTextWidth();
+    const float fullWidth = textWidth + padding;
+    const float startWidth = 0.85f * fullWidth;
+    widen.Kill();
+    fade.Kill();
+    root->SetVisible(true);
+    if (revealDuration <= 0.0f) {
+        plate->SetSize({fullWidth, PLATE_HEIGHT});
+    } else {
+        plate->SetSize({startWidth, PLATE_HEIGHT});
+        engine::ui::Image* target = plate;
+        widen = engine::tween::Value(startWidth, fullWidth, revealDuration,
+                                     [target](float w) { target->SetSize({w, PLATE_HEIGHT}); })
+                    .SetEase(bgAnimIn)
+                    .SetTarget(this);
+    }
+    engine::ui::Element* area = root;
+    fade = engine::tween::Value(area->Alpha(), 1.0f, fadeDuration,
+                                [area](float a) { area->SetAlpha(a); })
+               .SetTarget(this);
+}
+
+void FlipResultView::Hide() {
+    shown = false;
+    UpdateTextWidth();
+    fade.Kill();
+    engine::ui::Element* area = root;
+    fade = engine::tween::Value(area->Alpha(), 0.0f, fadeDuration,
+                                [area](float a) { area->SetAlpha(a); })
+               .SetTarget(this)
+               .OnComplete([area] { area->SetVisible(false); });
+}
+
+}  // namespace game::ui::menus

@@ -1,0 +1,306 @@
+// The flip result label and the recent-flip bar as the player sees them over the flip view,
+// drawn by the real renderer: after a reveal the word stands in its plate and the counter
+// goes up; the list opens newest first; the label is gone again at the next launch.
+// With TOSSMERE_SHOT_DIR set, a frame after a flip (bar opened) is written there as PPM, in
+// the language TOSSMERE_SHOT_LANG names (English without it).
+
+#include "game/ui/menus/flip_result_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/window.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/flip/flip_events.h"
+#include "game/graphics/flip_view_renderer.h"
+#include "game/localization/localization_manager.h"
+#include "game/tuning/tuning.h"
+#include "game/ui/menus/flip_result.h"
+#include "game/ui/menus/temp_history.h"
+#include "game/ui/menus/temp_history_view.h"
+#include "game/ui/widgets/interface_canvas.h"
+#include "tests/engine/test_fixture.h"
+#include "tests/game/state/isolated_settings.h"
+
+namespace game::ui::menus {
+namespace {
+
+using engine::render::Image;
+using game::localization::LocalizationManager;
+
+constexpr glm::ivec2 VIEWPORT{1080, 1920};
+
+// Pixels over [rect.min, rect.max) (origin bottom left) that read as white text on the dark
+// plate, and the mean colour.
+struct RegionStats {
+    glm::vec3 mean{0.0f};
+    int bright = 0;
+    int count = 0;
+};
+
+RegionStats Stats(const Image& image, const engine::ui::Rect& rect) {
+    RegionStats stats;
+    glm::dvec3 sum(0.0);
+    for (int y = std::max(0, int(rect.min.y)); y < std::min(image.height, int(rect.max.y)); ++y) {
+        for (int x = std::max(0, int(rect.min.x)); x < std::min(image.width, int(rect.max.x));
+             ++x) {
+            const std::uint8_t* p = image.At(x, image.height - 1 - y);
+            const glm::vec3 c(p[0], p[1], p[2]);
+            sum += glm::dvec3(c);
+            stats.bright += c.r > 215 && c.g > 215 && c.b > 215;
+            ++stats.count;
+        }
+    }
+    if (stats.count)
+        stats.mean = glm::vec3(sum / double(stats.count));
+    return stats;
+}
+
+void WritePpm(const Image& image, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) out.write(reinterpret_cast<const char*>(image.At(x, y)), 3);
+}
+
+class FlipResultViewTest : public game::state::test::IsolatedSettings,
+                           public engine::test::EngineTest {
+  protected:
+    static void SetUpTestSuite() {
+        engine::platform::WindowSettings settings;
+        settings.headless = true;
+        settings.width = VIEWPORT.x;
+        settings.height = VIEWPORT.y;
+        window = engine::platform::Window::Create(settings);
+        if (window)
+            renderer = engine::render::GlRenderer::Create({0});
+        if (renderer)
+            view = std::make_unique<graphics::FlipViewRenderer>(
+                graphics::FlipViewQuality::Lowest());
+    }
+    static void TearDownTestSuite() {
+        view.reset();
+        renderer.reset();
+        window.reset();
+    }
+
+    void SetUp() override {
+        LocalizationManager::systemLocales = [] { return std::vector<std::string>{"en-US"}; };
+        Make("Services")->AddComponent<LocalizationManager>();
+        engine::scene::Object* interface = Make("Interface");
+        canvas = interface->AddComponent<widgets::InterfaceCanvas>();
+        history = interface->AddComponent<TempHistory>();
+        result = interface->AddComponent<FlipResult>();
+        resultView = interface->AddComponent<FlipResultView>();
+        historyView = interface->AddComponent<TempHistoryView>();
+        Frame();
+    }
+    void TearDown() override { LocalizationManager::systemLocales = nullptr; }
+
+    void Frame() { app.StepFrame(1.0 / 60.0); }
+    void Wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) Frame();
+        canvas->Canvas().Update();
+    }
+    // One flip as the flip core announces it: launch, landed side, result shown half a
+    // second later.
+    void FlipLands(bool heads) {
+        auto& events = flip::FlipEvents();
+        events.launched.Emit();
+        history->Hide();
+        Wait(0.3f);
+        events.revealed.Emit(heads, false);
+        Wait(0.5f);
+        events.resultShown.Emit(heads);
+        history->Show(true);
+        Frame();
+    }
+
+    std::optional<Image> Draw() {
+        canvas->Canvas().Update();
+        view->Render(*renderer, VIEWPORT);
+        return renderer->ReadPixels();
+    }
+
+    static inline std::unique_ptr<engine::platform::Window> window;
+    static inline std::unique_ptr<engine::render::GlRenderer> renderer;
+    static inline std::unique_ptr<graphics::FlipViewRenderer> view;
+    widgets::InterfaceCanvas* canvas = nullptr;
+    TempHistory* history = nullptr;
+    FlipResult* result = nullptr;
+    FlipResultView* resultView = nullptr;
+    TempHistoryView* historyView = nullptr;
+};
+
+TEST_F(FlipResultViewTest, AFlipDrawsTheWordOnItsPlateAndCountsItThenHidesAtTheNextLaunch) {
+    if (!view)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_NE(resultView->text, nullptr);
+    EXPECT_FALSE(resultView->root->IsVisible()) << "nothing to show before the first flip";
+    const std::optional<Image> before = Draw();
+    ASSERT_TRUE(before);
+
+    FlipLands(false);
+    EXPECT_EQ(resultView->text->Text(), "Tails");
+    EXPECT_EQ(historyView->tailsNumber->Text(), "0") << "the number goes up a moment later";
+    Wait(1.0f);
+    EXPECT_EQ(historyView->tailsNumber->Text(), "1");
+    EXPECT_EQ(historyView->headsNumber->Text(), "0");
+    // The plate widened to the word plus its padding.
+    EXPECT_NEAR(resultView->plate->Size().x, resultView->textWidth + resultView->padding, 0.5f);
+    EXPECT_GT(resultView->textWidth, 100.0f);
+
+    const std::optional<Image> after = Draw();
+    ASSERT_TRUE(after);
+    const engine::ui::Rect wordRect = resultView->plate->ScreenRect();
+    const RegionStats word = Stats(*after, wordRect);
+    const RegionStats wordBefore = Stats(*before, wordRect);
+    EXPECT_GT(word.bright, word.count / 50) << "no white glyphs on the result plate";
+    EXPECT_GT(word.bright, wordBefore.bright + word.count / 50);
+    const RegionStats number = Stats(*after, historyView->tailsPlate->ScreenRect());
+    EXPECT_GT(number.bright, number.count / 50) << "no text on the tails plate";
+
+    // The next launch takes the label away (after its fade).
+    flip::FlipEvents().launched.Emit();
+    history->Hide();
+    Wait(0.5f);
+    EXPECT_FALSE(result->isRevealed);
+    EXPECT_FALSE(resultView->root->IsVisible());
+    const std::optional<Image> launched = Draw();
+    ASSERT_TRUE(launched);
+    EXPECT_LT(glm::length(Stats(*launched, wordRect).mean - wordBefore.mean), 3.0f);
+}
+
+TEST_F(FlipResultViewTest, TheOpenedListShowsTheResultsNewestFirstDimmingOlderOnes) {
+    const std::vector<bool> flips{true, true, false, true, false};
+    for (bool heads : flips) FlipLands(heads);
+    Wait(1.0f);
+    EXPECT_EQ(historyView->headsNumber->Text(), "3");
+    EXPECT_EQ(historyView->tailsNumber->Text(), "2");
+    // Equal plates side by side, 10 units apart.
+    EXPECT_FLOAT_EQ(historyView->headsPlate->Size().x, historyView->tailsPlate->Size().x);
+    EXPECT_NEAR(historyView->tailsPlate->Position().x - historyView->headsPlate->Position().x,
+                historyView->headsPlate->Size().x + 10.0f, 0.01f);
+
+    EXPECT_FALSE(historyView->list->IsVisible());
+    // A tap on the bar opens the list.
+    canvas->Canvas().Update();
+    const glm::vec2 bar = historyView->headsPlate->ScreenRect().Center();
+    canvas->Canvas().PointerDown(bar);
+    canvas->Canvas().PointerUp(bar);
+    EXPECT_TRUE(history->editMode);
+    Wait(0.3f);
+    ASSERT_TRUE(historyView->list->IsVisible());
+
+    const std::vector<std::string> expected{"Tails", "Heads", "Tails", "Heads", "Heads"};
+    const std::vector<float> opacity{1.0f, 0.8f, 0.6f, 0.6f, 0.6f};
+    for (std::size_t i = 0; i < historyView->rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::ui::Label& row = *historyView->rows[i];
+        ASSERT_EQ(row.IsVisible(), i < expected.size());
+        if (i >= expected.size())
+            continue;
+        EXPECT_EQ(row.Text(), expected[i]);
+        EXPECT_NEAR(row.Style().color.a, opacity[i], 1e-5f);
+    }
+
+    // Reset clears the counts and the list and closes it.
+    canvas->Canvas().Update();
+    const glm::vec2 reset = historyView->resetButton->ScreenRect().Center();
+    canvas->Canvas().PointerDown(reset);
+    canvas->Canvas().PointerUp(reset);
+    Wait(0.3f);
+    EXPECT_FALSE(history->editMode);
+    EXPECT_TRUE(history->results.empty());
+    EXPECT_EQ(historyView->headsNumber->Text(), "0");
+    EXPECT_FALSE(historyView->rows[0]->IsVisible());
+}
+
+TEST_F(FlipResultViewTest, ALongSessionKeepsTheNewestResultsAndCountsThemAll) {
+    const int flips = int(TempHistory::maxResults) + 57;
+    for (int i = 0; i < flips; ++i) history->AddResult(i % 3 == 0);
+    EXPECT_EQ(history->results.size(), TempHistory::maxResults);
+    EXPECT_EQ(history->totalHeads + history->totalTails, flips);
+    // The newest is at the front: flip flips-1.
+    EXPECT_EQ(history->results.front(), (flips - 1) % 3 == 0);
+    EXPECT_EQ(history->results.back(), (flips - int(TempHistory::maxResults)) % 3 == 0);
+    history->Hide();  // shows the numbers at once
+    Frame();
+    EXPECT_EQ(historyView->headsNumber->Text(), std::to_string(history->totalHeads));
+    EXPECT_EQ(historyView->tailsNumber->Text(), std::to_string(history->totalTails));
+}
+
+TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtOnce) {
+    FlipLands(true);
+    Wait(1.0f);
+    const float englishWidth = historyView->headsPlate->Size().x;
+    LocalizationManager::instance->SwitchLang("ja");
+    Frame();
+    const std::string heads = LocalizationManager::instance->GetLocalizedValue("game.heads");
+    EXPECT_NE(heads, "Heads");
+    EXPECT_EQ(resultView->text->Text(), heads);
+    EXPECT_EQ(historyView->headsText->Text(), heads + " - ");
+    EXPECT_EQ(historyView->headsNumber->Text(), "1");
+    // Re-measured and placed in the same frame, with no animation left to run.
+    const float width = historyView->headsPlate->Size().x;
+    EXPECT_NE(width, englishWidth);
+    Wait(0.5f);
+    EXPECT_FLOAT_EQ(historyView->headsPlate->Size().x, width);
+    EXPECT_FLOAT_EQ(historyView->tailsPlate->Size().x, width);
+    EXPECT_LT(historyView->headsPlate->Position().x, 0.0f);
+    EXPECT_GT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
+
+    // Read from the right: heads on the right plate, each number left of its word.
+    LocalizationManager::instance->SwitchLang("ar");
+    Frame();
+    EXPECT_GT(historyView->headsPlate->Position().x, 0.0f);
+    EXPECT_LT(historyView->tailsPlate->Position().x, 0.0f);
+    EXPECT_LT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
+    EXPECT_LT(historyView->tailsNumber->Position().x, historyView->tailsText->Position().x);
+}
+
+TEST_F(FlipResultViewTest, TheTuningFileSetsThePlateAndABadEaseKeepsTheDefault) {
+    tuning::Tuning packaged;
+    ASSERT_TRUE(packaged.Load(FlipResultView::TUNING_FILE));
+    resultView->padding = -1.0f;
+    resultView->revealDuration = -1.0f;
+    resultView->ApplyTuning(packaged);
+    EXPECT_GT(resultView->padding, 0.0f);
+    EXPECT_GT(resultView->revealDuration, 0.0f);
+
+    tuning::Tuning bad;
+    bad.Set("bgAnimIn", "wobbly");
+    bad.Set("revealDuration", "0");
+    resultView->ApplyTuning(bad);
+    // A zero duration puts the plate at its full width in the reveal's own frame.
+    FlipLands(true);
+    EXPECT_NEAR(resultView->plate->Size().x, resultView->textWidth + resultView->padding, 0.01f);
+}
+
+TEST_F(FlipResultViewTest, WritesAFrameAfterAFlipWhenAskedTo) {
+    const char* dir = std::getenv("TOSSMERE_SHOT_DIR");
+    if (!view || !dir)
+        GTEST_SKIP() << "set TOSSMERE_SHOT_DIR to write the frame";
+    const char* lang = std::getenv("TOSSMERE_SHOT_LANG");
+    const std::string language = lang ? lang : "en";
+    LocalizationManager::instance->SwitchLang(language);
+    Frame();
+    for (bool heads : {true, false, true, true}) FlipLands(heads);
+    history->ToggleEditMode();
+    Wait(1.2f);
+    const std::optional<Image> frame = Draw();
+    ASSERT_TRUE(frame);
+    WritePpm(*frame, std::string(dir) + "/flip_result_" + language + "_1080x1920.ppm");
+}
+
+}  // namespace
+}  // namespace game::ui::menus
