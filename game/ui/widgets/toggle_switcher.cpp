@@ -6,6 +6,8 @@
 #include "engine/core/assert.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/localization/localization_manager.h"
 #include "game/ui/widgets/button.h"
 
 namespace game::ui::widgets {
@@ -34,6 +36,33 @@ ToggleSwitcher::ToggleSwitcher(std::vector<ToggleLevel> levels, std::string name
 ToggleSwitcher::~ToggleSwitcher() {
     knobTween.Kill();
     colorTween.Kill();
+}
+
+void ToggleSwitcher::ShowLabel(std::shared_ptr<engine::ui::TextLayouter> text,
+                               engine::ui::TextStyle style) {
+    if (!label) {
+        label = &Add<engine::ui::Label>(std::move(text), "Label");
+        if (auto* localization = game::localization::LocalizationManager::instance)
+            languageChanged = localization->UpdateLanguage.Connect([this] { RefreshLabel(); });
+    }
+    style.wrap = false;
+    label->SetStyle(style);
+    RefreshLabel();
+}
+
+void ToggleSwitcher::RefreshLabel() {
+    if (!label)
+        return;
+    // The label takes the part of the track the knob has left: the right side at the first
+    // level, the left at the last.
+    const glm::vec2 track = Size();
+    const float inset = track.y * 0.25f;
+    const bool knobLeft = toggleLevel * 2 < LevelCount() - 1 || LevelCount() == 1;
+    label->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    label->SetOffsets({knobLeft ? track.y : inset, 0.0f}, {knobLeft ? -inset : -track.y, 0.0f});
+    const std::string& key = levels[toggleLevel].key;
+    auto* localization = game::localization::LocalizationManager::instance;
+    label->SetText(localization ? localization->GetLocalizedValue(key) : key);
 }
 
 void ToggleSwitcher::OnPointer(const engine::ui::PointerEvent& event) {
@@ -88,6 +117,7 @@ void ToggleSwitcher::UpdateToggle(bool instant) {
     toggleLevel = std::clamp(toggleLevel, 0, LevelCount() - 1);
     knobTween.Kill();
     colorTween.Kill();
+    RefreshLabel();
     const glm::vec4 color = levels[toggleLevel].color;
     const float to = TargetFraction();
     if (instant) {

@@ -3,8 +3,8 @@
 // reports the new level. Each level has a background colour and a label key; a knob slides
 // along the track to the level's place. Setting the level from code never reports it: only
 // a tap does, so the menus can show a stored setting without storing it again.
-//
-// Not done yet: drawing the level's label (the owner reads LabelKey() and shows it).
+// With ShowLabel the level's label is drawn on the track in the current language and follows
+// language changes.
 
 #include <functional>
 #include <string>
@@ -12,11 +12,14 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/signal.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/element.h"
+#include "engine/ui/text_layouter.h"
 
 namespace engine::ui {
 class Image;
+class Label;
 }
 
 namespace game::ui::widgets {
@@ -52,6 +55,10 @@ class ToggleSwitcher : public engine::ui::Element {
     const std::string& LabelKey() const { return levels[toggleLevel].key; }
     engine::ui::Image& Track() { return *bg; }
     engine::ui::Image& Knob() { return *knob; }
+    /// Draws the level's label (localized) on the track beside the knob, in style.
+    void ShowLabel(std::shared_ptr<engine::ui::TextLayouter> text, engine::ui::TextStyle style);
+    /// The label, or null before ShowLabel.
+    engine::ui::Label* Label() const { return label; }
     /// The knob's place along the track: 0 at the first level, 1 at the last.
     float KnobFraction() const { return knobFraction; }
 
@@ -62,6 +69,7 @@ class ToggleSwitcher : public engine::ui::Element {
 
   private:
     void UpdateToggle(bool instant);
+    void RefreshLabel();
     void PlaceKnob(float fraction);
     float TargetFraction() const;
 
@@ -71,6 +79,8 @@ class ToggleSwitcher : public engine::ui::Element {
     float knobFraction = 0.0f;
     engine::ui::Image* bg = nullptr;
     engine::ui::Image* knob = nullptr;
+    engine::ui::Label* label = nullptr;
+    engine::core::Connection languageChanged;
     engine::tween::Tween knobTween;
     engine::tween::Tween colorTween;
 };

@@ -107,6 +107,35 @@ TEST_F(ButtonTest, PressShrinksAndDarkensTheBackgroundAndReleaseRestoresIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonTest, APressThatSlidesOffAndLiftsOutsideNeverClicksAndComesBack) {
+    canvas.PointerDown(Centre());
+    app.runFrames(10);
+    EXPECT_FLOAT_EQ(button->BackgroundScale(), StandardButton::PRESSED_SCALE);
+    const glm::vec2 outside = button->ScreenRect().max + glm::vec2(100.0f);
+    canvas.PointerMove(outside);
+    canvas.PointerUp(outside);
+    app.runFrames(20);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(TapHaptics(), 0);
+    EXPECT_FALSE(button->PointerIsDown());
+    EXPECT_FLOAT_EQ(button->BackgroundScale(), 1.0f);
+}
+
+TEST_F(ButtonTest, DisablingMidPressKeepsThePressLookUntilEnabledAndReleased) {
+    canvas.PointerDown(Centre());
+    app.runFrames(10);
+    button->SetDisabled(true);
+    canvas.PointerUp(Centre());
+    app.runFrames(20);
+    EXPECT_FLOAT_EQ(button->BackgroundScale(), StandardButton::PRESSED_SCALE);
+    EXPECT_EQ(clicks, 0);
+    button->SetDisabled(false);
+    Click(Centre());
+    app.runFrames(20);
+    EXPECT_FLOAT_EQ(button->BackgroundScale(), 1.0f);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, ADisabledButtonShowsAtHalfAlphaAndIgnoresTheFinger) {
     button->SetDisabled(true);
     EXPECT_FLOAT_EQ(button->Alpha(), 0.5f);

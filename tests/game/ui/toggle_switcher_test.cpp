@@ -11,7 +11,9 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/ui/widgets/button.h"
+#include "tests/engine/ui/fake_text_layouter.h"
 #include "tests/engine/test_fixture.h"
 
 namespace game::ui::widgets {
@@ -99,6 +101,20 @@ TEST_F(ToggleTest, AnInactiveSwitchIgnoresTaps) {
     EXPECT_EQ(s.Level(), 0);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(feedback, 0);
+}
+
+TEST_F(ToggleTest, ItsLabelShowsTheLevelsKeyOnTheSideTheKnobLeft) {
+    ToggleSwitcher& s = AddSwitch(OffOn());
+    s.ShowLabel(std::make_shared<engine::ui::test::FakeTextLayouter>(), {});
+    ASSERT_NE(s.Label(), nullptr);
+    canvas.Update();
+    EXPECT_EQ(s.Label()->Text(), "menu.off") << "without localization the key is shown";
+    const float offCentre = s.Label()->ScreenRect().Center().x;
+    EXPECT_GT(offCentre, s.ScreenRect().Center().x) << "right of the knob at the left end";
+    Click(s.ScreenRect().Center());
+    canvas.Update();
+    EXPECT_EQ(s.Label()->Text(), "menu.on");
+    EXPECT_LT(s.Label()->ScreenRect().Center().x, s.ScreenRect().Center().x);
 }
 
 }  // namespace
