@@ -142,14 +142,16 @@ void FlipResultView::Reveal() {
         plate->SetSize({startWidth, PLATE_HEIGHT});
         engine::ui::Image* target = plate;
         widen = engine::tween::Value(startWidth, fullWidth, revealDuration,
-                                     [target](float w) { target->SetSize({w, PLATE_HEIGHT}); })
+                                     [target](float w) {
+                                         target->SetSize({w, PLATE_HEIGHT});
+                                     })
                     .SetEase(bgAnimIn)
                     .SetTarget(this);
     }
     engine::ui::Element* area = root;
-    fade = engine::tween::Value(area->Alpha(), 1.0f, fadeDuration,
-                                [area](float a) { area->SetAlpha(a); })
-               .SetTarget(this);
+    fade = engine::tween::Value(area->Alpha(), 1.0f, fadeDuration, [area](float a) {
+               area->SetAlpha(a);
+           }).SetTarget(this);
 }
 
 void FlipResultView::Hide() {

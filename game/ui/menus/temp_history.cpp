@@ -33,7 +33,8 @@ void ResultNumber::ClearResult() {
 }
 
 void TempHistory::Awake() {
-    revealed = game::flip::FlipEvents().revealed.Connect([this](bool heads, bool) { AddResult(heads); });
+    revealed =
+        game::flip::FlipEvents().revealed.Connect([this](bool heads, bool) { AddResult(heads); });
 }
 
 void TempHistory::AddResult(bool heads) {

@@ -65,7 +65,9 @@ bool RightToLeft() {
 }
 
 // The newest result is white, the next 0.8, every older one 0.6.
-float RowOpacity(std::size_t index) { return std::max(0.6f, 1.0f - 0.2f * float(index)); }
+float RowOpacity(std::size_t index) {
+    return std::max(0.6f, 1.0f - 0.2f * float(index));
+}
 
 Label& AddLabel(Element& parent, const std::shared_ptr<engine::ui::TextLayouter>& text,
                 const std::string& name, float size, float height) {
@@ -258,8 +260,8 @@ void TempHistoryView::RefreshNumber(const ResultNumber& number, Label& label, in
     if (number.shownCount == shownCount)
         return;
     shownCount = number.shownCount;
-    label.SetText(localization::FormatInteger(shownCount, LocalizationManager::CurrentNumberFormat(),
-                                              false));
+    label.SetText(
+        localization::FormatInteger(shownCount, LocalizationManager::CurrentNumberFormat(), false));
     changed = true;
     if (number.ups == ups)
         return;
@@ -271,10 +273,9 @@ void TempHistoryView::RefreshNumber(const ResultNumber& number, Label& label, in
 void TempHistoryView::Pop(Label& label, engine::tween::Tween& pop) {
     pop.Kill();
     Label* target = &label;
-    pop = engine::tween::Value(0.0f, 1.0f, POP_SECONDS,
-                               [target](float u) {
-                                   SetLabelColor(*target, POP_COLOR + (WHITE - POP_COLOR) * u);
-                               })
+    pop = engine::tween::Value(
+              0.0f, 1.0f, POP_SECONDS,
+              [target](float u) { SetLabelColor(*target, POP_COLOR + (WHITE - POP_COLOR) * u); })
               .SetEase(engine::tween::Ease::IN_QUAD)
               .SetTarget(this);
 }
@@ -372,18 +373,17 @@ void TempHistoryView::AdjustText(bool animated) {
         return;
     }
     const Layout from = Current();
-    adjust = engine::tween::Value(0.0f, 1.0f, ADJUST_SECONDS,
-                                  [this, from, to](float u) {
-                                      auto mix = [u](float a, float b) { return a + (b - a) * u; };
-                                      Apply({mix(from.plateWidth, to.plateWidth),
-                                             mix(from.spacing, to.spacing),
-                                             mix(from.headsWord, to.headsWord),
-                                             mix(from.headsNumber, to.headsNumber),
-                                             mix(from.tailsWord, to.tailsWord),
-                                             mix(from.tailsNumber, to.tailsNumber)});
-                                  })
-                 .SetEase(engine::tween::Ease::LINEAR)
-                 .SetTarget(this);
+    adjust =
+        engine::tween::Value(
+            0.0f, 1.0f, ADJUST_SECONDS,
+            [this, from, to](float u) {
+                auto mix = [u](float a, float b) { return a + (b - a) * u; };
+                Apply({mix(from.plateWidth, to.plateWidth), mix(from.spacing, to.spacing),
+                       mix(from.headsWord, to.headsWord), mix(from.headsNumber, to.headsNumber),
+                       mix(from.tailsWord, to.tailsWord), mix(from.tailsNumber, to.tailsNumber)});
+            })
+            .SetEase(engine::tween::Ease::LINEAR)
+            .SetTarget(this);
 }
 
 }  // namespace game::ui::menus

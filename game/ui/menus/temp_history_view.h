@@ -2,8 +2,8 @@
 // What the player sees of the recent flip history: at the top of the flip view two plates,
 // "Heads - 3" and "Tails - 2", of equal width side by side; tapped, a list opens under them
 // with the recent results, newest first (the newest white, the next dimmer, older ones
-// dimmer still), and a reset button. A counter that goes up or is cleared flashes; the plates widen with
-// their numbers. The list shows as many rows as fit its window; the history keeps more.
+// dimmer still), and a reset button. A counter that goes up or is cleared flashes; the plates widen
+// with their numbers. The list shows as many rows as fit its window; the history keeps more.
 
 #include <cstddef>
 #include <vector>
@@ -57,8 +57,8 @@ class TempHistoryView : public engine::scene::Component {
     };
     void Localize();
     void RefreshList();
-    void RefreshNumber(const ResultNumber& number, engine::ui::Label& label, int& shown,
-                       int& ups, bool& changed);
+    void RefreshNumber(const ResultNumber& number, engine::ui::Label& label, int& shown, int& ups,
+                       bool& changed);
     // The number flashes warm and settles back to white.
     void Pop(engine::ui::Label& label, engine::tween::Tween& pop);
     Layout Measure() const;

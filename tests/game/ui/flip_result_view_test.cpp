@@ -69,7 +69,8 @@ void WritePpm(const Image& image, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << image.width << " " << image.height << "\n255\n";
     for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) out.write(reinterpret_cast<const char*>(image.At(x, y)), 3);
+        for (int x = 0; x < image.width; ++x)
+            out.write(reinterpret_cast<const char*>(image.At(x, y)), 3);
 }
 
 class FlipResultViewTest : public game::state::test::IsolatedSettings,
@@ -84,8 +85,8 @@ class FlipResultViewTest : public game::state::test::IsolatedSettings,
         if (window)
             renderer = engine::render::GlRenderer::Create({0});
         if (renderer)
-            view = std::make_unique<graphics::FlipViewRenderer>(
-                graphics::FlipViewQuality::Lowest());
+            view =
+                std::make_unique<graphics::FlipViewRenderer>(graphics::FlipViewQuality::Lowest());
     }
     static void TearDownTestSuite() {
         view.reset();
