@@ -23,6 +23,7 @@
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/simple_popup.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/graphics/headless_gl.h"
 #include "tests/game/state/isolated_settings.h"
 
 namespace game::ui::widgets {
@@ -65,13 +66,7 @@ class PopupViewTest : public game::state::test::IsolatedSettings,
                       public engine::test::EngineTest {
   protected:
     static void SetUpTestSuite() {
-        engine::platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = engine::platform::Window::Create(settings);
-        if (window)
-            renderer = engine::render::GlRenderer::Create({0});
+        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
         if (renderer)
             view = std::make_unique<graphics::FlipViewRenderer>(
                 graphics::FlipViewQuality::Lowest());
