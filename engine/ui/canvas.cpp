@@ -56,15 +56,20 @@ void Canvas::SetScreen(glm::ivec2 size, const Rect& safe) {
 // [SECTION] layout
 
 void Canvas::Update() {
-    if (!dirty)
-        return;
+    // A layout group that resizes itself (to fit its content) changes what its parent's
+    // layout read earlier in the same walk, so walk again until nothing moves; groups set
+    // only what changed, so this settles in a pass or two.
+    constexpr int MAX_PASSES = 8;
+    for (int pass = 0; dirty && pass < MAX_PASSES; ++pass) {
+        dirty = false;
+        listStale = true;
+        const Rect screen{glm::vec2(0.0f), glm::vec2(screenSize)};
+        root->screenRect = screen;
+        root->clipRect = screen;
+        root->effectiveAlpha = root->alpha;
+        for (auto& child : root->children) Resolve(*child, screen, screen, root->effectiveAlpha);
+    }
     dirty = false;
-    listStale = true;
-    const Rect screen{glm::vec2(0.0f), glm::vec2(screenSize)};
-    root->screenRect = screen;
-    root->clipRect = screen;
-    root->effectiveAlpha = root->alpha;
-    for (auto& child : root->children) Resolve(*child, screen, screen, root->effectiveAlpha);
 }
 
 void Canvas::Resolve(Element& e, const Rect& parentRect, const Rect& clip, float parentAlpha) {
@@ -72,6 +77,10 @@ void Canvas::Resolve(Element& e, const Rect& parentRect, const Rect& clip, float
     const glm::vec2 frameSize = frame.Size();
     const glm::vec2 anchorLow = frame.min + frameSize * e.anchorMin;
     const glm::vec2 anchorHigh = frame.min + frameSize * e.anchorMax;
+    e.screenRect.min = anchorLow + (e.position - e.size * e.pivot) * scale;
+    e.screenRect.max = anchorHigh + (e.position + e.size * (1.0f - e.pivot)) * scale;
+    e.OnLayout();
+    // A group that fitted itself to its content changed its own size just now.
     e.screenRect.min = anchorLow + (e.position - e.size * e.pivot) * scale;
     e.screenRect.max = anchorHigh + (e.position + e.size * (1.0f - e.pivot)) * scale;
     e.clipRect = clip;

@@ -138,6 +138,11 @@ class Element {
     /// Adds the element's own quads (not its children's) to list; called only when the
     /// draw list is rebuilt, after the layout is resolved.
     virtual void Emit(DrawList& list) {}
+    /// Called while the canvas resolves the layout, after this element's rect is known and
+    /// before its children are placed: a layout group places its children here. Changes
+    /// made here are picked up by another resolve pass in the same Canvas::Update, so a
+    /// subclass must set only what actually changed or the layout never settles.
+    virtual void OnLayout() {}
     /// Lets a subclass accept a type of event without a handler.
     void SetAccepts(PointerEventType type, bool accepts);
 
