@@ -3,10 +3,12 @@
 // every element's rect, answers ray casts, routes pointer events and builds the batched
 // draw list the renderer draws over the scene. Main thread only.
 //
-// Not done yet in this toolkit: layout groups (vertical, horizontal, grid), toggles, the
-// scroll view, input fields, dropdowns, keyboard and gamepad focus navigation, and the
-// reordering of non-overlapping quads that would merge more batches (today draw order is
-// kept exactly, so text and icons that interleave cost a draw each time they alternate).
+// Layout groups (layout_group.h) and the scroll view (scroll_view.h) build on it.
+//
+// Not done yet in this toolkit: toggles, input fields, dropdowns, keyboard and gamepad
+// focus navigation, nested scroll views sharing a drag by axis, and the reordering of
+// non-overlapping quads that would merge more batches (today draw order is kept exactly,
+// so text and icons that interleave cost a draw each time they alternate).
 
 #include <memory>
 #include <vector>

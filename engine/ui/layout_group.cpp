@@ -50,9 +50,9 @@ void LayoutGroup::OnLayout() {
     if (same)
         return;
 
-    const glm::vec2 inner = glm::max(
-        ownSize - glm::vec2(padding.left + padding.right, padding.top + padding.bottom),
-        glm::vec2(0.0f));
+    const glm::vec2 inner =
+        glm::max(ownSize - glm::vec2(padding.left + padding.right, padding.top + padding.bottom),
+                 glm::vec2(0.0f));
     const glm::vec2 content = Arrange(inner, items);
     glm::vec2 fitted = Size();
     const glm::vec2 wanted =
@@ -210,7 +210,8 @@ glm::vec2 GridLayoutGroup::Arrange(glm::vec2 inner, const std::vector<Element*>&
         rows == 0 ? 0.0f : float(rows) * cellSize.y + float(rows - 1) * spacing.y};
     const glm::vec2 align = ChildAlignment();
     const glm::vec2 free = glm::max(inner - block, glm::vec2(0.0f));
-    const glm::vec2 start{free.x * (rightToLeft ? 1.0f - align.x : align.x), free.y * (1.0f - align.y)};
+    const glm::vec2 start{free.x * (rightToLeft ? 1.0f - align.x : align.x),
+                          free.y * (1.0f - align.y)};
     for (int i = 0; i < n; ++i) {
         const int column = i % columns;
         const int row = i / columns;

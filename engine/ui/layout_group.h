@@ -112,7 +112,8 @@ class LinearLayoutGroup : public LayoutGroup {
 
 class VerticalLayoutGroup : public LinearLayoutGroup {
   public:
-    explicit VerticalLayoutGroup(std::string name = {}) : LinearLayoutGroup(std::move(name), true) {}
+    explicit VerticalLayoutGroup(std::string name = {})
+        : LinearLayoutGroup(std::move(name), true) {}
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {
@@ -126,9 +127,9 @@ class HorizontalLayoutGroup : public LinearLayoutGroup {
 class GridLayoutGroup : public LayoutGroup {
   public:
     enum class Constraint {
-        FLEXIBLE,      ///< as many columns as fit the inner width
-        FIXED_COLUMNS, ///< constraintCount columns, as many rows as needed
-        FIXED_ROWS,    ///< constraintCount rows, as many columns as needed
+        FLEXIBLE,       ///< as many columns as fit the inner width
+        FIXED_COLUMNS,  ///< constraintCount columns, as many rows as needed
+        FIXED_ROWS,     ///< constraintCount rows, as many columns as needed
     };
     using LayoutGroup::LayoutGroup;
 
