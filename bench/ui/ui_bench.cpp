@@ -12,6 +12,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_view.h"
 #include "tests/engine/ui/fake_text_layouter.h"
 #include "tests/support/allocation_counter.h"
 
@@ -144,6 +146,54 @@ void BM_FullRebuild(benchmark::State& state) {
     RunFrames(state, [](Screen& screen, int) { screen.canvas.MarkDirty(); });
 }
 BENCHMARK(BM_FullRebuild);
+
+// A horizontal scroll view over a row group of 200 history icons with a number each,
+// dragged by the finger every frame: the content moves, the group is not laid out again,
+// the draw list is rebuilt.
+void BM_ScrollStripDragged(benchmark::State& state) {
+    Canvas canvas;
+    auto text = std::make_shared<engine::ui::test::FakeTextLayouter>();
+    auto atlas = render::Texture::FromImage(render::Image::Filled(64, 64, 4, 255),
+                                            render::TextureFormat::RGBA8);
+    ScrollSettings settings;
+    settings.horizontal = true;
+    settings.vertical = false;
+    auto& view = canvas.Root().Add<ScrollView>("strip", settings);
+    view.SetSize({1080, 200});
+    auto& row = view.SetContent<HorizontalLayoutGroup>("row");
+    row.SetFitContent(true, false);
+    row.SetSpacing(10);
+    row.SetPadding({20, 20, 0, 0});
+    for (int i = 0; i < 200; ++i) {
+        Image& icon = row.Add<Image>();
+        icon.SetSize({100, 100});
+        icon.SetTexture(atlas);
+        Label& number = icon.Add<Label>(text);
+        number.Stretch();
+        number.SetText(std::to_string(i + 1));
+    }
+    render::RenderFrame frame;
+    canvas.Draw(frame);
+    canvas.PointerDown({1000, 960});
+    float x = 1000.0f;
+    int frameIndex = 0;
+    ::test::StartCountingAllocations();
+    for (auto _ : state) {
+        // Back and forth over 600 pixels, 12 a frame.
+        x += ((frameIndex++ / 50) % 2 == 0) ? -12.0f : 12.0f;
+        canvas.PointerMove({x, 960});
+        view.Tick(1.0f / 60.0f);
+        frame.overlay.clear();
+        canvas.Draw(frame);
+        benchmark::DoNotOptimize(frame.overlay.data());
+    }
+    const long allocations = ::test::StopCountingAllocations();
+    state.counters["allocs"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["draws"] = double(frame.overlay.size());
+    state.counters["quads"] = double(canvas.GetDrawList().QuadCount());
+}
+BENCHMARK(BM_ScrollStripDragged);
 
 }  // namespace
 
