@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "tests/engine/test_fixture.h"
 
 namespace engine::ui {
 namespace {
@@ -242,6 +244,36 @@ TEST(ScrollView, TheWheelStepsAndStopsAtTheEnds) {
     for (int i = 0; i < 5; ++i) f.list->Add<Element>().SetSize({0, 100});
     f.canvas.Update();
     EXPECT_FLOAT_EQ(f.view->MaxScroll().y, 1900.0f);
+}
+
+// The way a game drives a view: a component ticks it every frame on real time, so a menu
+// still glides and springs back while the game is paused.
+struct ViewTicker : scene::Component {
+    ScrollView* view = nullptr;
+    void Update() override { view->Tick(core::Time::unscaledDeltaTime()); }
+};
+
+class ScrollViewInTheApp : public engine::test::EngineTest {};
+
+TEST_F(ScrollViewInTheApp, GlidesAndSpringsBackOnRealTimeWhileTheGameIsPaused) {
+    ListFixture f;
+    f.view->SetScrollOffset({0, 1300});
+    Make("list")->AddComponent<ViewTicker>()->view = f.view;
+    core::Time::SetTimeScale(0.0f);
+    // A fling towards the far end, one 1/60 s app frame per finger move.
+    f.canvas.PointerDown(f.At(540, 700));
+    for (int i = 1; i <= 10; ++i) {
+        f.canvas.PointerMove(f.At(540, 700 + 20.0f * float(i)));
+        app.runFrames(1);
+    }
+    f.canvas.PointerUp(f.At(540, 900));
+    EXPECT_GT(f.view->Velocity().y, 600.0f);
+    app.runFrames(6);
+    EXPECT_GT(f.view->ScrollOffset().y, 1400.0f) << "the glide runs past the end";
+    app.runFrames(120);
+    EXPECT_FLOAT_EQ(f.view->ScrollOffset().y, 1400.0f);
+    EXPECT_EQ(f.view->Velocity().y, 0.0f);
+    core::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace
