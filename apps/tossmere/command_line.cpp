@@ -21,6 +21,24 @@ bool ParseInt(std::string_view text, int& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// A tall phone's notch and home indicator, in pixels of its 1170 x 2532 screen.
+constexpr glm::vec4 NOTCH_INSETS{0.0f, 141.0f, 0.0f, 102.0f};
+
+std::optional<glm::vec4> ParseInsets(std::string_view text) {
+    glm::vec4 insets;
+    for (int edge = 0; edge < 4; ++edge) {
+        const std::size_t comma = edge < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos)
+            return std::nullopt;
+        int pixels = 0;
+        if (!ParseInt(text.substr(0, comma), pixels) || pixels < 0 || pixels > MAX_SIZE)
+            return std::nullopt;
+        insets[edge] = static_cast<float>(pixels);
+        text = edge < 3 ? text.substr(comma + 1) : std::string_view();
+    }
+    return insets;
+}
+
 std::optional<glm::ivec2> ParseSize(std::string_view text) {
     const auto x = text.find_first_of("xX");
     if (x == std::string_view::npos)
@@ -71,7 +89,11 @@ std::string UsageText() {
            " a side;\n"
            "                         default 1080x1920)\n"
            "  --quality high|low     detail of the generated coin, table and room\n"
-           "  --fps N                hold N frames per second (headless: frames of 1/N s)\n";
+           "  --fps N                hold N frames per second (headless: frames of 1/N s)\n"
+           "  --safe-area L,T,R,B    keep the interface clear of that many pixels at the left,\n"
+           "                         top, right and bottom edges (a test stand-in for a phone's\n"
+           "                         notch and rounded corners)\n"
+           "  --notch                the same for a tall phone with a notch: 0,141,0,102\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -93,9 +115,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--notch") {
+            o.safeAreaInsets = NOTCH_INSETS;
         } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
                    arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
-                   arg == "--quality" || arg == "--fps") {
+                   arg == "--quality" || arg == "--fps" || arg == "--safe-area") {
             const auto text = value(1);
             if (!text || text->empty())
                 return fail(std::string(arg) + " needs a value");
@@ -122,6 +146,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 "'");
                 }
                 o.size = *size;
+            } else if (arg == "--safe-area") {
+                auto insets = ParseInsets(*text);
+                if (!insets)
+                    return fail("--safe-area needs LEFT,TOP,RIGHT,BOTTOM, whole pixels from 0 to " +
+                                std::to_string(MAX_SIZE) + ", not '" + std::string(*text) + "'");
+                o.safeAreaInsets = *insets;
             } else if (arg == "--fps") {
                 int fps = 0;
                 if (!ParseInt(*text, fps) || fps < MIN_FPS || fps > MAX_FPS) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace apps::tossmere {
 
@@ -43,6 +44,10 @@ struct CommandLine {
     /// ask (headless: each frame covers 1 / framesPerSecond of virtual time); 0: the game's
     /// own pacing.
     int framesPerSecond = 0;
+    /// Pixels of the screen's left, top, right and bottom edges the interface keeps clear
+    /// of, as a phone's notch and rounded corners would ask (a stand-in for testing: SDL2
+    /// cannot query a safe area); all zero: the whole screen.
+    glm::vec4 safeAreaInsets{0.0f};
 };
 
 /// What parsing found: the options, or why they are unusable.

@@ -28,6 +28,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/label.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
@@ -35,6 +36,7 @@
 #include "game/graphics/frame_rate_manager.h"
 #include "game/scenes/coin_scene.h"
 #include "game/state/game_data.h"
+#include "game/ui/widgets/interface_canvas.h"
 
 namespace apps::tossmere {
 namespace {
@@ -253,6 +255,7 @@ void GameApp::OpenInput() {
 }
 
 void GameApp::StartScene() {
+    game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
     game::graphics::CreateFrameRateManager();
     game::scenes::RegisterCoinScene();
     engine::scene::World::Current()->LoadScene(game::scenes::coinSceneName);
@@ -348,6 +351,47 @@ void GameApp::TakeDueShots() {
     }
 }
 
+namespace {
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+// The texts the interface shows (visible and not faded out), with their rects in pixels,
+// origin at the bottom left, as a JSON array.
+void WriteLabels(std::ostream& out, const engine::ui::Element& element, float alpha, bool& first) {
+    if (!element.IsVisible())
+        return;
+    alpha *= element.Alpha();
+    if (alpha <= 0.01f)
+        return;
+    if (const auto* label = dynamic_cast<const engine::ui::Label*>(&element);
+        label && !label->Text().empty()) {
+        const engine::ui::Rect& rect = label->ScreenRect();
+        out << (first ? "" : ", ") << "{\"text\": " << JsonString(label->Text())
+            << ", \"alpha\": " << alpha << ", \"min\": [" << rect.min.x << ", " << rect.min.y
+            << "], \"max\": [" << rect.max.x << ", " << rect.max.y << "]}";
+        first = false;
+    }
+    for (std::size_t i = 0; i < element.ChildCount(); ++i)
+        WriteLabels(out, element.Child(i), alpha, first);
+}
+
+}  // namespace
+
 void GameApp::WriteCaptureNotes(const std::string& path) {
     // What the picture shows, for tools that check it: where the coin is and which view.
     if (path.empty())
@@ -365,7 +409,13 @@ void GameApp::WriteCaptureNotes(const std::string& path) {
           << ", \"view\": \"" << view << "\", \"flipReady\": " << (ready ? "true" : "false")
           << ", \"coin\": {\"visible\": " << (coin.visible ? "true" : "false") << ", \"center\": ["
           << coin.center.x << ", " << coin.center.y << "], \"min\": [" << coin.min.x << ", "
-          << coin.min.y << "], \"max\": [" << coin.max.x << ", " << coin.max.y << "]}}\n";
+          << coin.min.y << "], \"max\": [" << coin.max.x << ", " << coin.max.y << "]}";
+    notes << ", \"labels\": [";
+    if (auto* canvas = game::ui::widgets::InterfaceCanvas::instance) {
+        bool first = true;
+        WriteLabels(notes, canvas->Canvas().Root(), 1.0f, first);
+    }
+    notes << "]}\n";
     if (!notes)
         LogWarning("tossmere: could not write " + path + ".json");
 }

@@ -3,11 +3,16 @@
 // it and (in the flip view, which shows the room) unlike the room above the table.
 //
 //   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
+//                      [--result-label BEFORE AFTER HEADS TAILS]
 //
 // FILE is a PNG the game wrote and FILE.json its notes (view, coin box in pixels, origin at
-// the bottom left); VIEW is the view the picture must show (FLIP or COIN). Prints what it
-// measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad command line.
+// the bottom left, the texts the interface shows); VIEW is the view the picture must show
+// (FLIP or COIN). --result-label: the picture AFTER shows the word of the last saved flip
+// (HEADS or TAILS, as the player's language spells it) and the picture BEFORE does not.
+// Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
+// command line.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +42,7 @@ struct Shot {
 
 struct Notes {
     std::string view;
+    std::vector<std::string> labels;
     bool coinVisible = false;
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
@@ -60,6 +66,12 @@ std::optional<Notes> ReadNotes(const std::string& path) {
     notes.coinVisible = coin["visible"].GetBool();
     notes.min = {coin["min"][0].GetFloat(), coin["min"][1].GetFloat()};
     notes.max = {coin["max"][0].GetFloat(), coin["max"][1].GetFloat()};
+    if (json.HasMember("labels") && json["labels"].IsArray()) {
+        for (const auto& label : json["labels"].GetArray()) {
+            if (label.IsObject() && label.HasMember("text") && label["text"].IsString())
+                notes.labels.push_back(label["text"].GetString());
+        }
+    }
     return notes;
 }
 
@@ -137,16 +149,50 @@ bool CheckShot(const Shot& shot) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n");
+                 "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n"
+                 "       [--result-label BEFORE AFTER HEADS TAILS]\n");
     return 2;
 }
 
 }  // namespace
 
+struct ResultLabel {
+    std::string before;
+    std::string after;
+    std::string heads;
+    std::string tails;
+};
+
+bool Shows(const Notes& notes, const std::string& word) {
+    return std::find(notes.labels.begin(), notes.labels.end(), word) != notes.labels.end();
+}
+
+// The interface shows the last flip's word after it and not before it.
+bool CheckResultLabel(const ResultLabel& check, bool lastHeads) {
+    const std::optional<Notes> before = ReadNotes(check.before + ".json");
+    const std::optional<Notes> after = ReadNotes(check.after + ".json");
+    if (!before || !after) {
+        std::printf("FAIL result label: no notes for %s or %s\n", check.before.c_str(),
+                    check.after.c_str());
+        return false;
+    }
+    const std::string& word = lastHeads ? check.heads : check.tails;
+    auto list = [](const Notes& notes) {
+        std::string joined;
+        for (const std::string& label : notes.labels) joined += " '" + label + "'";
+        return joined.empty() ? std::string(" nothing") : joined;
+    };
+    const bool ok = !Shows(*before, word) && Shows(*after, word);
+    std::printf("%s result label '%s': before the flip shows%s; after it shows%s\n",
+                ok ? "ok  " : "FAIL", word.c_str(), list(*before).c_str(), list(*after).c_str());
+    return ok;
+}
+
 int main(int argc, char** argv) {
     std::string dataDir;
     int flips = -1;
     std::vector<Shot> shots;
+    std::optional<ResultLabel> resultLabel;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc) {
@@ -156,6 +202,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--shot" && i + 2 < argc) {
             shots.push_back({argv[i + 1], argv[i + 2]});
             i += 2;
+        } else if (arg == "--result-label" && i + 4 < argc) {
+            resultLabel = ResultLabel{argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]};
+            i += 4;
         } else {
             return Usage();
         }
@@ -184,5 +233,13 @@ int main(int argc, char** argv) {
         ok = ok && counted;
     }
     for (const Shot& shot : shots) ok = CheckShot(shot) && ok;
+    if (resultLabel) {
+        if (!record || record->flipHistory.empty()) {
+            std::printf("FAIL result label: no flip saved to compare with\n");
+            ok = false;
+        } else {
+            ok = CheckResultLabel(*resultLabel, record->flipHistory.back()) && ok;
+        }
+    }
     return ok ? 0 : 1;
 }

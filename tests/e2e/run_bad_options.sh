@@ -35,6 +35,10 @@ expect 2 "--script needs a value" --script
 expect 2 "--shot-at needs SECONDS and FILE" --shot-at 3
 expect 2 "--shot-at needs a number of seconds" --shot-at soon "$scratch/x.png"
 expect 2 "--quality needs high or low" --quality ultra
+expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,141,0
+expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,-5,0,0
+expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,1,2,3,4
+expect 2 "--safe-area needs a value" --safe-area
 # A script that cannot be read is not a crash either: a log line and exit code 1.
 expect 1 "cannot read the script" --headless --data-dir "$scratch/data" --size 64x64 \
     --script "$scratch/no-such-script.txt"

@@ -1,5 +1,7 @@
 #include "game/ui/widgets/interface_canvas.h"
 
+#include <glm/common.hpp>
+
 #include "engine/input/input.h"
 #include "game/flip/flip_touch_dispatch.h"
 #include "game/graphics/flip_view_renderer.h"
@@ -48,13 +50,27 @@ void InterfaceCanvas::ApplyLanguage() {
     canvas.MarkDirty();
 }
 
+namespace {
+glm::vec4 safeAreaInsets{0.0f};
+}
+
+void InterfaceCanvas::SetSafeAreaInsets(glm::vec4 leftTopRightBottom) {
+    safeAreaInsets = glm::max(leftTopRightBottom, glm::vec4(0.0f));
+}
+
 void InterfaceCanvas::SizeToScreen(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0)
         return;
-    const engine::ui::Rect whole{{0.0f, 0.0f}, glm::vec2(size)};
-    if (size != canvas.ScreenSize() || !(canvas.SafeArea().min == whole.min &&
-                                         canvas.SafeArea().max == whole.max))
-        canvas.SetScreen(size, whole);
+    // The canvas counts from the bottom left; insets larger than the screen leave a safe
+    // area of at least one pixel.
+    const glm::vec2 screen(size);
+    const glm::vec2 min = glm::min(glm::vec2(safeAreaInsets.x, safeAreaInsets.w), screen - 1.0f);
+    const glm::vec2 max =
+        glm::max(screen - glm::vec2(safeAreaInsets.z, safeAreaInsets.y), min + 1.0f);
+    const engine::ui::Rect safe{min, max};
+    if (size != canvas.ScreenSize() ||
+        !(canvas.SafeArea().min == safe.min && canvas.SafeArea().max == safe.max))
+        canvas.SetScreen(size, safe);
 }
 
 bool InterfaceCanvas::Hit(glm::vec2 screenPoint) {

@@ -5,10 +5,12 @@
 // hook and answers the flip scene's UI ray cast, so a touch that starts on a button never
 // flips or inspects the coin.
 //
-// Not done yet: the safe area is the whole screen (the desktop has no notch; a platform
-// query for it comes with the phone builds).
+// The safe area is the whole screen unless SetSafeAreaInsets gives the edges a notch or a
+// rounded corner covers (SDL2 has no query for it; the desktop's --safe-area sets it).
 
 #include <memory>
+
+#include <glm/vec4.hpp>
 
 #include "engine/core/signal.h"
 #include "engine/scene/single_instance.h"
@@ -30,6 +32,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     /// Takes the language and its font from the localization manager (done by itself when
     /// the language changes).
     void ApplyLanguage();
+    /// Pixels of the screen's left, top, right and bottom edges the interface keeps clear of;
+    /// applies to every canvas from the next frame on (all zero: the whole screen).
+    static void SetSafeAreaInsets(glm::vec4 leftTopRightBottom);
 
   protected:
     void Awake() override;
