@@ -263,9 +263,10 @@ TEST_P(CjkBreakDrawnTest, ALongLineBreaksBetweenCharactersWithinTheLabel) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int drawn = lines[i].maxX - lines[i].minX + 1;
         EXPECT_LE(drawn, width + 1.0f) << "line " << i << " is wider than the label";
-        if (i + 1 < lines.size())
+        if (i + 1 < lines.size()) {
             EXPECT_GE(drawn, width - 2.0f * Pixels(FONT))
                 << "line " << i << " breaks early, as if only at punctuation";
+        }
     }
 }
 
