@@ -4,10 +4,11 @@
 // draw list the renderer draws over the scene. Main thread only.
 //
 // Not done yet in this toolkit: layout groups (vertical, horizontal, grid), toggles, the
-// scroll view, input fields, dropdowns, keyboard and gamepad focus navigation, and the
+// scroll view, input fields, dropdowns, and the
 // reordering of non-overlapping quads that would merge more batches (today draw order is
 // kept exactly, so text and icons that interleave cost a draw each time they alternate).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,12 @@ class Canvas {
     void PointerCancel();
     /// A scroll of delta (wheel steps) over position.
     void Scroll(glm::vec2 position, glm::vec2 delta);
+    /// Taps element from the keyboard or a gamepad: DOWN, UP and CLICK at its centre, as a
+    /// finger lifted where it went down would give. Ignored while a finger is down.
+    void Activate(Element& element);
+    /// Draws over the whole tree each time the draw list is rebuilt (a focus ring); null
+    /// draws nothing. The owner calls MarkDirty when what it draws changes.
+    void SetOverlay(std::function<void(DrawList&)> overlay);
     /// The element that got the current press, or null when no finger is down on the UI.
     Element* Pressed() const { return downReceiver; }
     bool IsDragging() const { return dragging; }
@@ -125,6 +132,7 @@ class Canvas {
     std::vector<std::unique_ptr<Element>> removedDuringDispatch;
 
     DrawList drawList;
+    std::function<void(DrawList&)> overlay;
 };
 
 /// The element itself or its nearest ancestor that accepts type, or null.
