@@ -23,15 +23,15 @@ void FlipTouchDispatch::Awake() {
     TOSSMERE_ASSERT(controller && fastForward,
                     "FlipTouchDispatch lives beside the flip scene's CoinSceneManager and "
                     "FastForward: add those to its object first");
-    TOSSMERE_ASSERT(swipe && camera, "FlipTouchDispatch needs the SwipeManager and the camera "
-                                     "rig: make both before the controller wakes");
+    TOSSMERE_ASSERT(swipe && camera,
+                    "FlipTouchDispatch needs the SwipeManager and the camera "
+                    "rig: make both before the controller wakes");
 }
 
 void FlipTouchDispatch::ApplyTuning(const tuning::Tuning& tuning) {
     tuning.Apply("tapTimeThreshold", tapTimeThreshold);
     tuning.Apply("fingerSlipThreshold", fingerSlipThreshold);
 }
-
 
 bool FlipTouchDispatch::IsPointerOverUIObject() const {
     if (!uiRaycast)
@@ -84,7 +84,10 @@ void FlipTouchDispatch::HandleTouchInput() {
         }
     }
 
-    if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
+    // The gamepad's B is the back key too.
+    const bool back = (Input::hasKeyboard() && Input::GetKeyUp(engine::input::Key::ESCAPE)) ||
+                      Input::GetKeyUp(engine::input::Key::PAD_B);
+    if (!back)
         return;
     // An open popup or menu page takes the back key; otherwise the view steps back.
     if (!FlipHooks().interfaceTakesBackKey.Ask(false))

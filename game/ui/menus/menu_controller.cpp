@@ -3,13 +3,13 @@
 #include "engine/core/assert.h"
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
+#include "game/content/content_events.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/flip/haptics_manager.h"
 #include "game/flip/flip_events.h"
+#include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/content/content_events.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/graphics/graphics_events.h"
 #include "game/services/analytics_manager.h"
@@ -26,11 +26,17 @@ using game::flip::HapticsManager;
 using game::services::ScreenType;
 using game::state::GameData;
 
-void MenuController::CameraLevelUp() { camera->MoveUpMenuLevel(1); }
+void MenuController::CameraLevelUp() {
+    camera->MoveUpMenuLevel(1);
+}
 
-void MenuController::CameraLevelDown() { camera->MoveDownMenuLevel(1); }
+void MenuController::CameraLevelDown() {
+    camera->MoveDownMenuLevel(1);
+}
 
-void MenuController::CameraLevel(int level) { camera->MoveToMenuLevel(level); }
+void MenuController::CameraLevel(int level) {
+    camera->MoveToMenuLevel(level);
+}
 
 // A menu page covers the coin; closing it shows the coin again.
 void MenuController::ShowCoin(bool shown) {
@@ -107,13 +113,8 @@ void MenuController::Update() {
         lastResolution = size;
         ResolutionChanged();
     }
-    // An open popup holds the keyboard's focus on its primary button, so Enter presses it
-    // (the privacy policy's accept, a message's OK): the desktop game needs no mouse for it.
-    using engine::input::Input;
-    if (Input::hasKeyboard() && Input::GetKeyUp(engine::input::Key::RETURN)) {
-        if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen)
-            popup->YesPressed();
-    }
+    // Enter on an open popup presses its primary button through the interface's focus,
+    // which the popup takes when it opens.
 }
 
 void MenuController::ResolutionChanged() {
@@ -154,7 +155,9 @@ void MenuController::Start() {
     accelerometerHintShown = GameData::accelerometerPressed == 0;
 }
 
-void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
+void MenuController::PlayMenuAudio(const std::string& clip) {
+    menuAudioPlayed.push_back(clip);
+}
 
 void MenuController::SetGameState(int state) const {
     controller->SetView(static_cast<GameState>(state));
@@ -162,8 +165,7 @@ void MenuController::SetGameState(int state) const {
 
 void MenuController::ReportScreen(int screenType, MenuState state) const {
     if (analytics)
-        analytics->ExitScreen(static_cast<ScreenType>(screenType),
-                                                               MenuStateName(state));
+        analytics->ExitScreen(static_cast<ScreenType>(screenType), MenuStateName(state));
 }
 
 void MenuController::OpenMainMenu() {
@@ -299,7 +301,9 @@ void MenuController::HideTempHistory() {
         history->Hide();
 }
 
-void MenuController::UpdateDefaultSide(bool heads) { defaultSideHeads = heads; }
+void MenuController::UpdateDefaultSide(bool heads) {
+    defaultSideHeads = heads;
+}
 
 void MenuController::SelectCoin(int id) {
     listPanel->SelectCoin(id);
@@ -339,8 +343,8 @@ void MenuController::OpenUpdateWindow() {
     if (!popup)
         return;
     popup->InitializeTwoButton(
-        "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
-        "menu.update", [this] { DontUpdate(); }, [this] { UpdateNow(); });
+        "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later", "menu.update",
+        [this] { DontUpdate(); }, [this] { UpdateNow(); });
     popup->Open();
 }
 
@@ -349,7 +353,9 @@ void MenuController::UpdateNow() {
     GameData::UpdatePrompted();
 }
 
-void MenuController::DontUpdate() { GameData::UpdatePrompted(); }
+void MenuController::DontUpdate() {
+    GameData::UpdatePrompted();
+}
 
 void MenuController::RatePrompt() {
     GameData::AppRatePrompted();

@@ -52,8 +52,8 @@ void InterfaceCanvas::SizeToScreen(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0)
         return;
     const engine::ui::Rect whole{{0.0f, 0.0f}, glm::vec2(size)};
-    if (size != canvas.ScreenSize() || !(canvas.SafeArea().min == whole.min &&
-                                         canvas.SafeArea().max == whole.max))
+    if (size != canvas.ScreenSize() ||
+        !(canvas.SafeArea().min == whole.min && canvas.SafeArea().max == whole.max))
         canvas.SetScreen(size, whole);
 }
 
@@ -66,6 +66,30 @@ void InterfaceCanvas::Update() {
     SizeToScreen(engine::input::Input::screenSize());
     canvas.Update();
     FeedPointer();
+    FeedKeys();
+}
+
+void InterfaceCanvas::FeedKeys() {
+    using engine::input::Input;
+    using engine::input::Key;
+    using engine::ui::FocusDirection;
+    const bool keyboard = Input::hasKeyboard();
+    auto pressed = [keyboard](Key key, Key pad) {
+        return (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+    };
+    if (pressed(Key::UP, Key::PAD_UP))
+        focus.Move(FocusDirection::UP);
+    if (pressed(Key::DOWN, Key::PAD_DOWN))
+        focus.Move(FocusDirection::DOWN);
+    if (pressed(Key::LEFT, Key::PAD_LEFT))
+        focus.Move(FocusDirection::LEFT);
+    if (pressed(Key::RIGHT, Key::PAD_RIGHT))
+        focus.Move(FocusDirection::RIGHT);
+    if (keyboard && Input::GetKeyDown(Key::TAB))
+        focus.Next();
+    // On release, as a tap is: the same press never reaches what the tap opens.
+    if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A))
+        focus.Activate();
 }
 
 void InterfaceCanvas::FeedPointer() {
@@ -76,21 +100,21 @@ void InterfaceCanvas::FeedPointer() {
         touchOnInterface = false;
     for (const engine::input::TouchSample& sample : engine::input::Input::touchSamples()) {
         switch (sample.phase) {
-        case TouchPhase::BEGAN:
-            canvas.Update();
-            touchOnInterface = canvas.Hit(sample.position);
-            canvas.PointerDown(sample.position);
-            break;
-        case TouchPhase::MOVED:
-        case TouchPhase::STATIONARY:
-            canvas.PointerMove(sample.position);
-            break;
-        case TouchPhase::ENDED:
-            canvas.PointerUp(sample.position);
-            break;
-        case TouchPhase::CANCELED:
-            canvas.PointerCancel();
-            break;
+            case TouchPhase::BEGAN:
+                canvas.Update();
+                touchOnInterface = canvas.Hit(sample.position);
+                canvas.PointerDown(sample.position);
+                break;
+            case TouchPhase::MOVED:
+            case TouchPhase::STATIONARY:
+                canvas.PointerMove(sample.position);
+                break;
+            case TouchPhase::ENDED:
+                canvas.PointerUp(sample.position);
+                break;
+            case TouchPhase::CANCELED:
+                canvas.PointerCancel();
+                break;
         }
     }
     fingerGone = engine::input::Input::touchCount() == 0;
