@@ -1,6 +1,7 @@
 #include "game/ui/widgets/interface_canvas.h"
 
 #include "engine/input/input.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/flip_touch_dispatch.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/localization/localization_manager.h"
@@ -23,6 +24,9 @@ void InterfaceCanvas::Awake() {
         canvas.Draw(frame);
     };
     flip::FlipTouchDispatch::uiRaycast = [this](glm::vec2 point) { return Hit(point); };
+    flip::FlipHooks().interfaceKeepsFlipKey.Install(this, [this](bool pad) {
+        return focus.Scope() != nullptr || (pad && focus.Focused() != nullptr);
+    });
 }
 
 void InterfaceCanvas::Start() {
@@ -34,6 +38,7 @@ void InterfaceCanvas::Start() {
 void InterfaceCanvas::OnDestroy() {
     graphics::FlipViewRenderer::drawInterface = nullptr;
     flip::FlipTouchDispatch::uiRaycast = nullptr;
+    flip::FlipHooks().interfaceKeepsFlipKey.Uninstall(this);
 }
 
 void InterfaceCanvas::ApplyLanguage() {
