@@ -272,8 +272,8 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             if (pointer == Pointer::MOUSE && event.button.which != SDL_TOUCH_MOUSEID &&
                 event.button.button == SDL_BUTTON_LEFT) {
                 pointer = Pointer::NONE;
-                PushTouch(int(InputEventType::TOUCH_UP), FromWindow(event.button.x, event.button.y),
-                          event.button.timestamp);
+                PushTouch(int(InputEventType::TOUCH_UP),
+                          FromWindow(event.button.x, event.button.y), event.button.timestamp);
             }
             return;
         case SDL_KEYDOWN:

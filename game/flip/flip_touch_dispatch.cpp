@@ -26,9 +26,8 @@ void FlipTouchDispatch::Awake() {
     TOSSMERE_ASSERT(controller && fastForward,
                     "FlipTouchDispatch lives beside the flip scene's CoinSceneManager and "
                     "FastForward: add those to its object first");
-    TOSSMERE_ASSERT(swipe && camera,
-                    "FlipTouchDispatch needs the SwipeManager and the camera "
-                    "rig: make both before the controller wakes");
+    TOSSMERE_ASSERT(swipe && camera, "FlipTouchDispatch needs the SwipeManager and the camera "
+                                     "rig: make both before the controller wakes");
 }
 
 void FlipTouchDispatch::ApplyTuning(const tuning::Tuning& tuning) {

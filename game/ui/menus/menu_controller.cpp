@@ -3,13 +3,13 @@
 #include "engine/core/assert.h"
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
-#include "game/content/content_events.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/flip/flip_events.h"
 #include "game/flip/haptics_manager.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/swipe_manager.h"
+#include "game/content/content_events.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/graphics/graphics_events.h"
 #include "game/services/analytics_manager.h"
@@ -26,17 +26,11 @@ using game::flip::HapticsManager;
 using game::services::ScreenType;
 using game::state::GameData;
 
-void MenuController::CameraLevelUp() {
-    camera->MoveUpMenuLevel(1);
-}
+void MenuController::CameraLevelUp() { camera->MoveUpMenuLevel(1); }
 
-void MenuController::CameraLevelDown() {
-    camera->MoveDownMenuLevel(1);
-}
+void MenuController::CameraLevelDown() { camera->MoveDownMenuLevel(1); }
 
-void MenuController::CameraLevel(int level) {
-    camera->MoveToMenuLevel(level);
-}
+void MenuController::CameraLevel(int level) { camera->MoveToMenuLevel(level); }
 
 // A menu page covers the coin; closing it shows the coin again.
 void MenuController::ShowCoin(bool shown) {
@@ -155,9 +149,7 @@ void MenuController::Start() {
     accelerometerHintShown = GameData::accelerometerPressed == 0;
 }
 
-void MenuController::PlayMenuAudio(const std::string& clip) {
-    menuAudioPlayed.push_back(clip);
-}
+void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
 
 void MenuController::SetGameState(int state) const {
     controller->SetView(static_cast<GameState>(state));
@@ -165,7 +157,8 @@ void MenuController::SetGameState(int state) const {
 
 void MenuController::ReportScreen(int screenType, MenuState state) const {
     if (analytics)
-        analytics->ExitScreen(static_cast<ScreenType>(screenType), MenuStateName(state));
+        analytics->ExitScreen(static_cast<ScreenType>(screenType),
+                                                               MenuStateName(state));
 }
 
 void MenuController::OpenMainMenu() {
@@ -301,9 +294,7 @@ void MenuController::HideTempHistory() {
         history->Hide();
 }
 
-void MenuController::UpdateDefaultSide(bool heads) {
-    defaultSideHeads = heads;
-}
+void MenuController::UpdateDefaultSide(bool heads) { defaultSideHeads = heads; }
 
 void MenuController::SelectCoin(int id) {
     listPanel->SelectCoin(id);
@@ -343,8 +334,8 @@ void MenuController::OpenUpdateWindow() {
     if (!popup)
         return;
     popup->InitializeTwoButton(
-        "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later", "menu.update",
-        [this] { DontUpdate(); }, [this] { UpdateNow(); });
+        "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
+        "menu.update", [this] { DontUpdate(); }, [this] { UpdateNow(); });
     popup->Open();
 }
 
@@ -353,9 +344,7 @@ void MenuController::UpdateNow() {
     GameData::UpdatePrompted();
 }
 
-void MenuController::DontUpdate() {
-    GameData::UpdatePrompted();
-}
+void MenuController::DontUpdate() { GameData::UpdatePrompted(); }
 
 void MenuController::RatePrompt() {
     GameData::AppRatePrompted();

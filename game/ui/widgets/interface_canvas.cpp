@@ -57,8 +57,8 @@ void InterfaceCanvas::SizeToScreen(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0)
         return;
     const engine::ui::Rect whole{{0.0f, 0.0f}, glm::vec2(size)};
-    if (size != canvas.ScreenSize() ||
-        !(canvas.SafeArea().min == whole.min && canvas.SafeArea().max == whole.max))
+    if (size != canvas.ScreenSize() || !(canvas.SafeArea().min == whole.min &&
+                                         canvas.SafeArea().max == whole.max))
         canvas.SetScreen(size, whole);
 }
 
@@ -105,21 +105,21 @@ void InterfaceCanvas::FeedPointer() {
         touchOnInterface = false;
     for (const engine::input::TouchSample& sample : engine::input::Input::touchSamples()) {
         switch (sample.phase) {
-            case TouchPhase::BEGAN:
-                canvas.Update();
-                touchOnInterface = canvas.Hit(sample.position);
-                canvas.PointerDown(sample.position);
-                break;
-            case TouchPhase::MOVED:
-            case TouchPhase::STATIONARY:
-                canvas.PointerMove(sample.position);
-                break;
-            case TouchPhase::ENDED:
-                canvas.PointerUp(sample.position);
-                break;
-            case TouchPhase::CANCELED:
-                canvas.PointerCancel();
-                break;
+        case TouchPhase::BEGAN:
+            canvas.Update();
+            touchOnInterface = canvas.Hit(sample.position);
+            canvas.PointerDown(sample.position);
+            break;
+        case TouchPhase::MOVED:
+        case TouchPhase::STATIONARY:
+            canvas.PointerMove(sample.position);
+            break;
+        case TouchPhase::ENDED:
+            canvas.PointerUp(sample.position);
+            break;
+        case TouchPhase::CANCELED:
+            canvas.PointerCancel();
+            break;
         }
     }
     fingerGone = engine::input::Input::touchCount() == 0;

@@ -86,9 +86,7 @@ void PopupView::Start() {
         Rebuild();
 }
 
-void PopupView::OnDestroy() {
-    Clear();
-}
+void PopupView::OnDestroy() { Clear(); }
 
 void PopupView::Clear() {
     if (root && InterfaceCanvas::instance) {
