@@ -28,9 +28,12 @@ void FocusNavigator::Collect(Element& e, std::vector<Element*>& out) const {
     // A hidden or pass-through element hides its whole subtree from fingers, so from focus.
     if (!e.IsVisible() || !e.BlocksRaycasts())
         return;
-    if (IsFocusable(e))
-        out.push_back(&e);
+    const std::size_t before = out.size();
     for (std::size_t i = 0; i < e.ChildCount(); ++i) Collect(e.Child(i), out);
+    // A click-taking element around focusable ones is a backdrop (a popup's underlay, its
+    // panel): the keys are for what it holds, so it is focused only when it holds none.
+    if (out.size() == before && IsFocusable(e))
+        out.push_back(&e);
 }
 
 std::vector<Element*> FocusNavigator::Focusable() const {

@@ -5,7 +5,8 @@
 // navigator knows no keys: the caller maps its input to Move/Next/Activate.
 //
 // Focusable: visible, raycast-blocking, a raycast target that takes clicks, with a
-// non-empty rect inside its masks and some opacity. A scope limits focus to one subtree
+// non-empty rect inside its masks and some opacity, and holding no focusable element
+// itself (a backdrop that swallows taps around its buttons is skipped). A scope limits focus to one subtree
 // (a modal popup). The focused element is drawn with a ring over the whole UI.
 
 #include <vector>

@@ -118,6 +118,20 @@ TEST_F(FocusTest, HiddenTransparentAndDecorativeElementsAreSkipped) {
     EXPECT_EQ(focus.Focused(), nullptr);
 }
 
+TEST_F(FocusTest, ABackdropAroundButtonsIsSkippedButAnEmptyOneIsNot) {
+    Element& underlay = AddButton("underlay", {540, 960});
+    AddButton("inside", {540, 960}, &underlay);
+    Element& emptyBackdrop = AddButton("empty", {540, 1700});
+    canvas.Update();
+    focus.SetScope(&underlay);
+    std::vector<std::string> names;
+    for (Element* e : focus.Focusable()) names.push_back(e->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"inside"}));
+    focus.SetScope(nullptr);
+    focus.SetFocus(&emptyBackdrop);
+    EXPECT_EQ(focus.Focused(), &emptyBackdrop);
+}
+
 TEST_F(FocusTest, ActivateClicksTheFocusedElementOnce) {
     EXPECT_FALSE(focus.Activate()) << "nothing focused yet";
     std::vector<std::string> events;

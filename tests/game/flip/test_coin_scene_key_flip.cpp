@@ -109,5 +109,25 @@ TEST_F(KeyFlipTest, EscapeOrBOnAnOpenPopupDoesWhatTheBackKeyDoes) {
     }
 }
 
+TEST_F(KeyFlipTest, TabOrTheDPadMovesToTheOtherButtonAndEnterPressesIt) {
+    StartReady();
+    input->SetHasKeyboard(true);
+    ui::widgets::SimplePopup* popup = menu()->simplePopup.Get();
+    ASSERT_NE(popup, nullptr);
+    for (Key move : {Key::TAB, Key::PAD_LEFT}) {
+        int yes = 0;
+        int no = 0;
+        popup->InitializeTwoButton("", "", "No", "Yes", [&] { ++no; }, [&] { ++yes; });
+        popup->Open();
+        app.runFrames(2);
+        ASSERT_TRUE(popup->isOpen);
+        Press(move);
+        Press(Key::RETURN);
+        EXPECT_EQ(no, 1) << engine::input::KeyName(move) << " did not reach the other button";
+        EXPECT_EQ(yes, 0) << engine::input::KeyName(move);
+        EXPECT_FALSE(popup->isOpen);
+    }
+}
+
 }  // namespace
 }  // namespace game::flip::test
