@@ -16,9 +16,10 @@
 //   <time> accelerometer on|off  the device has (or lacks) an accelerometer
 //
 // <time> is in seconds of unscaled time from the start of the replay (the app's start for
-// a recorded session), from 0 to a day (InputScript::maxTime); an event is delivered in the first frame that
-// begins at or after it. Positions are screen pixels, origin at the bottom left. Key
-// names: escape, return, space, backspace, backquote. Words are separated by spaces or
+// a recorded session), from 0 to a day (InputScript::maxTime); an event is delivered in the first
+// frame that begins at or after it. Positions are screen pixels, origin at the bottom left. Key
+// names: escape, return, space, backspace, backquote, up, down, left, right, tab and the
+// gamepad's pad_up, pad_down, pad_left, pad_right, pad_a, pad_b. Words are separated by spaces or
 // tabs and are case-insensitive. A line that does not parse is logged with its number
 // and skipped; the rest of the script still plays.
 

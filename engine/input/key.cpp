@@ -7,7 +7,8 @@ namespace engine::input {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<int>(Key::KEY_COUNT)> KEY_NAMES = {
-    "escape", "return", "space", "backspace", "backquote",
+    "escape", "return", "space",  "backspace", "backquote", "up",        "down",  "left",
+    "right",  "tab",    "pad_up", "pad_down",  "pad_left",  "pad_right", "pad_a", "pad_b",
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,5 +1,6 @@
 #pragma once
-// The keys the game reads. Escape doubles as the phone's back button.
+// The keys the game reads. Escape doubles as the phone's back button. A gamepad's buttons
+// come as keys of their own (PAD_*), so scripts press them like any key.
 
 #include <optional>
 #include <string_view>
@@ -13,6 +14,17 @@ enum class Key {
     SPACE,
     BACKSPACE,
     BACKQUOTE,
+    UP,
+    DOWN,
+    LEFT,
+    RIGHT,
+    TAB,
+    PAD_UP,
+    PAD_DOWN,
+    PAD_LEFT,
+    PAD_RIGHT,
+    PAD_A,  ///< the bottom face button: accept
+    PAD_B,  ///< the right face button: back
     KEY_COUNT,
 };
 

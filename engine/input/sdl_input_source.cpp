@@ -41,9 +41,29 @@ SdlInputSource::SdlInputSource(SDL_Window* window) : window(window) {
 
 SdlInputSource::~SdlInputSource() {
     for (auto& [id, pad] : gamepads) SDL_GameControllerClose(pad.controller);
+    for (auto& [id, pad] : buttonPads) SDL_GameControllerClose(pad);
     for (auto& [id, sensor] : deviceSensors) SDL_SensorClose(sensor);
     if (subsystemsUp)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+std::optional<Key> SdlInputSource::KeyForPadButton(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::PAD_UP;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::PAD_DOWN;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::PAD_LEFT;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::PAD_RIGHT;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::PAD_A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::PAD_B;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<Key> SdlInputSource::KeyForScancode(int scancode) {
@@ -60,6 +80,16 @@ std::optional<Key> SdlInputSource::KeyForScancode(int scancode) {
             return Key::BACKSPACE;
         case SDL_SCANCODE_GRAVE:
             return Key::BACKQUOTE;
+        case SDL_SCANCODE_UP:
+            return Key::UP;
+        case SDL_SCANCODE_DOWN:
+            return Key::DOWN;
+        case SDL_SCANCODE_LEFT:
+            return Key::LEFT;
+        case SDL_SCANCODE_RIGHT:
+            return Key::RIGHT;
+        case SDL_SCANCODE_TAB:
+            return Key::TAB;
         default:
             return std::nullopt;
     }
@@ -151,9 +181,13 @@ void SdlInputSource::AddController(int deviceIndex) {
     }
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     const char* name = SDL_GameControllerName(controller);
-    if (gamepads.count(id) || !SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL)) {
-        // Reading nothing from a pad without a motion sensor: keep it closed.
+    if (gamepads.count(id) || buttonPads.count(id)) {
         SDL_GameControllerClose(controller);
+        return;
+    }
+    if (!SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL)) {
+        // Only its buttons are read (focus navigation, the flip): it is no accelerometer.
+        buttonPads[id] = controller;
         return;
     }
     const bool hadOne = hasAccelerometer();
@@ -165,6 +199,11 @@ void SdlInputSource::AddController(int deviceIndex) {
 }
 
 void SdlInputSource::RemoveController(std::int32_t instanceId) {
+    if (auto pad = buttonPads.find(instanceId); pad != buttonPads.end()) {
+        SDL_GameControllerClose(pad->second);
+        buttonPads.erase(pad);
+        return;
+    }
     auto found = gamepads.find(instanceId);
     if (found == gamepads.end())
         return;
@@ -248,6 +287,18 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             e.type = event.type == SDL_KEYDOWN ? InputEventType::KEY_DOWN : InputEventType::KEY_UP;
             e.key = *key;
             Push(e, event.key.timestamp);
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            std::optional<Key> key = KeyForPadButton(event.cbutton.button);
+            if (!key)
+                return;
+            InputEvent e;
+            e.type = event.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::KEY_DOWN
+                                                            : InputEventType::KEY_UP;
+            e.key = *key;
+            Push(e, event.cbutton.timestamp);
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:

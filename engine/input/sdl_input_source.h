@@ -64,6 +64,8 @@ class SdlInputSource : public InputSource {
 
     /// The game key an SDL scancode stands for; nullopt for a key the game does not read.
     static std::optional<Key> KeyForScancode(int scancode);
+    /// The game key a gamepad button (SDL_GameControllerButton) stands for, or nullopt.
+    static std::optional<Key> KeyForPadButton(int button);
     /// Standard gravity in m/s², the unit SDL's accelerometers report in.
     static constexpr float STANDARD_GRAVITY = 9.80665f;
     /// An SDL accelerometer reading (m/s², reaction to gravity) in the game's g.
@@ -104,6 +106,8 @@ class SdlInputSource : public InputSource {
     // Keyed by the joystick or sensor instance id SDL's events carry (two id spaces).
     std::map<std::int32_t, Gamepad> gamepads;
     std::map<std::int32_t, _SDL_Sensor*> deviceSensors;
+    // Pads without a motion sensor, open for their buttons only.
+    std::map<std::int32_t, _SDL_GameController*> buttonPads;
     bool sensorsRequested = false;
 };
 

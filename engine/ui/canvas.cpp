@@ -215,6 +215,30 @@ void Canvas::FinishPress(glm::vec2 position) {
     EndDispatch();
 }
 
+void Canvas::Activate(Element& element) {
+    if (pressed || element.GetCanvas() != this)
+        return;
+    Update();
+    const glm::vec2 centre = element.ScreenRect().Center();
+    pressPosition = lastPosition = centre;
+    Element* down = ReceiverOf(&element, PointerEventType::DOWN);
+    if (down == nullptr)
+        down = ReceiverOf(&element, PointerEventType::UP);
+    pendingUp = down;
+    pendingDragEnd = nullptr;
+    pendingClick = ReceiverOf(&element, PointerEventType::CLICK);
+    if (down && down->Accepts(PointerEventType::DOWN))
+        Deliver(down, PointerEventType::DOWN, centre, glm::vec2(0.0f));
+    EndDispatch();
+    // The DOWN handler may have removed a receiver: Forget cleared the pending ones.
+    FinishPress(centre);
+}
+
+void Canvas::SetOverlay(std::function<void(DrawList&)> newOverlay) {
+    overlay = std::move(newOverlay);
+    MarkDirty();
+}
+
 void Canvas::Scroll(glm::vec2 position, glm::vec2 delta) {
     Update();
     Deliver(ReceiverOf(Raycast(position), PointerEventType::SCROLL), PointerEventType::SCROLL,
@@ -250,6 +274,11 @@ void Canvas::BuildDrawList() {
     listStale = false;
     drawList.Begin(screenSize);
     EmitTree(*root);
+    if (overlay) {
+        drawList.SetAlpha(1.0f);
+        drawList.SetClip(Rect{glm::vec2(0.0f), glm::vec2(screenSize)});
+        overlay(drawList);
+    }
     drawList.End();
 }
 

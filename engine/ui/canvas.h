@@ -3,13 +3,15 @@
 // every element's rect, answers ray casts, routes pointer events and builds the batched
 // draw list the renderer draws over the scene. Main thread only.
 //
-// Layout groups (layout_group.h) and the scroll view (scroll_view.h) build on it.
+// Layout groups (layout_group.h), the scroll view (scroll_view.h) and keyboard and gamepad
+// focus navigation (focus.h) build on it.
 //
-// Not done yet in this toolkit: toggles, input fields, dropdowns, keyboard and gamepad
-// focus navigation, nested scroll views sharing a drag by axis, and the reordering of
-// non-overlapping quads that would merge more batches (today draw order is kept exactly,
-// so text and icons that interleave cost a draw each time they alternate).
+// Not done yet in this toolkit: toggles, input fields, dropdowns, nested scroll views sharing
+// a drag by axis, and the reordering of non-overlapping quads that would merge more batches
+// (today draw order is kept exactly, so text and icons that interleave cost a draw each time
+// they alternate).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,12 @@ class Canvas {
     void PointerCancel();
     /// A scroll of delta (wheel steps) over position.
     void Scroll(glm::vec2 position, glm::vec2 delta);
+    /// Taps element from the keyboard or a gamepad: DOWN, UP and CLICK at its centre, as a
+    /// finger lifted where it went down would give. Ignored while a finger is down.
+    void Activate(Element& element);
+    /// Draws over the whole tree each time the draw list is rebuilt (a focus ring); null
+    /// draws nothing. The owner calls MarkDirty when what it draws changes.
+    void SetOverlay(std::function<void(DrawList&)> overlay);
     /// The element that got the current press, or null when no finger is down on the UI.
     Element* Pressed() const { return downReceiver; }
     bool IsDragging() const { return dragging; }
@@ -127,6 +135,7 @@ class Canvas {
     std::vector<std::unique_ptr<Element>> removedDuringDispatch;
 
     DrawList drawList;
+    std::function<void(DrawList&)> overlay;
 };
 
 /// The element itself or its nearest ancestor that accepts type, or null.

@@ -146,6 +146,9 @@ struct FlipHookSet {
     FlipHook<std::string()> floorName;
     /// The back key: true when the interface took it (a popup or a page was open).
     FlipHook<bool()> interfaceTakesBackKey;
+    /// The flip key (Space, or the gamepad's A when pad is set): true when the interface
+    /// keeps it (a modal popup is open, or for A an element has the focus).
+    FlipHook<bool(bool pad)> interfaceKeepsFlipKey;
     /// True while a localized side naming swaps heads and tails for that coin id.
     FlipHook<bool(const std::string&)> coinSidesSwapped;
     /// Refill the background loading queue, the given view's own assets first (content).

@@ -1,6 +1,9 @@
 #include "game/flip/flip_touch_dispatch.h"
 
+#include <algorithm>
+
 #include "engine/core/assert.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/flip/coin.h"
@@ -30,8 +33,45 @@ void FlipTouchDispatch::Awake() {
 void FlipTouchDispatch::ApplyTuning(const tuning::Tuning& tuning) {
     tuning.Apply("tapTimeThreshold", tapTimeThreshold);
     tuning.Apply("fingerSlipThreshold", fingerSlipThreshold);
+    tuning.Apply("keyFlipMinStrength", keyFlipMinStrength);
+    tuning.Apply("keyFlipMaxStrength", keyFlipMaxStrength);
+    tuning.Apply("keyFlipAim", keyFlipAim);
 }
 
+bool FlipTouchDispatch::HandleFlipKey() {
+    using engine::input::Input;
+    using engine::input::Key;
+    const bool space = Input::hasKeyboard() && Input::GetKeyDown(Key::SPACE);
+    const bool pad = Input::GetKeyDown(Key::PAD_A);
+    if (!space && !pad)
+        return false;
+    if (controller->curState != GameState::FLIP || !controller->isFlipReady ||
+        controller->isFlipping || touchIsDown)
+        return false;
+    if (FlipHooks().interfaceKeepsFlipKey.Ask(false, pad && !space))
+        return false;
+    // Drawn in this order from the one seeded source, so a replay with key flips repeats.
+    const float strength = engine::core::Random::Range(
+        keyFlipMinStrength, std::max(keyFlipMinStrength, keyFlipMaxStrength));
+    const float aim = engine::core::Random::Range(-keyFlipAim, keyFlipAim);
+    const float span = swipe->maxStrength - swipe->minStrength;
+    const float strMulti =
+        span > 0.0f ? 1.0f + 4.0f *
+                                 (std::clamp(strength, swipe->minStrength, swipe->maxStrength) -
+                                  swipe->minStrength) /
+                                 span
+                    : 1.0f;
+    const float scaleX =
+        controller->flipObject ? controller->flipObject->transform().localScale().x : 1.0f;
+    const float torque =
+        swipe->baseTorque * engine::core::Random::Range(swipe->minTorque, 1.0f) * scaleX * strMulti;
+    const int before = controller->flipsLaunched;
+    controller->FlipCoin(strength, torque, aim);
+    if (controller->flipsLaunched == before)
+        return false;
+    FlipEvents().flipBegan.Emit(FlipGesture{LaunchKind::SWIPE, strength, aim});
+    return true;
+}
 
 bool FlipTouchDispatch::IsPointerOverUIObject() const {
     if (!uiRaycast)
@@ -45,6 +85,7 @@ bool FlipTouchDispatch::IsPointerOverUIObject() const {
 void FlipTouchDispatch::HandleTouchInput() {
     using engine::input::Input;
     using engine::input::TouchPhase;
+    HandleFlipKey();
     if (Input::touchCount() > 0) {
         const engine::input::Touch touch = Input::GetTouch(0);
         const std::vector<engine::input::TouchSample>& samples = Input::touchSamples();
@@ -84,7 +125,10 @@ void FlipTouchDispatch::HandleTouchInput() {
         }
     }
 
-    if (!Input::hasKeyboard() || !Input::GetKeyUp(engine::input::Key::ESCAPE))
+    // The gamepad's B is the back key too.
+    const bool back = (Input::hasKeyboard() && Input::GetKeyUp(engine::input::Key::ESCAPE)) ||
+                      Input::GetKeyUp(engine::input::Key::PAD_B);
+    if (!back)
         return;
     // An open popup or menu page takes the back key; otherwise the view steps back.
     if (!FlipHooks().interfaceTakesBackKey.Ask(false))

@@ -41,6 +41,11 @@ class FlipTouchDispatch : public engine::scene::Component {
     float touchDowntime = FLT_MAX;
     /// Longest travel (pixels) that counts as a tap.
     float fingerSlipThreshold = 8.0f;
+    /// The flip key (Space, or the gamepad's A): a launch of a strength drawn in this range
+    /// and a sideways aim within ±keyFlipAim, as a medium swipe straight up would give.
+    float keyFlipMinStrength = 1.2f;
+    float keyFlipMaxStrength = 1.6f;
+    float keyFlipAim = 0.3f;
     /// A touch that began outside the user interface is down.
     bool touchIsDown = false;
 
@@ -61,7 +66,11 @@ class FlipTouchDispatch : public engine::scene::Component {
     void OnTouchUp(glm::vec2 touchPos, double time);
     void OnTouchCanceled(glm::vec2 touchPos);
 
-    /// Copies the tunables ("tapTimeThreshold", "fingerSlipThreshold").
+    /// Space or A in the flip view: launches the coin when it is ready and the interface
+    /// does not keep the key. True when it launched.
+    bool HandleFlipKey();
+
+    /// Copies the tunables ("tapTimeThreshold", "fingerSlipThreshold", "keyFlip*").
     void ApplyTuning(const tuning::Tuning& tuning);
 
   protected:

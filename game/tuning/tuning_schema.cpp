@@ -107,6 +107,9 @@ constexpr KeySpec kSchema[] = {
     {"coin_scene.txt", "recMode", K::BOOL},
     {"coin_scene.txt", "showResult", K::BOOL},
     {"coin_scene.txt", "tapTimeThreshold", K::FLOAT, 0, 2},
+    {"coin_scene.txt", "keyFlipMinStrength", K::FLOAT, 0, 20},
+    {"coin_scene.txt", "keyFlipMaxStrength", K::FLOAT, 0, 20},
+    {"coin_scene.txt", "keyFlipAim", K::FLOAT, 0, 2.2},
     {"coin_scene.txt", "fingerSlipThreshold", K::FLOAT, 0, 200},
     {"coin_scene.txt", "windSound", K::TEXT},
     // A time scale: at 1 or below fast forward is no faster than play (the ramp divides by

@@ -107,13 +107,8 @@ void MenuController::Update() {
         lastResolution = size;
         ResolutionChanged();
     }
-    // An open popup holds the keyboard's focus on its primary button, so Enter presses it
-    // (the privacy policy's accept, a message's OK): the desktop game needs no mouse for it.
-    using engine::input::Input;
-    if (Input::hasKeyboard() && Input::GetKeyUp(engine::input::Key::RETURN)) {
-        if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen)
-            popup->YesPressed();
-    }
+    // Enter on an open popup presses its primary button through the interface's focus,
+    // which the popup takes when it opens.
 }
 
 void MenuController::ResolutionChanged() {

@@ -3,6 +3,7 @@
 #include <glm/common.hpp>
 
 #include "engine/input/input.h"
+#include "game/flip/flip_events.h"
 #include "game/flip/flip_touch_dispatch.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/localization/localization_manager.h"
@@ -25,6 +26,9 @@ void InterfaceCanvas::Awake() {
         canvas.Draw(frame);
     };
     flip::FlipTouchDispatch::uiRaycast = [this](glm::vec2 point) { return Hit(point); };
+    flip::FlipHooks().interfaceKeepsFlipKey.Install(this, [this](bool pad) {
+        return focus.Scope() != nullptr || (pad && focus.Focused() != nullptr);
+    });
 }
 
 void InterfaceCanvas::Start() {
@@ -36,6 +40,7 @@ void InterfaceCanvas::Start() {
 void InterfaceCanvas::OnDestroy() {
     graphics::FlipViewRenderer::drawInterface = nullptr;
     flip::FlipTouchDispatch::uiRaycast = nullptr;
+    flip::FlipHooks().interfaceKeepsFlipKey.Uninstall(this);
 }
 
 void InterfaceCanvas::ApplyLanguage() {
@@ -82,6 +87,30 @@ void InterfaceCanvas::Update() {
     SizeToScreen(engine::input::Input::screenSize());
     canvas.Update();
     FeedPointer();
+    FeedKeys();
+}
+
+void InterfaceCanvas::FeedKeys() {
+    using engine::input::Input;
+    using engine::input::Key;
+    using engine::ui::FocusDirection;
+    const bool keyboard = Input::hasKeyboard();
+    auto pressed = [keyboard](Key key, Key pad) {
+        return (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+    };
+    if (pressed(Key::UP, Key::PAD_UP))
+        focus.Move(FocusDirection::UP);
+    if (pressed(Key::DOWN, Key::PAD_DOWN))
+        focus.Move(FocusDirection::DOWN);
+    if (pressed(Key::LEFT, Key::PAD_LEFT))
+        focus.Move(FocusDirection::LEFT);
+    if (pressed(Key::RIGHT, Key::PAD_RIGHT))
+        focus.Move(FocusDirection::RIGHT);
+    if (keyboard && Input::GetKeyDown(Key::TAB))
+        focus.Next();
+    // On release, as a tap is: the same press never reaches what the tap opens.
+    if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A))
+        focus.Activate();
 }
 
 void InterfaceCanvas::FeedPointer() {

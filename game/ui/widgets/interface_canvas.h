@@ -3,7 +3,8 @@
 // the text layouter (in the current language's font), feeds it the first finger, sizes it
 // to the screen each frame, draws it after the 3D scene through the flip view's interface
 // hook and answers the flip scene's UI ray cast, so a touch that starts on a button never
-// flips or inspects the coin.
+// flips or inspects the coin. It also runs the keyboard and gamepad focus: arrows or the
+// D-pad move it, Tab cycles it, Enter or A taps the focused element.
 //
 // The safe area is the whole screen unless SetSafeAreaInsets gives the edges a notch or a
 // rounded corner covers (SDL2 has no query for it; the desktop's --safe-area sets it).
@@ -15,6 +16,7 @@
 #include "engine/core/signal.h"
 #include "engine/scene/single_instance.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui_text/shaped_text_layouter.h"
 
 namespace game::ui::widgets {
@@ -25,6 +27,8 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     ~InterfaceCanvas() override;
 
     engine::ui::Canvas& Canvas() { return canvas; }
+    /// The keyboard and gamepad focus over the canvas.
+    engine::ui::FocusNavigator& Focus() { return focus; }
     /// The layouter every label of the interface shares.
     const std::shared_ptr<engine::ui_text::ShapedTextLayouter>& Text() const { return text; }
     /// True when a UI element is under the point or the current touch began on one.
@@ -44,9 +48,11 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
 
   private:
     void FeedPointer();
+    void FeedKeys();
     void SizeToScreen(glm::ivec2 size);
 
     engine::ui::Canvas canvas;
+    engine::ui::FocusNavigator focus{canvas};
     std::shared_ptr<engine::ui_text::ShapedTextLayouter> text;
     std::uint64_t textGeneration = 0;
     // The finger that is down went down on the interface.

@@ -89,8 +89,12 @@ void PopupView::Start() {
 void PopupView::OnDestroy() { Clear(); }
 
 void PopupView::Clear() {
-    if (root && InterfaceCanvas::instance)
+    if (root && InterfaceCanvas::instance) {
+        engine::ui::FocusNavigator& focus = InterfaceCanvas::instance->Focus();
+        if (focus.Scope() == root)
+            focus.SetScope(nullptr);
         InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
+    }
     root = panel = title = description = yesButton = noButton = nullptr;
 }
 
@@ -161,6 +165,10 @@ void PopupView::Rebuild() {
                                       popup->NoPressed();
                               });
     }
+    // Modal: the focus stays inside the popup, on its primary button, so Enter accepts.
+    canvas->Canvas().Update();
+    canvas->Focus().SetScope(root);
+    canvas->Focus().SetFocus(yesButton);
 }
 
 }  // namespace game::ui::widgets
