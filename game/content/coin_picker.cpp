@@ -105,10 +105,6 @@ int CoinPicker::IndexOf(const std::string& uniqueID) const {
     return -1;
 }
 
-int CoinPicker::GetIDFromUniqueID(const std::string& uniqueID) const {
-    return std::max(0, IndexOf(uniqueID));
-}
-
 void CoinPicker::LoadAllCoinsInBackground() {
     AssetLoadManager* loader = AssetLoadManager::instance;
     if (!loader)

@@ -41,8 +41,6 @@ class CoinPicker : public engine::scene::SingleInstance<CoinPicker> {
     void PrevCoin();
     /// Index of the first entry with that uniqueID; -1 (and "DID NOT FIND: " + id) if none.
     int IndexOf(const std::string& uniqueID) const;
-    /// IndexOf, with 0 for an id the catalogue lacks.
-    int GetIDFromUniqueID(const std::string& uniqueID) const;
     /// Queues the other coins' bodies for background loading, nearest forward first.
     void LoadAllCoinsInBackground();
     /// The flip scene started: the statistics know how many coins are owned.

@@ -537,7 +537,7 @@ Routine CoinSceneManager::UpdatePromptRoutine() {
     while (true) {
         co_await EndOfFrame{};
         if (GameData::onboardingComplete != 0 && isFlipReady &&
-            !FlipHooks().onboardingRunning.Ask(false)) {
+            !FlipHooks().onboardingBegun) {
             FlipEvents().updatePromptDue.Emit();
             co_return;
         }

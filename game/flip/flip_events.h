@@ -155,9 +155,9 @@ struct FlipHookSet {
     FlipHook<bool(GameState)> reprioritizeLoading;
     /// Queue every coin and environment and start loading them (content).
     FlipHook<bool()> startBackgroundLoading;
-    /// True while the onboarding guide exists (the update prompt waits for it to go).
-    FlipHook<bool()> onboardingRunning;
     /// True once onboarding has begun (a remote starting coin is refused from then on).
+    /// Installed while the onboarding guide exists, so its presence says the guide is there
+    /// (the update prompt waits for it to go).
     FlipHook<bool()> onboardingBegun;
 };
 

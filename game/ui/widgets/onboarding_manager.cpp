@@ -32,7 +32,6 @@ void OnboardingManager::Awake() {
     openingConnection = game::graphics::GraphicsEvents().openingEnded.Connect(
         [this] { NotifyAction(OnboardAction::BEGIN); });
     auto& hooks = game::flip::FlipHooks();
-    hooks.onboardingRunning.Install(this, [] { return true; });
     hooks.onboardingBegun.Install(this, [this] { return onboardingBegun; });
 }
 
@@ -49,7 +48,6 @@ void OnboardingManager::OnDestroy() {
 void OnboardingManager::Release() {
     stepConnection.Disconnect();
     openingConnection.Disconnect();
-    game::flip::FlipHooks().onboardingRunning.Uninstall(this);
     game::flip::FlipHooks().onboardingBegun.Uninstall(this);
     // Gone from the moment it removes itself, not only at the end of the frame.
     if (instance == this)

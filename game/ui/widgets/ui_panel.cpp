@@ -130,19 +130,11 @@ void UIPanel::OpenDown(std::function<void()> onDone) {
     open = true;
 }
 
-void UIPanel::CloseUp(std::function<void()> onDone) {
-    StopTweens();
-    SetInteractive(false);
-    FadeTo(0.0f, SLIDE_FADE, 0.0f, [this, onDone = std::move(onDone)] {
-        SetInactive();
-        if (onDone)
-            onDone();
-    });
-    ScaleTo(scale, IN_FRONT, SLIDE_FADE);
-    open = false;
-}
+void UIPanel::CloseUp(std::function<void()> onDone) { SlideClose(IN_FRONT, std::move(onDone)); }
 
-void UIPanel::CloseDown(std::function<void()> onDone) {
+void UIPanel::CloseDown(std::function<void()> onDone) { SlideClose(BEHIND, std::move(onDone)); }
+
+void UIPanel::SlideClose(float toScale, std::function<void()> onDone) {
     StopTweens();
     SetInteractive(false);
     FadeTo(0.0f, SLIDE_FADE, 0.0f, [this, onDone = std::move(onDone)] {
@@ -150,7 +142,7 @@ void UIPanel::CloseDown(std::function<void()> onDone) {
         if (onDone)
             onDone();
     });
-    ScaleTo(scale, BEHIND, SLIDE_FADE);
+    ScaleTo(scale, toScale, SLIDE_FADE);
     open = false;
 }
 

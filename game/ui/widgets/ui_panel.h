@@ -67,6 +67,8 @@ class UIPanel : public engine::ui::Element {
     void SetInteractive(bool on);
     void FadeTo(float alpha, float seconds, float delay, std::function<void()> then);
     void ScaleTo(float from, float to, float seconds);
+    /// CloseUp and CloseDown: fade out while the scale goes to toScale, then hide.
+    void SlideClose(float toScale, std::function<void()> onDone);
 
     bool open = false;
     bool interactive = false;

@@ -73,15 +73,9 @@ float Distance(glm::vec3 a, glm::vec3 b) {
 class FlipViewRendererTest : public engine::test::EngineTest {
   protected:
     static void SetUpTestSuite() {
-        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
-        if (renderer)
-            view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+        game::test::OpenHeadlessFlipView(VIEWPORT, window, renderer, view);
     }
-    static void TearDownTestSuite() {
-        view.reset();
-        renderer.reset();
-        window.reset();
-    }
+    static void TearDownTestSuite() { game::test::CloseHeadlessFlipView(window, renderer, view); }
 
     void SetUp() override {
         if (!view)

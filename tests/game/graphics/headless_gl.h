@@ -8,6 +8,7 @@
 
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
+#include "game/graphics/flip_view_renderer.h"
 
 namespace game::test {
 
@@ -21,6 +22,25 @@ inline void OpenHeadlessGl(glm::ivec2 size, std::unique_ptr<engine::platform::Wi
     window = engine::platform::Window::Create(settings);
     if (window)
         renderer = engine::render::GlRenderer::Create({0});
+}
+
+/// OpenHeadlessGl, and the flip view's renderer at its lowest quality once GL is there.
+inline void OpenHeadlessFlipView(glm::ivec2 size,
+                                 std::unique_ptr<engine::platform::Window>& window,
+                                 std::unique_ptr<engine::render::GlRenderer>& renderer,
+                                 std::unique_ptr<graphics::FlipViewRenderer>& view) {
+    OpenHeadlessGl(size, window, renderer);
+    if (renderer)
+        view = std::make_unique<graphics::FlipViewRenderer>(graphics::FlipViewQuality::Lowest());
+}
+
+/// Closes what OpenHeadlessFlipView opened, the view first.
+inline void CloseHeadlessFlipView(std::unique_ptr<engine::platform::Window>& window,
+                                  std::unique_ptr<engine::render::GlRenderer>& renderer,
+                                  std::unique_ptr<graphics::FlipViewRenderer>& view) {
+    view.reset();
+    renderer.reset();
+    window.reset();
 }
 
 }  // namespace game::test

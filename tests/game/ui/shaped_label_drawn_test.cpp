@@ -145,16 +145,9 @@ class ShapedLabelDrawnTest : public game::state::test::IsolatedSettings,
                              public engine::test::EngineTest {
   protected:
     static void SetUpTestSuite() {
-        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
-        if (renderer)
-            view =
-                std::make_unique<graphics::FlipViewRenderer>(graphics::FlipViewQuality::Lowest());
+        game::test::OpenHeadlessFlipView(VIEWPORT, window, renderer, view);
     }
-    static void TearDownTestSuite() {
-        view.reset();
-        renderer.reset();
-        window.reset();
-    }
+    static void TearDownTestSuite() { game::test::CloseHeadlessFlipView(window, renderer, view); }
 
     // A white label of size (canvas units) on a black sheet, centred, in language.
     engine::ui::Label& MakeLabel(const std::string& language, const std::string& text,

@@ -49,16 +49,9 @@ class PanelDrawnTest : public game::state::test::IsolatedSettings,
                        public engine::test::EngineTest {
   protected:
     static void SetUpTestSuite() {
-        game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
-        if (renderer)
-            view = std::make_unique<graphics::FlipViewRenderer>(
-                graphics::FlipViewQuality::Lowest());
+        game::test::OpenHeadlessFlipView(VIEWPORT, window, renderer, view);
     }
-    static void TearDownTestSuite() {
-        view.reset();
-        renderer.reset();
-        window.reset();
-    }
+    static void TearDownTestSuite() { game::test::CloseHeadlessFlipView(window, renderer, view); }
 
     void SetUp() override {
         canvas = Make("Interface")->AddComponent<InterfaceCanvas>();
