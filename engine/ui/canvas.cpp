@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/render/render_frame.h"
 
 namespace engine::ui {
@@ -145,6 +146,9 @@ void Canvas::PointerDown(glm::vec2 position) {
     slipped = false;
     pressPosition = position;
     lastPosition = position;
+    // A tap outside what holds the keyboard ends its edit (or closes it) first.
+    if (keyboardFocus && !keyboardFocus->KeepsKeyboardOn(hit))
+        SetKeyboardFocus(nullptr);
     downReceiver = ReceiverOf(hit, PointerEventType::DOWN);
     // UP goes where DOWN went; without a DOWN taker, to whoever takes UP.
     if (downReceiver == nullptr)
@@ -261,8 +265,76 @@ void Canvas::Forget(Element& e) {
         pendingDragEnd = nullptr;
     if (pendingClick == &e)
         pendingClick = nullptr;
+    if (keyboardFocus == &e) {
+        // Leaving the tree (or being destroyed) it can no longer be told; the platform's
+        // text input stops with it.
+        keyboardFocus = nullptr;
+        if (textInputHost)
+            textInputHost->StopTextInput();
+    }
     for (auto& child : e.children) Forget(*child);
     dirty = true;
+}
+
+// [SECTION] keyboard
+
+void Canvas::SetKeyboardFocus(Element* element) {
+    if (element == keyboardFocus)
+        return;
+    TOSSMERE_ASSERT(element == nullptr || element->GetCanvas() == this,
+                    "Canvas::SetKeyboardFocus: the element is not on this canvas; add it to the "
+                    "canvas's tree first");
+    if (element != nullptr && element->GetCanvas() != this)
+        return;
+    ++dispatchDepth;
+    if (Element* old = std::exchange(keyboardFocus, nullptr))
+        old->OnKeyboardFocus(false);
+    // The old one's handler may have handed the keyboard on already.
+    if (keyboardFocus == nullptr && element != nullptr && element->GetCanvas() == this) {
+        keyboardFocus = element;
+        element->OnKeyboardFocus(true);
+    }
+    --dispatchDepth;
+    EndDispatch();
+    MarkDirty();
+}
+
+bool Canvas::KeyDown(const KeyEvent& event) {
+    if (keyboardFocus == nullptr)
+        return false;
+    Update();
+    ++dispatchDepth;
+    const bool used = keyboardFocus->OnKey(event);
+    --dispatchDepth;
+    EndDispatch();
+    return used;
+}
+
+bool Canvas::TextInput(std::string_view text) {
+    if (keyboardFocus == nullptr)
+        return false;
+    Update();
+    ++dispatchDepth;
+    keyboardFocus->OnTextInput(text);
+    --dispatchDepth;
+    EndDispatch();
+    return true;
+}
+
+bool Canvas::TextEditing(std::string_view text, int cursor) {
+    if (keyboardFocus == nullptr)
+        return false;
+    Update();
+    ++dispatchDepth;
+    keyboardFocus->OnTextEditing(text, cursor);
+    --dispatchDepth;
+    EndDispatch();
+    return true;
+}
+
+void Canvas::Tick(float realDt) {
+    if (keyboardFocus)
+        keyboardFocus->OnKeyboardTick(realDt);
 }
 
 // [SECTION] drawing

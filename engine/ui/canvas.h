@@ -6,13 +6,17 @@
 // Layout groups (layout_group.h), the scroll view (scroll_view.h) and keyboard and gamepad
 // focus navigation (focus.h) build on it.
 //
-// Not done yet in this toolkit: toggles, input fields, dropdowns, nested scroll views sharing
+// Toggles (toggle.h), input fields (input_field.h) and dropdowns (dropdown.h) take the
+// keyboard through SetKeyboardFocus and the key and text events routed here.
+//
+// Not done yet in this toolkit: nested scroll views sharing
 // a drag by axis, and the reordering of non-overlapping quads that would merge more batches
 // (today draw order is kept exactly, so text and icons that interleave cost a draw each time
 // they alternate).
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -20,6 +24,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/element.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/text_input.h"
 
 namespace engine::render {
 struct RenderFrame;
@@ -92,6 +97,25 @@ class Canvas {
     Element* Pressed() const { return downReceiver; }
     bool IsDragging() const { return dragging; }
 
+    // --- keyboard --------------------------------------------------------------------
+
+    /// Gives the keys and the text typed to element (an input field being edited, an open
+    /// dropdown), or to nobody (null). The one losing it hears OnKeyboardFocus(false) first.
+    /// A finger going down outside it (see Element::KeepsKeyboardOn) takes it away.
+    void SetKeyboardFocus(Element* element);
+    Element* KeyboardFocus() const { return keyboardFocus; }
+    /// Routes a key to the keyboard focus; false when nobody holds it or it did not use it.
+    bool KeyDown(const KeyEvent& event);
+    /// Routes committed text, or the input method's composition, to the keyboard focus.
+    bool TextInput(std::string_view text);
+    bool TextEditing(std::string_view text, int cursor);
+    /// Real time for the keyboard focus (its caret blinks); call once a frame.
+    void Tick(float realDt);
+    /// The platform's text input and clipboard (not owned; must outlive its use here), or
+    /// null: fields then edit without an input method and copy to a clipboard of their own.
+    void SetTextInputHost(TextInputHost* host) { textInputHost = host; }
+    TextInputHost* GetTextInputHost() const { return textInputHost; }
+
     /// Updates the layout and, when something changed, rebuilds the draw list; then adds
     /// its draws to frame.overlay. The list must outlive the frame's Render call.
     void Draw(render::RenderFrame& frame);
@@ -136,6 +160,9 @@ class Canvas {
 
     DrawList drawList;
     std::function<void(DrawList&)> overlay;
+
+    Element* keyboardFocus = nullptr;
+    TextInputHost* textInputHost = nullptr;
 };
 
 /// The element itself or its nearest ancestor that accepts type, or null.

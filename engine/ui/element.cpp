@@ -166,6 +166,13 @@ void Element::SetMask(bool newMask) {
     MarkDirty();
 }
 
+bool Element::KeepsKeyboardOn(const Element* hit) const {
+    for (const Element* e = hit; e != nullptr; e = e->Parent())
+        if (e == this)
+            return true;
+    return false;
+}
+
 void Element::On(PointerEventType type, PointerHandler handler) {
     TOSSMERE_ASSERT(bool(handler), "Element::On: pass a handler (got an empty function)");
     handlers.emplace_back(type, std::move(handler));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace engine::ui {
 
 class Canvas;
 class DrawList;
+struct KeyEvent;
 
 class Element {
   public:
@@ -145,6 +147,22 @@ class Element {
     virtual void OnLayout() {}
     /// Lets a subclass accept a type of event without a handler.
     void SetAccepts(PointerEventType type, bool accepts);
+
+    // The keyboard, while the element holds it (Canvas::SetKeyboardFocus).
+    /// A key went down (or repeated); true when the element used it.
+    virtual bool OnKey(const KeyEvent& event) { return false; }
+    /// Text was committed (typed, or chosen in the input method).
+    virtual void OnTextInput(std::string_view text) {}
+    /// The input method's uncommitted composition changed; cursor is its caret in code
+    /// points. An empty text ends it.
+    virtual void OnTextEditing(std::string_view text, int cursor) {}
+    /// The element got (true) or lost the keyboard.
+    virtual void OnKeyboardFocus(bool has) {}
+    /// Whether a finger going down on hit leaves the keyboard with this element; by default
+    /// when hit is the element or inside it, so a tap elsewhere ends an edit.
+    virtual bool KeepsKeyboardOn(const Element* hit) const;
+    /// Real time passing while the element holds the keyboard (a caret blinks).
+    virtual void OnKeyboardTick(float dt) {}
 
   private:
     friend class Canvas;

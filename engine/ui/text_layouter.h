@@ -28,6 +28,9 @@ struct TextStyle {
     VerticalAlign vertical = VerticalAlign::MIDDLE;
     /// Breaks lines at the box's width; otherwise one line per paragraph.
     bool wrap = true;
+    /// Reads the layouter's markup tags (colour, size, bold); off, every character is shown
+    /// as typed (an input field's text).
+    bool richText = true;
 
     bool operator==(const TextStyle&) const = default;
 };
@@ -38,6 +41,39 @@ struct GlyphQuad {
     Rect rect;
     glm::vec4 uv{0.0f};
     glm::vec4 color{1.0f};
+};
+
+/// Where one code point sits once laid out (pixels): its visual span on its line.
+struct CaretBox {
+    float left = 0.0f;
+    float right = 0.0f;
+    int line = 0;
+    bool rtl = false;  ///< written right to left: the caret before it stands at its right
+};
+
+/// One laid-out line of code points [start, end) (the newline and trailing spaces included).
+struct CaretLine {
+    int start = 0;
+    int end = 0;
+    float left = 0.0f;    ///< pixels
+    float width = 0.0f;   ///< ink advance, trailing spaces excluded
+    float bottom = 0.0f;  ///< pixels, origin bottom left
+    float top = 0.0f;
+    bool rtl = false;  ///< the paragraph's direction
+};
+
+/// A text's caret geometry: what an input field needs to draw its caret and selection and
+/// to turn a tap into a position. Code points are those of the text as given.
+struct TextCarets {
+    std::vector<CaretBox> chars;
+    std::vector<CaretLine> lines;
+
+    /// The x (pixels) of a caret standing before code point index (chars.size(): the end).
+    float CaretX(int index) const;
+    /// The line a caret before code point index stands on (0 without lines).
+    int CaretLineOf(int index) const;
+    /// The caret index nearest to a point (pixels), as a tap there places it.
+    int HitTest(glm::vec2 point) const;
 };
 
 class TextLayouter {
@@ -51,6 +87,12 @@ class TextLayouter {
     /// coloured by style.color (rich text may change it per glyph). Reuses out's capacity.
     virtual void Layout(std::string_view text, const TextStyle& style, float pixelSize,
                         const Rect& box, std::vector<GlyphQuad>& out) = 0;
+    /// Replaces out with where each code point of text sits when Layout lays it out in box.
+    /// The default places one line of plain left-to-right text across the box's middle,
+    /// measuring prefixes; a real text engine overrides it with its own line breaks and
+    /// visual order.
+    virtual void LayoutCarets(std::string_view text, const TextStyle& style, float pixelSize,
+                              const Rect& box, TextCarets& out);
     /// The atlas every quad of Layout refers to.
     virtual const std::shared_ptr<render::Texture>& Atlas() const = 0;
     /// How the atlas fills a glyph: COVERAGE for a one-channel glyph atlas, TEXTURE for one

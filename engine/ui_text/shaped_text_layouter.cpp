@@ -82,7 +82,7 @@ text::TextStyle ShapedTextLayouter::StyleFor(const ui::TextStyle& style, float p
     }
     out.align = ToText(style.horizontal);
     out.verticalAlign = ToText(style.vertical);
-    out.richText = true;
+    out.richText = style.richText;
     out.color = PackColor(style.color);
     return out;
 }
@@ -112,6 +112,27 @@ void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& styl
         glyph.uv = {quad.u0, quad.v1, quad.u1, quad.v0};
         glyph.color = UnpackColor(quad.color);
         out.push_back(glyph);
+    }
+}
+
+void ShapedTextLayouter::LayoutCarets(std::string_view text, const ui::TextStyle& style,
+                                      float pixelSize, const ui::Rect& box,
+                                      ui::TextCarets& out) {
+    const auto layout =
+        engine.Layout(text, StyleFor(style, pixelSize, box.Width(), box.Height()));
+    // From the box's top-left corner downwards to the screen's bottom left upwards.
+    const float left = box.min.x;
+    const float top = box.max.y;
+    out.chars.resize(layout->chars.size());
+    for (std::size_t i = 0; i < layout->chars.size(); ++i) {
+        const text::CharBox& c = layout->chars[i];
+        out.chars[i] = {left + c.left, left + c.right, c.line, c.rtl};
+    }
+    out.lines.resize(layout->lines.size());
+    for (std::size_t i = 0; i < layout->lines.size(); ++i) {
+        const text::TextLine& line = layout->lines[i];
+        out.lines[i] = {line.start,         line.end, left + line.left, line.width,
+                        top - line.top - line.height, top - line.top,   line.rtl};
     }
 }
 

@@ -31,6 +31,8 @@ class ShapedTextLayouter : public ui::TextLayouter {
                       float maxWidth) override;
     void Layout(std::string_view text, const ui::TextStyle& style, float pixelSize,
                 const ui::Rect& box, std::vector<ui::GlyphQuad>& out) override;
+    void LayoutCarets(std::string_view text, const ui::TextStyle& style, float pixelSize,
+                      const ui::Rect& box, ui::TextCarets& out) override;
     const std::shared_ptr<render::Texture>& Atlas() const override;
     ui::Fill AtlasFill() const override { return ui::Fill::COVERAGE; }
     std::uint64_t Generation() const override;
