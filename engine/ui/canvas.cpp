@@ -28,6 +28,7 @@ Canvas::Canvas(CanvasSettings newSettings)
 Canvas::~Canvas() {
     // The tree goes before the canvas's other members, so its elements can still forget
     // themselves here.
+    tearingDown = true;
     root.reset();
     removedDuringDispatch.clear();
 }

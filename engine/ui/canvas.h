@@ -93,6 +93,9 @@ class Canvas {
     /// Draws over the whole tree each time the draw list is rebuilt (a focus ring); null
     /// draws nothing. The owner calls MarkDirty when what it draws changes.
     void SetOverlay(std::function<void(DrawList&)> overlay);
+    /// True while the canvas is being destroyed with its tree: an element going then must
+    /// not reach into the rest of the tree (a dropdown's list layer goes by itself).
+    bool IsTearingDown() const { return tearingDown; }
     /// The element that got the current press, or null when no finger is down on the UI.
     Element* Pressed() const { return downReceiver; }
     bool IsDragging() const { return dragging; }
@@ -163,6 +166,7 @@ class Canvas {
 
     Element* keyboardFocus = nullptr;
     TextInputHost* textInputHost = nullptr;
+    bool tearingDown = false;
 };
 
 /// The element itself or its nearest ancestor that accepts type, or null.
