@@ -29,6 +29,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sdl_text_input.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
@@ -78,6 +79,8 @@ GameApp::~GameApp() {
     script.reset();
     // The world's objects go first: they hold audio sources and the coin body's physics.
     app.reset();
+    game::ui::widgets::InterfaceCanvas::SetTextInput(nullptr);
+    textInput.reset();
     flipView.reset();
     physics.reset();
     engine::platform::Haptics::SetBackend(nullptr);
@@ -248,6 +251,7 @@ void GameApp::OpenInput() {
     } else {
         sdlInput = std::make_shared<engine::input::SdlInputSource>(window->Native());
         source = sdlInput;
+        textInput = std::make_unique<engine::ui::SdlTextInput>(window->Native());
     }
     if (!options.recordPath.empty())
         source = std::make_shared<engine::input::InputRecorder>(source, options.recordPath);
@@ -256,6 +260,7 @@ void GameApp::OpenInput() {
 
 void GameApp::StartScene() {
     game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
+    game::ui::widgets::InterfaceCanvas::SetTextInput(textInput.get());
     game::graphics::CreateFrameRateManager();
     game::scenes::RegisterCoinScene();
     engine::scene::World::Current()->LoadScene(game::scenes::coinSceneName);
@@ -264,6 +269,8 @@ void GameApp::StartScene() {
 void GameApp::OnEvent(const SDL_Event& event) {
     if (sdlInput)
         sdlInput->HandleEvent(event);
+    if (textInput)
+        textInput->HandleEvent(event);
     if (rumble)
         rumble->HandleEvent(event);
     switch (event.type) {

@@ -25,6 +25,9 @@ class SdlInputSource;
 namespace engine::physics {
 class PhysicsScene;
 }
+namespace engine::ui {
+class SdlTextInput;
+}
 namespace engine::platform {
 class SdlHapticsBackend;
 class Window;
@@ -89,6 +92,8 @@ class GameApp {
     std::unique_ptr<DesktopFrameRate> frameRate;
     FramePacer pacer;
     std::shared_ptr<engine::input::SdlInputSource> sdlInput;
+    // Text typed into the interface's fields, with the input method and the clipboard.
+    std::unique_ptr<engine::ui::SdlTextInput> textInput;
     std::shared_ptr<engine::input::ScriptSource> script;
     engine::platform::SdlHapticsBackend* rumble = nullptr;
     // Captures asked for this frame, whose notes are written once it is drawn.

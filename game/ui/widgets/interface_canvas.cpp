@@ -1,7 +1,10 @@
 #include "game/ui/widgets/interface_canvas.h"
 
+#include <utility>
+
 #include <glm/common.hpp>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/flip/flip_events.h"
 #include "game/flip/flip_touch_dispatch.h"
@@ -16,7 +19,16 @@ InterfaceCanvas::InterfaceCanvas()
 
 InterfaceCanvas::~InterfaceCanvas() = default;
 
+namespace {
+engine::ui::SdlTextInput* textInput = nullptr;
+}
+
+void InterfaceCanvas::SetTextInput(engine::ui::SdlTextInput* input) {
+    textInput = input;
+}
+
 void InterfaceCanvas::Awake() {
+    canvas.SetTextInputHost(textInput);
     graphics::FlipViewRenderer::drawInterface = [this](engine::render::RenderFrame& frame) {
         SizeToScreen(frame.viewportSize);
         if (text->Generation() != textGeneration) {
@@ -27,7 +39,8 @@ void InterfaceCanvas::Awake() {
     };
     flip::FlipTouchDispatch::uiRaycast = [this](glm::vec2 point) { return Hit(point); };
     flip::FlipHooks().interfaceKeepsFlipKey.Install(this, [this](bool pad) {
-        return focus.Scope() != nullptr || (pad && focus.Focused() != nullptr);
+        return focus.Scope() != nullptr || (pad && focus.Focused() != nullptr) ||
+               canvas.KeyboardFocus() != nullptr;
     });
 }
 
@@ -87,10 +100,14 @@ void InterfaceCanvas::Update() {
     SizeToScreen(engine::input::Input::screenSize());
     canvas.Update();
     FeedPointer();
-    FeedKeys();
+    const bool hadKeyboard = canvas.KeyboardFocus() != nullptr;
+    if (textInput)
+        textInput->Deliver(canvas);
+    canvas.Tick(engine::core::Time::unscaledDeltaTime());
+    FeedKeys(hadKeyboard);
 }
 
-void InterfaceCanvas::FeedKeys() {
+void InterfaceCanvas::FeedKeys(bool hadKeyboard) {
     using engine::input::Input;
     using engine::input::Key;
     using engine::ui::FocusDirection;
@@ -98,6 +115,30 @@ void InterfaceCanvas::FeedKeys() {
     auto pressed = [keyboard](Key key, Key pad) {
         return (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
     };
+    if (pressed(Key::RETURN, Key::PAD_A) && hadKeyboard)
+        acceptTaken = true;
+    if (canvas.KeyboardFocus() != nullptr) {
+        // A field or an open list holds the keys: the pad's (and, without the desktop's
+        // text input, the keyboard's) reach it as editing keys instead of moving the focus.
+        using engine::ui::KeyCode;
+        const std::pair<Key, KeyCode> keys[] = {
+            {Key::PAD_UP, KeyCode::UP},       {Key::PAD_DOWN, KeyCode::DOWN},
+            {Key::PAD_LEFT, KeyCode::LEFT},   {Key::PAD_RIGHT, KeyCode::RIGHT},
+            {Key::PAD_A, KeyCode::RETURN},    {Key::PAD_B, KeyCode::ESCAPE},
+            {Key::UP, KeyCode::UP},           {Key::DOWN, KeyCode::DOWN},
+            {Key::LEFT, KeyCode::LEFT},       {Key::RIGHT, KeyCode::RIGHT},
+            {Key::RETURN, KeyCode::RETURN},   {Key::ESCAPE, KeyCode::ESCAPE},
+            {Key::BACKSPACE, KeyCode::BACKSPACE}, {Key::TAB, KeyCode::TAB}};
+        for (const auto& [key, code] : keys) {
+            const bool pad = key >= Key::PAD_UP;
+            if (Input::GetKeyDown(key) && (pad || (keyboard && textInput == nullptr))) {
+                engine::ui::KeyEvent event;
+                event.key = code;
+                canvas.KeyDown(event);
+            }
+        }
+        return;
+    }
     if (pressed(Key::UP, Key::PAD_UP))
         focus.Move(FocusDirection::UP);
     if (pressed(Key::DOWN, Key::PAD_DOWN))
@@ -109,8 +150,10 @@ void InterfaceCanvas::FeedKeys() {
     if (keyboard && Input::GetKeyDown(Key::TAB))
         focus.Next();
     // On release, as a tap is: the same press never reaches what the tap opens.
-    if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A))
-        focus.Activate();
+    if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A)) {
+        if (!std::exchange(acceptTaken, false))
+            focus.Activate();
+    }
 }
 
 void InterfaceCanvas::FeedPointer() {

@@ -17,6 +17,7 @@
 #include "engine/scene/single_instance.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/sdl_text_input.h"
 #include "engine/ui_text/shaped_text_layouter.h"
 
 namespace game::ui::widgets {
@@ -39,6 +40,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     /// Pixels of the screen's left, top, right and bottom edges the interface keeps clear of;
     /// applies to every canvas from the next frame on (all zero: the whole screen).
     static void SetSafeAreaInsets(glm::vec4 leftTopRightBottom);
+    /// The desktop's text input (keys, input method, clipboard) the canvases' fields use, or
+    /// null (headless: the game's keys stand in); applies from the next canvas that wakes.
+    static void SetTextInput(engine::ui::SdlTextInput* input);
 
   protected:
     void Awake() override;
@@ -48,7 +52,7 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
 
   private:
     void FeedPointer();
-    void FeedKeys();
+    void FeedKeys(bool hadKeyboard);
     void SizeToScreen(glm::ivec2 size);
 
     engine::ui::Canvas canvas;
@@ -57,6 +61,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     std::uint64_t textGeneration = 0;
     // The finger that is down went down on the interface.
     bool touchOnInterface = false;
+    // Enter (or A) went down while a field or an open list held the keyboard: its release
+    // is theirs, not a tap on the focused element.
+    bool acceptTaken = false;
     bool fingerGone = false;
     engine::core::Connection languageChanged;
 };
