@@ -17,6 +17,8 @@ InterfaceCanvas::InterfaceCanvas()
 InterfaceCanvas::~InterfaceCanvas() = default;
 
 void InterfaceCanvas::Awake() {
+    // The ring waits for the first key: a mouse or touch player never sees it.
+    focus.SetRingVisible(false);
     graphics::FlipViewRenderer::drawInterface = [this](engine::render::RenderFrame& frame) {
         SizeToScreen(frame.viewportSize);
         if (text->Generation() != textGeneration) {
@@ -95,8 +97,11 @@ void InterfaceCanvas::FeedKeys() {
     using engine::input::Key;
     using engine::ui::FocusDirection;
     const bool keyboard = Input::hasKeyboard();
-    auto pressed = [keyboard](Key key, Key pad) {
-        return (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+    bool navigated = false;
+    auto pressed = [keyboard, &navigated](Key key, Key pad) {
+        const bool down = (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+        navigated |= down;
+        return down;
     };
     if (pressed(Key::UP, Key::PAD_UP))
         focus.Move(FocusDirection::UP);
@@ -106,11 +111,24 @@ void InterfaceCanvas::FeedKeys() {
         focus.Move(FocusDirection::LEFT);
     if (pressed(Key::RIGHT, Key::PAD_RIGHT))
         focus.Move(FocusDirection::RIGHT);
-    if (keyboard && Input::GetKeyDown(Key::TAB))
+    if (keyboard && Input::GetKeyDown(Key::TAB)) {
+        navigated = true;
         focus.Next();
+    }
     // On release, as a tap is: the same press never reaches what the tap opens.
-    if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A))
+    const bool accept =
+        (keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A);
+    if (accept)
         focus.Activate();
+    // As browsers show :focus-visible: the ring appears once the keys or the pad steer, and
+    // Enter alone (a mouse player accepting a popup) does not bring it up.
+    if (navigated && !ringShown)
+        ShowFocusRing(true);
+}
+
+void InterfaceCanvas::ShowFocusRing(bool shown) {
+    ringShown = shown;
+    focus.SetRingVisible(shown);
 }
 
 void InterfaceCanvas::FeedPointer() {
@@ -122,6 +140,8 @@ void InterfaceCanvas::FeedPointer() {
     for (const engine::input::TouchSample& sample : engine::input::Input::touchSamples()) {
         switch (sample.phase) {
         case TouchPhase::BEGAN:
+            if (ringShown)
+                ShowFocusRing(false);
             canvas.Update();
             touchOnInterface = canvas.Hit(sample.position);
             canvas.PointerDown(sample.position);
@@ -139,6 +159,11 @@ void InterfaceCanvas::FeedPointer() {
         }
     }
     fingerGone = engine::input::Input::touchCount() == 0;
+    const glm::vec2 wheel = engine::input::Input::scrollDelta();
+    if (wheel != glm::vec2(0.0f)) {
+        canvas.Update();
+        canvas.Scroll(engine::input::Input::scrollPosition(), wheel);
+    }
 }
 
 }  // namespace game::ui::widgets

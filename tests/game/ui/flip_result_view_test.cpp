@@ -28,6 +28,7 @@
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/smooth_scroll_view.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/graphics/headless_gl.h"
 #include "tests/game/state/isolated_settings.h"
@@ -226,6 +227,77 @@ TEST_F(FlipResultViewTest, ALongSessionKeepsTheNewestResultsAndCountsThemAll) {
     Frame();
     EXPECT_EQ(historyView->headsNumber->Text(), std::to_string(history->totalHeads));
     EXPECT_EQ(historyView->tailsNumber->Text(), std::to_string(history->totalTails));
+}
+
+// After 257 flips the list holds the newest 200, newest first, in a scroll view whose
+// content is as tall as all of them; the same pool of labels shows whatever is in view, at
+// the top and after dragging or wheeling to the oldest.
+TEST_F(FlipResultViewTest, ALongListScrollsThroughTheKeptResultsOnAFixedPoolOfRows) {
+    const int flips = 257;
+    for (int i = 0; i < flips; ++i) history->AddResult(i % 3 == 0);
+    history->ToggleEditMode();
+    Wait(0.3f);
+    ASSERT_TRUE(historyView->list->IsVisible());
+    const std::vector<engine::ui::Label*> pool = historyView->rows;
+    ASSERT_EQ(pool.size(), TempHistoryView::pooledRows);
+    engine::ui::Element& content = historyView->scroll->Content();
+    EXPECT_EQ(content.ChildCount(), TempHistoryView::pooledRows) << "a label was made per flip";
+    const float scale = canvas->Canvas().ScaleFactor();
+    EXPECT_NEAR(content.ScreenRect().Height() / scale,
+                TempHistoryView::rowHeight * float(TempHistory::maxResults), 0.5f);
+
+    const std::string heads = LocalizationManager::instance->GetLocalizedValue("game.heads");
+    const std::string tails = LocalizationManager::instance->GetLocalizedValue("game.tails");
+    // What the labels must read: result firstRow + k, newest first (flip 256 is heads).
+    auto expectRowsShowTheKeptResults = [&](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(historyView->rows, pool) << "the pool was replaced";
+        for (std::size_t k = 0; k < pool.size(); ++k) {
+            const std::size_t index = historyView->firstRow + k;
+            const int flip = flips - 1 - int(index);
+            SCOPED_TRACE("row " + std::to_string(index));
+            ASSERT_TRUE(pool[k]->IsVisible());
+            EXPECT_EQ(pool[k]->Text(), flip % 3 == 0 ? heads : tails);
+            EXPECT_NEAR(pool[k]->Style().color.a, index == 0 ? 1.0f : index == 1 ? 0.8f : 0.6f,
+                        1e-5f);
+            // Each label sits on its own row of the content.
+            EXPECT_NEAR(pool[k]->Position().y, -TempHistoryView::rowHeight * float(index), 1e-3f);
+        }
+    };
+    EXPECT_EQ(historyView->firstRow, 0u);
+    expectRowsShowTheKeptResults("at the top");
+
+    // A drag up by a few rows moves the list with the finger and re-uses the labels.
+    const engine::ui::Rect view = historyView->scroll->ScreenRect();
+    const glm::vec2 start(view.Center().x, view.min.y + 40.0f);
+    canvas->Canvas().PointerDown(start);
+    for (int step = 1; step <= 10; ++step) {
+        canvas->Canvas().PointerMove(start + glm::vec2(0.0f, 40.0f * scale * float(step)));
+        Frame();
+    }
+    canvas->Canvas().PointerUp(start + glm::vec2(0.0f, 400.0f * scale));
+    Wait(2.0f);
+    EXPECT_GT(historyView->scroll->ScrollOffset().y, 300.0f)
+        << "the drag (and its glide) did not scroll";
+    EXPECT_GE(historyView->firstRow, 5u);
+    expectRowsShowTheKeptResults("after a drag");
+
+    // The wheel glides there over a few frames rather than jumping.
+    historyView->scroll->SetScrollOffset({0.0f, 0.0f});
+    Frame();
+    canvas->Canvas().Scroll(view.Center(), {0.0f, -3.0f});
+    Frame();
+    const float wheelTo = 3.0f * historyView->scroll->Settings().wheelStep;
+    EXPECT_GT(historyView->scroll->ScrollOffset().y, 0.0f);
+    EXPECT_LT(historyView->scroll->ScrollOffset().y, wheelTo - 1.0f) << "the wheel jumped";
+    Wait(0.5f);
+    EXPECT_NEAR(historyView->scroll->ScrollOffset().y, wheelTo, 0.01f);
+
+    // At the bottom the pool ends on the oldest kept result.
+    historyView->scroll->SetNormalizedPosition({0.0f, 0.0f});
+    Frame();
+    EXPECT_EQ(historyView->firstRow + pool.size(), TempHistory::maxResults);
+    expectRowsShowTheKeptResults("at the bottom");
 }
 
 TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtOnce) {
