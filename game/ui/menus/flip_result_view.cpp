@@ -9,6 +9,7 @@
 #include "game/tuning/tuning.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/safe_area.h"
 
 namespace game::ui::menus {
 
@@ -59,9 +60,7 @@ void FlipResultView::Start() {
     if (!result || !canvas)
         return;
 
-    engine::ui::Element& area = canvas->Canvas().Root().Add<engine::ui::Element>("FlipResult");
-    area.SetAnchorToSafeArea(true);
-    area.Stretch();
+    engine::ui::Element& area = canvas->Canvas().Root().Add<widgets::SafeArea>("FlipResult");
     area.SetBlocksRaycasts(false);
     area.SetAlpha(0.0f);
     area.SetVisible(false);

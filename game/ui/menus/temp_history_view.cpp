@@ -14,6 +14,7 @@
 #include "game/state/game_data.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/smooth_scroll_view.h"
 
 namespace game::ui::menus {
@@ -62,10 +63,7 @@ std::string Localized(const char* key) {
 
 // Languages written right to left read the bar from the right: heads on the right plate and
 // each number left of its word ("صورة - 3" reads right to left).
-bool RightToLeft() {
-    const std::string_view lang = game::state::GameData::curLanguage;
-    return lang == "ar" || lang == "he" || lang == "fa" || lang == "ur";
-}
+bool RightToLeft() { return InterfaceCanvas::RightToLeft(); }
 
 // The newest result is white, the next 0.8, every older one 0.6.
 float RowOpacity(std::size_t index) {
@@ -114,9 +112,7 @@ void TempHistoryView::Start() {
         return;
     const auto text = canvas->Text();
 
-    Element& area = canvas->Canvas().Root().Add<Element>("TempHistory");
-    area.SetAnchorToSafeArea(true);
-    area.Stretch();
+    Element& area = canvas->Canvas().Root().Add<widgets::SafeArea>("TempHistory");
     area.SetVisible(false);
     area.SetAlpha(0.0f);
     root = &area;

@@ -61,6 +61,12 @@ namespace {
 glm::vec4 safeAreaInsets{0.0f};
 }
 
+bool InterfaceCanvas::RightToLeft() {
+    const std::string_view lang = state::GameData::curLanguage;
+    const std::string_view base = lang.substr(0, lang.find('-'));
+    return base == "ar" || base == "he" || base == "fa" || base == "ur";
+}
+
 void InterfaceCanvas::SetSafeAreaInsets(glm::vec4 leftTopRightBottom) {
     safeAreaInsets = glm::max(leftTopRightBottom, glm::vec4(0.0f));
 }

@@ -46,6 +46,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     /// Pixels of the screen's left, top, right and bottom edges the interface keeps clear of;
     /// applies to every canvas from the next frame on (all zero: the whole screen).
     static void SetSafeAreaInsets(glm::vec4 leftTopRightBottom);
+    /// Whether the current language is written right to left: every horizontal row of the
+    /// interface (buttons side by side, the history plates) is then laid out mirrored.
+    static bool RightToLeft();
 
   protected:
     void Awake() override;
