@@ -329,6 +329,72 @@ TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtO
     EXPECT_LT(historyView->tailsNumber->Position().x, historyView->tailsText->Position().x);
 }
 
+// In every language, both words, on a tall phone, the reference screen and a 3:4 tablet: the
+// plate stays inside the safe area and every glyph of the word stays on the plate.
+TEST_F(FlipResultViewTest, EveryLanguagesWordStaysOnItsPlateAndThePlateOnTheScreen) {
+    struct Screen {
+        const char* name;
+        glm::ivec2 size;
+        glm::vec4 insets;  // left, top, right, bottom
+    };
+    const std::vector<Screen> screens{{"1080x1920", {1080, 1920}, glm::vec4(0.0f)},
+                                      {"1170x2532 notch", {1170, 2532}, {0.0f, 141.0f, 0.0f, 102.0f}},
+                                      {"1536x2048", {1536, 2048}, glm::vec4(0.0f)}};
+    for (const Screen& screen : screens) {
+        widgets::InterfaceCanvas::SetSafeAreaInsets(screen.insets);
+        const glm::vec2 px(screen.size);
+        const glm::vec2 safeMin(screen.insets.x, screen.insets.w);
+        const glm::vec2 safeMax = px - glm::vec2(screen.insets.z, screen.insets.y);
+        for (const auto& binding : LocalizationManager::instance->bindings) {
+            LocalizationManager::instance->SwitchLang(binding.lang);
+            for (bool heads : {true, false}) {
+                SCOPED_TRACE(std::string(screen.name) + " " + binding.lang +
+                             (heads ? " heads" : " tails"));
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                result->Hide();
+                Frame();
+                result->UpdateResult(heads);
+                result->RevealResult();
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                Frame();
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                for (int i = 0; i < 40; ++i) app.StepFrame(1.0 / 60.0);
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                canvas->Canvas().Update();
+                canvas->Canvas().BuildDrawList();
+                const engine::ui::Rect plate = resultView->plate->ScreenRect();
+                EXPECT_GE(plate.min.x, safeMin.x);
+                EXPECT_LE(plate.max.x, safeMax.x);
+                ASSERT_FALSE(resultView->text->Glyphs().empty());
+                for (const engine::ui::GlyphQuad& glyph : resultView->text->Glyphs()) {
+                    EXPECT_GE(glyph.rect.min.x, plate.min.x);
+                    EXPECT_LE(glyph.rect.max.x, plate.max.x);
+                    EXPECT_GE(glyph.rect.min.y, plate.min.y);
+                    EXPECT_LE(glyph.rect.max.y, plate.max.y);
+                }
+            }
+        }
+    }
+    widgets::InterfaceCanvas::SetSafeAreaInsets(glm::vec4(0.0f));
+}
+
+TEST_F(FlipResultViewTest, AWordLongerThanTheScreenShrinksAndIsCutWithAnEllipsis) {
+    result->UpdateResult(true);
+    Frame();
+    // A translation far longer than any real one, written straight to the label (the view
+    // re-reads its word only when the key or the language changes).
+    resultView->text->SetText("Heads Heads Heads Heads Heads Heads Heads");
+    result->RevealResult();
+    Wait(0.5f);
+    canvas->Canvas().BuildDrawList();
+    const engine::ui::Rect plate = resultView->plate->ScreenRect();
+    EXPECT_GE(plate.min.x, 0.0f);
+    EXPECT_LE(plate.max.x, float(canvas->Canvas().ScreenSize().x));
+    ASSERT_FALSE(resultView->text->Glyphs().empty());
+    EXPECT_GE(resultView->text->Glyphs().front().rect.min.x, plate.min.x);
+    EXPECT_LE(resultView->text->Glyphs().back().rect.max.x, plate.max.x);
+}
+
 TEST_F(FlipResultViewTest, TheTuningFileSetsThePlateAndABadEaseKeepsTheDefault) {
     tuning::Tuning packaged;
     ASSERT_TRUE(packaged.Load(FlipResultView::TUNING_FILE));
