@@ -42,6 +42,9 @@ struct State {
     bool hasAccelerometer = false;
     bool accelerometerEnabled = false;
     glm::ivec2 screenSize = DEFAULT_SCREEN_SIZE;
+    // The wheel steps of this frame and where the pointer was for the last of them.
+    glm::vec2 scrollDelta{0.0f};
+    glm::vec2 scrollPosition{0.0f};
 };
 
 State state;
@@ -187,6 +190,10 @@ class FrameApplier {
             case InputEventType::ACCELEROMETER_PRESENT:
                 state.hasAccelerometer = e.flag;
                 return;
+            case InputEventType::SCROLL:
+                state.scrollDelta += e.delta;
+                state.scrollPosition = e.position;
+                return;
             default:
                 return;
         }
@@ -231,6 +238,7 @@ void Input::Poll(double now) {
     }
     for (KeyState& key : state.keys) key.downThisFrame = key.upThisFrame = false;
     state.samples.clear();
+    state.scrollDelta = glm::vec2(0.0f);
     state.now = now;
 
     std::vector<InputEvent>& events = state.scratch;
@@ -259,6 +267,10 @@ Touch Input::GetTouch(int index) {
 const std::vector<TouchSample>& Input::touchSamples() {
     return state.samples;
 }
+
+glm::vec2 Input::scrollDelta() { return state.scrollDelta; }
+
+glm::vec2 Input::scrollPosition() { return state.scrollPosition; }
 
 bool Input::GetKey(Key key) {
     int k = static_cast<int>(key);

@@ -59,6 +59,10 @@ class Input {
     /// move and the lift or cancel that Poll applied this frame (a move to where the finger
     /// already was adds none). Empty in a frame with no touch event. Valid until the next Poll.
     static const std::vector<TouchSample>& touchSamples();
+    /// This frame's mouse-wheel steps (positive up and right; zero without a wheel) and the
+    /// pointer's position (pixels, origin bottom left) at the last of them.
+    static glm::vec2 scrollDelta();
+    static glm::vec2 scrollPosition();
 
     /// True while key is held.
     static bool GetKey(Key key);

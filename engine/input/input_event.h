@@ -22,6 +22,7 @@ enum class InputEventType {
     SCREEN_SIZE,            ///< position: the screen's new width and height in pixels.
     KEYBOARD_PRESENT,       ///< flag: whether the device has a keyboard (back key).
     ACCELEROMETER_PRESENT,  ///< flag: whether the device has an accelerometer.
+    SCROLL,                 ///< position: the pointer; delta: wheel steps, positive up and right.
 };
 
 /// One raw input event.
@@ -34,6 +35,7 @@ struct InputEvent {
     glm::vec3 acceleration{0.0f, 0.0f, 0.0f};
     Key key = Key::ESCAPE;
     bool flag = false;
+    glm::vec2 delta{0.0f, 0.0f};
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -129,6 +129,14 @@ LineResult ParseLine(const std::vector<std::string_view>& words) {
             e.type = InputEventType::KEY_UP;
             result.events.push_back(e);
         }
+    } else if (verb == "wheel") {
+        float xyd[4];
+        if (!floats(4, xyd))
+            return result;
+        e.type = InputEventType::SCROLL;
+        e.position = glm::vec2(xyd[0], xyd[1]);
+        e.delta = glm::vec2(xyd[2], xyd[3]);
+        result.events.push_back(e);
     } else if (verb == "accel") {
         float xyz[3];
         if (!floats(3, xyz))
@@ -268,6 +276,10 @@ std::string InputScript::FormatLine(const InputEvent& e) {
             break;
         case InputEventType::ACCELEROMETER_PRESENT:
             line += std::string(" accelerometer ") + (e.flag ? "on" : "off");
+            break;
+        case InputEventType::SCROLL:
+            xy("wheel");
+            line += " " + FormatFloat(e.delta.x) + " " + FormatFloat(e.delta.y);
             break;
     }
     return line;

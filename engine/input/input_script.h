@@ -11,6 +11,7 @@
 //   <time> keydown <name>        a key goes down
 //   <time> keyup <name>          a key is released
 //   <time> accel <x> <y> <z>     an accelerometer reading in g, device axes
+//   <time> wheel <x> <y> <dx> <dy>  mouse-wheel steps (positive up, right) over pixel (x, y)
 //   <time> screen <w> <h>        the screen is w x h pixels (whole, 1 to 65535)
 //   <time> keyboard on|off       the device has (or lacks) a keyboard
 //   <time> accelerometer on|off  the device has (or lacks) an accelerometer

@@ -276,6 +276,17 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
                           FromWindow(event.button.x, event.button.y), event.button.timestamp);
             }
             return;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                return;
+            InputEvent e;
+            e.type = InputEventType::SCROLL;
+            e.position = FromWindow(event.wheel.mouseX, event.wheel.mouseY);
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            e.delta = glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip;
+            Push(e, event.wheel.timestamp);
+            return;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat)

@@ -75,7 +75,7 @@ text::TextStyle ShapedTextLayouter::StyleFor(const ui::TextStyle& style, float p
     out.boxHeight = boxHeight;
     out.wrap = style.wrap && boxWidth > 0.0f;
     // A single line that would run out of its box (a button's label in a long language)
-    // shrinks to fit instead, down to half its size.
+    // shrinks to fit instead, down to half its size (and past that is cut with an ellipsis).
     if (!style.wrap && boxWidth > 0.0f) {
         out.overflow = text::TextOverflow::SHRINK;
         out.minFontSize = out.fontSize * 0.5f;
@@ -97,8 +97,15 @@ void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& styl
                                 float pixelSize, const ui::Rect& box,
                                 std::vector<ui::GlyphQuad>& out) {
     out.clear();
-    const auto layout =
-        engine.Layout(text, StyleFor(style, pixelSize, box.Width(), box.Height()));
+    text::TextStyle wanted = StyleFor(style, pixelSize, box.Width(), box.Height());
+    auto layout = engine.Layout(text, wanted);
+    // Still too long at half size: the line is cut at that size and ends with an ellipsis,
+    // so a label never draws past its box.
+    if (layout->overflows && wanted.overflow == text::TextOverflow::SHRINK) {
+        wanted.overflow = text::TextOverflow::ELLIPSIS;
+        wanted.fontSize = wanted.minFontSize;
+        layout = engine.Layout(text, wanted);
+    }
     // The text engine measures from the box's top-left corner downwards; the UI from the
     // screen's bottom left upwards.
     const float left = box.min.x;

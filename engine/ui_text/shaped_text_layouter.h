@@ -2,7 +2,8 @@
 // engine/ui's TextLayouter over engine/text: labels are shaped, reordered and broken into
 // lines by the text engine, in the language set here, and drawn from its glyph atlas.
 //
-// Wrapped text breaks at the box's width; a label that does not wrap shrinks to fit its box.
+// Wrapped text breaks at the box's width; a label that does not wrap shrinks to fit its box,
+// down to half its size, and past that ends in an ellipsis.
 // The atlas reaches the UI as one coverage texture, made again from the atlas's first page
 // whenever that page changes. Not done yet: glyphs the text engine places on a second page
 // (only after the first has grown to its largest size) are left out of the draw.

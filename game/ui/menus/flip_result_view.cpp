@@ -1,14 +1,18 @@
 #include "game/ui/menus/flip_result_view.h"
 
+#include <algorithm>
+
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
 #include "game/tuning/tuning.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/safe_area.h"
 
 namespace game::ui::menus {
 
@@ -24,6 +28,8 @@ constexpr float BOTTOM = 560.0f;
 constexpr float PLATE_HEIGHT = 160.0f;
 constexpr float TEXT_SIZE = 104.0f;
 constexpr glm::vec4 PLATE_COLOR{0.05f, 0.05f, 0.07f, 0.55f};
+// The plate keeps this far from the safe area's sides; a longer word shrinks to fit.
+constexpr float SIDE_MARGIN = 40.0f;
 
 // The word without the line breaks a translator may have put in the cell.
 std::string Word(const char* key) {
@@ -59,9 +65,7 @@ void FlipResultView::Start() {
     if (!result || !canvas)
         return;
 
-    engine::ui::Element& area = canvas->Canvas().Root().Add<engine::ui::Element>("FlipResult");
-    area.SetAnchorToSafeArea(true);
-    area.Stretch();
+    engine::ui::Element& area = canvas->Canvas().Root().Add<widgets::SafeArea>("FlipResult");
     area.SetBlocksRaycasts(false);
     area.SetAlpha(0.0f);
     area.SetVisible(false);
@@ -123,9 +127,24 @@ void FlipResultView::RefreshText() {
     }
 }
 
+float FlipResultView::MaxTextWidth() const {
+    const engine::ui::Canvas* canvas = root->GetCanvas();
+    if (!canvas || canvas->ScaleFactor() <= 0.0f)
+        return 0.0f;
+    const float area = canvas->SafeArea().Width() / canvas->ScaleFactor();
+    return std::max(area - 2.0f * SIDE_MARGIN - padding, PLATE_HEIGHT);
+}
+
 void FlipResultView::UpdateTextWidth() {
-    if (text->GetCanvas())
-        textWidth = text->PreferredSize().x;
+    if (!text->GetCanvas())
+        return;
+    // The label's box is the widest the plate may grow inside the safe area: a word longer
+    // than that is drawn smaller (the label shrinks a line to its box), so neither the plate
+    // nor the word ever runs off the screen, on any screen and in any language.
+    const float maxWidth = MaxTextWidth();
+    text->SetSize({maxWidth, PLATE_HEIGHT});
+    text->GetCanvas()->Update();
+    textWidth = std::min(text->PreferredSize().x, maxWidth);
 }
 
 void FlipResultView::Reveal() {

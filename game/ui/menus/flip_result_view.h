@@ -2,7 +2,8 @@
 // What the player sees of the flip result: the word for the landed side, large, on a dark
 // rounded plate in the lower part of the flip view. When the label is revealed the plate widens
 // from 85 % of its width to the word's width plus padding while the word fades in; hiding
-// fades it out and leaves the plate's width as it was. The word follows the language.
+// fades it out and leaves the plate's width as it was. The word follows the language. The
+// plate never grows past the safe area's width (less a margin): a longer word shrinks to fit.
 
 #include <string>
 
@@ -57,6 +58,7 @@ class FlipResultView : public engine::scene::Component {
   private:
     void RefreshText();
     void UpdateTextWidth();
+    float MaxTextWidth() const;
     void Reveal();
     void Hide();
 

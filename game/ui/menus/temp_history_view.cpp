@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/assert.h"
+#include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
@@ -12,6 +14,8 @@
 #include "game/state/game_data.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/safe_area.h"
+#include "game/ui/widgets/smooth_scroll_view.h"
 
 namespace game::ui::menus {
 
@@ -34,7 +38,7 @@ constexpr float PAIR_GAP = 12.0f;
 constexpr float PLATE_GAP = 10.0f;
 constexpr float TEXT_SIZE = 44.0f;
 constexpr float LABEL_BOX = 800.0f;
-constexpr float ROW_HEIGHT = 62.0f;
+constexpr float ROW_HEIGHT = TempHistoryView::rowHeight;
 constexpr float ROW_TEXT_SIZE = 42.0f;
 constexpr float LIST_WIDTH = 440.0f;
 constexpr float LIST_MARGIN = 20.0f;
@@ -59,10 +63,7 @@ std::string Localized(const char* key) {
 
 // Languages written right to left read the bar from the right: heads on the right plate and
 // each number left of its word ("صورة - 3" reads right to left).
-bool RightToLeft() {
-    const std::string_view lang = game::state::GameData::curLanguage;
-    return lang == "ar" || lang == "he" || lang == "fa" || lang == "ur";
-}
+bool RightToLeft() { return InterfaceCanvas::RightToLeft(); }
 
 // The newest result is white, the next 0.8, every older one 0.6.
 float RowOpacity(std::size_t index) {
@@ -111,9 +112,7 @@ void TempHistoryView::Start() {
         return;
     const auto text = canvas->Text();
 
-    Element& area = canvas->Canvas().Root().Add<Element>("TempHistory");
-    area.SetAnchorToSafeArea(true);
-    area.Stretch();
+    Element& area = canvas->Canvas().Root().Add<widgets::SafeArea>("TempHistory");
     area.SetVisible(false);
     area.SetAlpha(0.0f);
     root = &area;
@@ -141,12 +140,18 @@ void TempHistoryView::Start() {
     window.SetVisible(false);
     window.SetAlpha(0.0f);
     list = &window;
-    rows.reserve(listRows);
-    for (std::size_t i = 0; i < listRows; ++i) {
-        Label& row = window.Add<Label>(text, "TempHistoryRow" + std::to_string(i));
+    // The rows scroll inside the window's margins; the mask keeps them off its rounded ends.
+    engine::ui::ScrollSettings scrolling;
+    scrolling.wheelStep = ROW_HEIGHT * 2.0f;
+    scroll = &window.Add<widgets::SmoothScrollView>("TempHistoryScroll", scrolling);
+    scroll->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    scroll->SetOffsets({0.0f, LIST_MARGIN}, {0.0f, -LIST_MARGIN});
+    rows.reserve(pooledRows);
+    for (std::size_t i = 0; i < pooledRows; ++i) {
+        Label& row = scroll->Content().Add<Label>(text, "TempHistoryRow" + std::to_string(i));
         row.SetAnchor({0.5f, 1.0f});
         row.SetPivot({0.5f, 1.0f});
-        row.SetPosition({0.0f, -LIST_MARGIN - ROW_HEIGHT * float(i)});
+        row.SetPosition({0.0f, -ROW_HEIGHT * float(i)});
         row.SetSize({LIST_WIDTH - 2.0f * LIST_MARGIN, ROW_HEIGHT});
         engine::ui::TextStyle style;
         style.size = ROW_TEXT_SIZE;
@@ -192,6 +197,7 @@ void TempHistoryView::OnDestroy() {
     if (root && InterfaceCanvas::instance)
         InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
     root = nullptr;
+    scroll = nullptr;
     rows.clear();
 }
 
@@ -217,6 +223,10 @@ void TempHistoryView::Update() {
         AdjustText(true);
 
     RefreshList();
+    // The list scrolls on real time: it stays live while a menu pauses the game.
+    if (listOpen || scroll->IsDragging())
+        scroll->Tick(engine::core::Time::unscaledDeltaTime());
+    PlaceRows(false);
 
     const bool wanted = history->isEnabled && history->isShown;
     if (wanted != shown) {
@@ -288,16 +298,41 @@ void TempHistoryView::RefreshList() {
     listedTotal = total;
     const std::string heads = Localized("game.heads");
     const std::string tails = Localized("game.tails");
-    // The window grows with the results up to the rows it holds; the reset button follows it.
-    const std::size_t filled = std::min(rows.size(), history->results.size());
+    // The window grows with the results up to the rows it shows; the reset button follows it.
+    const std::size_t count = history->results.size();
+    const std::size_t filled = std::min(listRows, count);
     const float height = LIST_MARGIN * 2.0f + ROW_HEIGHT * float(std::max<std::size_t>(filled, 1));
     list->SetSize({LIST_WIDTH, height});
     resetButton->SetPosition({0.0f, list->Position().y - height - 24.0f});
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool used = i < history->results.size();
-        rows[i]->SetVisible(used);
-        if (used)
-            rows[i]->SetText(history->results[i] ? heads : tails);
+    scroll->Content().SetSize({0.0f, ROW_HEIGHT * float(count)});
+    rowHeads = heads;
+    rowTails = tails;
+    PlaceRows(true);
+}
+
+void TempHistoryView::PlaceRows(bool force) {
+    if (!scroll->GetCanvas())
+        return;
+    scroll->GetCanvas()->Update();
+    const float offset = scroll->ScrollOffset().y;
+    if (!force && offset == placedOffset)
+        return;
+    placedOffset = offset;
+    // The pool covers the rows in view: the top label shows the first row whose bottom is
+    // below the view's top edge (none past the end: the pool then ends at the oldest).
+    const std::size_t count = history->results.size();
+    const std::size_t top = std::size_t(std::max(0.0f, std::floor(offset / ROW_HEIGHT)));
+    firstRow = std::min(top, count > rows.size() ? count - rows.size() : std::size_t(0));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::size_t index = firstRow + k;
+        Label& row = *rows[k];
+        const bool used = index < count;
+        row.SetVisible(used);
+        if (!used)
+            continue;
+        row.SetPosition({0.0f, -ROW_HEIGHT * float(index)});
+        row.SetText(history->results[index] ? rowHeads : rowTails);
+        SetLabelColor(row, glm::vec4(1.0f, 1.0f, 1.0f, RowOpacity(index)));
     }
 }
 

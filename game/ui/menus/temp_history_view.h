@@ -3,9 +3,12 @@
 // "Heads - 3" and "Tails - 2", of equal width side by side; tapped, a list opens under them
 // with the recent results, newest first (the newest white, the next dimmer, older ones
 // dimmer still), and a reset button. A counter that goes up or is cleared flashes; the plates widen
-// with their numbers. The list shows as many rows as fit its window; the history keeps more.
+// with their numbers. The list's window grows with the results up to listRows rows and then
+// scrolls (drag, glide, wheel) through everything the history keeps. Its rows are a fixed pool
+// of labels placed on the rows in view, so a long session costs no element per flip.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -18,6 +21,10 @@ class Image;
 class Label;
 }  // namespace engine::ui
 
+namespace game::ui::widgets {
+class SmoothScrollView;
+}
+
 namespace game::ui::menus {
 
 class TempHistory;
@@ -25,8 +32,12 @@ struct ResultNumber;
 
 class TempHistoryView : public engine::scene::Component {
   public:
-    /// Rows the list window holds.
+    /// Rows the list window shows at once.
     static constexpr std::size_t listRows = 12;
+    /// Labels in the row pool: the rows in view and one more for a row scrolled half in.
+    static constexpr std::size_t pooledRows = listRows + 1;
+    /// Canvas units of one row.
+    static constexpr float rowHeight = 62.0f;
 
     /// The elements (null before Start), for tests and tools.
     engine::ui::Element* root = nullptr;
@@ -37,9 +48,14 @@ class TempHistoryView : public engine::scene::Component {
     engine::ui::Label* headsNumber = nullptr;
     engine::ui::Label* tailsNumber = nullptr;
     engine::ui::Element* list = nullptr;
+    /// The scroll view inside the list window; its content is as tall as every kept result.
+    widgets::SmoothScrollView* scroll = nullptr;
     engine::ui::Image* resetButton = nullptr;
-    /// The list's rows, top (newest) first; rows past the results are hidden.
+    /// The pooled row labels in screen order: rows[k] shows result firstRow + k (newest
+    /// first); labels past the results are hidden.
     std::vector<engine::ui::Label*> rows;
+    /// The result the top label shows.
+    std::size_t firstRow = 0;
 
     /// Lays the plates out from the labels' widths, at once or over a third of a second.
     void AdjustText(bool animated);
@@ -57,6 +73,7 @@ class TempHistoryView : public engine::scene::Component {
     };
     void Localize();
     void RefreshList();
+    void PlaceRows(bool force);
     void RefreshNumber(const ResultNumber& number, engine::ui::Label& label, int& shown, int& ups,
                        bool& changed);
     // The number flashes warm and settles back to white.
@@ -75,6 +92,9 @@ class TempHistoryView : public engine::scene::Component {
     // What the list shows: the number of results added so far and the kept count.
     std::size_t listedResults = static_cast<std::size_t>(-1);
     int listedTotal = -1;
+    float placedOffset = -1.0f;
+    // The words the rows show, in the current language.
+    std::string rowHeads, rowTails;
     engine::tween::Tween fade;
     engine::tween::Tween listFade;
     engine::tween::Tween adjust;

@@ -29,6 +29,8 @@ void InterfaceCanvas::SetTextInput(engine::ui::SdlTextInput* input) {
 
 void InterfaceCanvas::Awake() {
     canvas.SetTextInputHost(textInput);
+    // The ring waits for the first key: a mouse or touch player never sees it.
+    focus.SetRingVisible(false);
     graphics::FlipViewRenderer::drawInterface = [this](engine::render::RenderFrame& frame) {
         SizeToScreen(frame.viewportSize);
         if (text->Generation() != textGeneration) {
@@ -72,6 +74,12 @@ namespace {
 glm::vec4 safeAreaInsets{0.0f};
 }
 
+bool InterfaceCanvas::RightToLeft() {
+    const std::string_view lang = state::GameData::curLanguage;
+    const std::string_view base = lang.substr(0, lang.find('-'));
+    return base == "ar" || base == "he" || base == "fa" || base == "ur";
+}
+
 void InterfaceCanvas::SetSafeAreaInsets(glm::vec4 leftTopRightBottom) {
     safeAreaInsets = glm::max(leftTopRightBottom, glm::vec4(0.0f));
 }
@@ -112,10 +120,14 @@ void InterfaceCanvas::FeedKeys(bool hadKeyboard) {
     using engine::input::Key;
     using engine::ui::FocusDirection;
     const bool keyboard = Input::hasKeyboard();
-    auto pressed = [keyboard](Key key, Key pad) {
-        return (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+    bool navigated = false;
+    auto pressed = [keyboard, &navigated](Key key, Key pad) {
+        const bool down = (keyboard && Input::GetKeyDown(key)) || Input::GetKeyDown(pad);
+        navigated |= down;
+        return down;
     };
-    if (pressed(Key::RETURN, Key::PAD_A) && hadKeyboard)
+    if (((keyboard && Input::GetKeyDown(Key::RETURN)) || Input::GetKeyDown(Key::PAD_A)) &&
+        hadKeyboard)
         acceptTaken = true;
     if (canvas.KeyboardFocus() != nullptr) {
         // A field or an open list holds the keys: the pad's (and, without the desktop's
@@ -147,13 +159,24 @@ void InterfaceCanvas::FeedKeys(bool hadKeyboard) {
         focus.Move(FocusDirection::LEFT);
     if (pressed(Key::RIGHT, Key::PAD_RIGHT))
         focus.Move(FocusDirection::RIGHT);
-    if (keyboard && Input::GetKeyDown(Key::TAB))
+    if (keyboard && Input::GetKeyDown(Key::TAB)) {
+        navigated = true;
         focus.Next();
+    }
     // On release, as a tap is: the same press never reaches what the tap opens.
     if ((keyboard && Input::GetKeyUp(Key::RETURN)) || Input::GetKeyUp(Key::PAD_A)) {
         if (!std::exchange(acceptTaken, false))
             focus.Activate();
     }
+    // As browsers show :focus-visible: the ring appears once the keys or the pad steer, and
+    // Enter alone (a mouse player accepting a popup) does not bring it up.
+    if (navigated && !ringShown)
+        ShowFocusRing(true);
+}
+
+void InterfaceCanvas::ShowFocusRing(bool shown) {
+    ringShown = shown;
+    focus.SetRingVisible(shown);
 }
 
 void InterfaceCanvas::FeedPointer() {
@@ -165,6 +188,8 @@ void InterfaceCanvas::FeedPointer() {
     for (const engine::input::TouchSample& sample : engine::input::Input::touchSamples()) {
         switch (sample.phase) {
         case TouchPhase::BEGAN:
+            if (ringShown)
+                ShowFocusRing(false);
             canvas.Update();
             touchOnInterface = canvas.Hit(sample.position);
             canvas.PointerDown(sample.position);
@@ -182,6 +207,11 @@ void InterfaceCanvas::FeedPointer() {
         }
     }
     fingerGone = engine::input::Input::touchCount() == 0;
+    const glm::vec2 wheel = engine::input::Input::scrollDelta();
+    if (wheel != glm::vec2(0.0f)) {
+        canvas.Update();
+        canvas.Scroll(engine::input::Input::scrollPosition(), wheel);
+    }
 }
 
 }  // namespace game::ui::widgets

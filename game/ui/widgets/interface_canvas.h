@@ -4,7 +4,10 @@
 // to the screen each frame, draws it after the 3D scene through the flip view's interface
 // hook and answers the flip scene's UI ray cast, so a touch that starts on a button never
 // flips or inspects the coin. It also runs the keyboard and gamepad focus: arrows or the
-// D-pad move it, Tab cycles it, Enter or A taps the focused element.
+// D-pad move it, Tab cycles it, Enter or A taps the focused element. The focus ring shows
+// only once the player steers with keys or a pad and hides at the next touch or click (the
+// focus itself stays, so Enter still accepts a popup for a mouse player). The mouse wheel
+// scrolls the scroll view under the pointer.
 //
 // The safe area is the whole screen unless SetSafeAreaInsets gives the edges a notch or a
 // rounded corner covers (SDL2 has no query for it; the desktop's --safe-area sets it).
@@ -30,6 +33,10 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     engine::ui::Canvas& Canvas() { return canvas; }
     /// The keyboard and gamepad focus over the canvas.
     engine::ui::FocusNavigator& Focus() { return focus; }
+    /// Whether the focus ring is drawn now.
+    bool FocusRingShown() const { return ringShown; }
+    /// Shows or hides the ring (done by itself on keys and touches).
+    void ShowFocusRing(bool shown);
     /// The layouter every label of the interface shares.
     const std::shared_ptr<engine::ui_text::ShapedTextLayouter>& Text() const { return text; }
     /// True when a UI element is under the point or the current touch began on one.
@@ -43,6 +50,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     /// The desktop's text input (keys, input method, clipboard) the canvases' fields use, or
     /// null (headless: the game's keys stand in); applies from the next canvas that wakes.
     static void SetTextInput(engine::ui::SdlTextInput* input);
+    /// Whether the current language is written right to left: every horizontal row of the
+    /// interface (buttons side by side, the history plates) is then laid out mirrored.
+    static bool RightToLeft();
 
   protected:
     void Awake() override;
@@ -65,6 +75,7 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     // is theirs, not a tap on the focused element.
     bool acceptTaken = false;
     bool fingerGone = false;
+    bool ringShown = false;
     engine::core::Connection languageChanged;
 };
 

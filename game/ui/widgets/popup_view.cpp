@@ -4,10 +4,13 @@
 #include "engine/platform/open_url.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout_group.h"
 #include "game/localization/localization_manager.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/simple_popup.h"
+#include "game/ui/widgets/ui_panel.h"
 
 namespace game::ui::widgets {
 
@@ -45,14 +48,11 @@ std::string Localized(const std::string& key) {
 
 Element& AddButton(Element& parent, std::shared_ptr<engine::ui::TextLayouter> text,
                    const std::string& name, const std::string& key, glm::vec4 color,
-                   glm::vec4 textColor, float x, std::function<void()> pressed) {
+                   glm::vec4 textColor, std::function<void()> pressed) {
     // Nearly opaque at rest and fully while pressed: the popup's buttons are solid colours.
     auto& button = parent.Add<StandardButton>(name, StandardButton::Kind::STANDARD,
                                               StandardButton::Preset::MAKER);
-    button.SetAnchor({0.5f, 0.0f});
-    button.SetPivot({0.5f, 0.0f});
     button.SetSize(BUTTON_SIZE);
-    button.SetPosition({x, BUTTON_BOTTOM});
     button.SetBackgroundColor(glm::vec3(color));
     button.Background().SetCornerRadius(BUTTON_RADIUS);
     button.AddClickListener(std::move(pressed));
@@ -67,6 +67,16 @@ Element& AddButton(Element& parent, std::shared_ptr<engine::ui::TextLayouter> te
     return button;
 }
 
+// Whether element is in root's subtree, by address only (it may have been destroyed).
+bool InTree(const Element& root, const Element* element) {
+    if (&root == element)
+        return true;
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        if (InTree(root.Child(i), element))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void PopupView::Start() {
@@ -75,30 +85,83 @@ void PopupView::Start() {
                     "PopupView: add it to the object that holds the SimplePopup it shows");
     if (!popup)
         return;
-    opened = popup->opened.Connect([this] { Rebuild(); });
-    closed = popup->closed.Connect([this] { Clear(); });
+    opened = popup->opened.Connect([this] { Build(true); });
+    closed = popup->closed.Connect([this] { CloseAnimated(); });
     if (auto* localization = localization::LocalizationManager::instance)
-        languageChanged = localization->UpdateLanguage.Connect([this] {
-            if (root)
-                Rebuild();
-        });
+        languageChanged = localization->UpdateLanguage.Connect([this] { Rebuild(); });
     if (popup->isOpen)
-        Rebuild();
+        Build(false);
 }
 
 void PopupView::OnDestroy() { Clear(); }
 
-void PopupView::Clear() {
-    if (root && InterfaceCanvas::instance) {
-        engine::ui::FocusNavigator& focus = InterfaceCanvas::instance->Focus();
-        if (focus.Scope() == root)
-            focus.SetScope(nullptr);
-        InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
+void PopupView::Update() {
+    if (closeDone) {
+        closeDone = false;
+        Clear();
     }
-    root = panel = title = description = yesButton = noButton = nullptr;
+    if (!page)
+        return;
+    // The underlay dims as much as the page shows and takes touches only while it is open.
+    root->SetBlocksRaycasts(page->IsInteractive());
+    static_cast<Image*>(root)->SetColor(
+        glm::vec4(glm::vec3(UNDERLAY_COLOR), UNDERLAY_COLOR.a * page->Alpha()));
+    if (!focusPending || !yesButton || !InterfaceCanvas::instance)
+        return;
+    engine::ui::FocusNavigator& focus = InterfaceCanvas::instance->Focus();
+    focus.SetFocus(yesButton);
+    focusPending = focus.Focused() != yesButton;
 }
 
 void PopupView::Rebuild() {
+    // A language change re-labels an open popup at once; a closing one just finishes.
+    if (popup && popup->isOpen && page && page->IsOpen())
+        Build(false);
+}
+
+void PopupView::CloseAnimated() {
+    if (!page)
+        return;
+    RestoreFocus();
+    focusPending = false;
+    // The page stops taking touches at once; its elements go when the fade has ended.
+    root->SetBlocksRaycasts(false);
+    // (Cleared from Update: the page must not be destroyed inside its own tween's callback.)
+    page->CloseDown([this] { closeDone = true; });
+}
+
+void PopupView::RestoreFocus() {
+    InterfaceCanvas* canvas = InterfaceCanvas::instance;
+    if (!holdsFocus || !canvas)
+        return;
+    holdsFocus = false;
+    engine::ui::FocusNavigator& focus = canvas->Focus();
+    // The saved elements are compared by address by the navigator, never dereferenced: one
+    // destroyed while the popup was up is simply not found.
+    focus.SetScope(nullptr);
+    const bool scopeAlive = scopeBefore != nullptr && InTree(canvas->Canvas().Root(), scopeBefore);
+    if (scopeAlive && scopeBefore != root)
+        focus.SetScope(scopeBefore);
+    focus.SetFocus(focusBefore);
+    focusBefore = scopeBefore = nullptr;
+}
+
+void PopupView::Clear() {
+    closeDone = false;
+    RestoreFocus();
+    focusPending = false;
+    if (root && InterfaceCanvas::instance)
+        InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
+    page = nullptr;
+    root = panel = title = description = yesButton = noButton = buttonRow = nullptr;
+}
+
+void PopupView::Build(bool animated) {
+    // What the focus was before this popup (not a previous one still closing).
+    engine::ui::Element* keepFocus = focusBefore;
+    engine::ui::Element* keepScope = scopeBefore;
+    const bool hadFocus = holdsFocus;
+    holdsFocus = false;
     Clear();
     InterfaceCanvas* canvas = InterfaceCanvas::instance;
     TOSSMERE_ASSERT(canvas != nullptr,
@@ -107,9 +170,11 @@ void PopupView::Rebuild() {
         return;
     const auto text = canvas->Text();
 
+    // The underlay over the whole screen dims the scene as the page fades (Update follows
+    // the page's alpha); the page is the panel itself, so its slight scale shows on it.
     Image& underlay = canvas->Canvas().Root().Add<Image>("PopupUnderlay");
     underlay.Stretch();
-    underlay.SetColor(UNDERLAY_COLOR);
+    underlay.SetColor(glm::vec4(glm::vec3(UNDERLAY_COLOR), 0.0f));
     underlay.SetRaycastTarget(true);
     underlay.On(PointerEventType::CLICK, [this](const auto&) {
         if (popup)
@@ -117,9 +182,17 @@ void PopupView::Rebuild() {
     });
     root = &underlay;
 
-    Image& window = underlay.Add<Image>("PopupPanel");
-    window.SetAnchor({0.5f, 0.5f});
-    window.SetSize(PANEL_SIZE);
+    SafeArea& safe = underlay.Add<SafeArea>("PopupSafeArea");
+    Element& frame = safe.Add<Element>("PopupFrame");
+    frame.SetAnchor({0.5f, 0.5f});
+    frame.SetSize(PANEL_SIZE);
+    UIPanel& pagePanel = frame.Add<UIPanel>("Popup");
+    // Popups open over paused menus too.
+    pagePanel.SetTimeMode(engine::tween::TimeMode::REAL);
+    page = &pagePanel;
+
+    Image& window = pagePanel.Add<Image>("PopupPanel");
+    window.Stretch();
     window.SetColor(PANEL_COLOR);
     window.SetCornerRadius(PANEL_RADIUS);
     // The panel catches taps so a tap on it is not a tap beside it.
@@ -148,27 +221,52 @@ void PopupView::Rebuild() {
     descLabel.SetText(Localized(popup->descKey));
     description = &descLabel;
 
-    const float half = (BUTTON_SIZE.x + BUTTON_GAP) * 0.5f;
-    const bool twoButtons = !popup->noKey.empty();
-    yesButton = &AddButton(window, text, "PopupYes", popup->yesKey, ACCEPT_COLOR, WHITE,
-                           twoButtons ? half : 0.0f, [this] {
-                               if (popup)
-                                   popup->YesPressed();
-                           });
-    if (twoButtons) {
+    // The buttons in reading order: the secondary first, the primary last (on the right, or
+    // on the left where the row runs right to left).
+    auto& row = window.Add<engine::ui::HorizontalLayoutGroup>("PopupButtons");
+    row.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    row.SetPivot({0.5f, 0.0f});
+    row.SetOffsets({0.0f, BUTTON_BOTTOM}, {0.0f, BUTTON_BOTTOM + BUTTON_SIZE.y});
+    row.SetSpacing(BUTTON_GAP);
+    row.SetChildAlignment(engine::ui::align::MIDDLE_CENTER);
+    row.SetReverseArrangement(InterfaceCanvas::RightToLeft());
+    buttonRow = &row;
+    if (!popup->noKey.empty()) {
         const bool policy = popup->isPrivacyPolicy;
-        noButton = &AddButton(window, text, "PopupNo", popup->noKey, SECONDARY_COLOR, TEXT_COLOR,
-                              -half, [this, policy] {
+        noButton = &AddButton(row, text, "PopupNo", popup->noKey, SECONDARY_COLOR, TEXT_COLOR,
+                              [this, policy] {
                                   if (policy)
                                       engine::platform::OpenURL(privacyPolicyUrl);
                                   else if (popup)
                                       popup->NoPressed();
                               });
     }
+    yesButton = &AddButton(row, text, "PopupYes", popup->yesKey, ACCEPT_COLOR, WHITE, [this] {
+        if (popup)
+            popup->YesPressed();
+    });
+
+    if (animated)
+        pagePanel.OpenUp();
+    else
+        pagePanel.OpenInstant();
+
     // Modal: the focus stays inside the popup, on its primary button, so Enter accepts.
+    engine::ui::FocusNavigator& focus = canvas->Focus();
+    if (hadFocus) {
+        focusBefore = keepFocus;
+        scopeBefore = keepScope;
+    } else {
+        focusBefore = focus.Focused();
+        scopeBefore = focus.Scope();
+    }
+    holdsFocus = true;
     canvas->Canvas().Update();
-    canvas->Focus().SetScope(root);
-    canvas->Focus().SetFocus(yesButton);
+    focus.SetScope(&underlay);
+    focus.SetFocus(yesButton);
+    // At the start of the fade the button is still transparent: it takes the focus as soon
+    // as it shows.
+    focusPending = focus.Focused() != yesButton;
 }
 
 }  // namespace game::ui::widgets

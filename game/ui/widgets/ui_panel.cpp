@@ -82,7 +82,8 @@ void UIPanel::FadeTo(float to, float seconds, float delay, std::function<void()>
     }
     fade = tween::To<float>([this] { return Alpha(); }, [this](const float& a) { SetAlpha(a); },
                             to, seconds)
-               .SetDelay(delay);
+               .SetDelay(delay)
+               .SetTimeMode(timeMode);
     if (then)
         fade.OnComplete(std::move(then));
 }
@@ -90,7 +91,8 @@ void UIPanel::FadeTo(float to, float seconds, float delay, std::function<void()>
 void UIPanel::ScaleTo(float from, float to, float seconds) {
     SetScale(from);
     grow = tween::To<float>([this] { return scale; }, [this](const float& s) { SetScale(s); },
-                            to, seconds);
+                            to, seconds)
+               .SetTimeMode(timeMode);
 }
 
 void UIPanel::Open(std::function<void()> onDone) {

@@ -61,6 +61,9 @@ class UIPanel : public engine::ui::Element {
     void SetScale(float scale);
     /// Seconds until a transition is at its end state (for tests and callers that wait).
     static float DurationOf(Transition transition);
+    /// Which clock the transitions run on: game time (the default) or real time, for a page
+    /// that opens while the game is paused.
+    void SetTimeMode(engine::tween::TimeMode mode) { timeMode = mode; }
 
   private:
     void StopTweens();
@@ -73,6 +76,7 @@ class UIPanel : public engine::ui::Element {
     bool open = false;
     bool interactive = false;
     float scale = 1.0f;
+    engine::tween::TimeMode timeMode = engine::tween::TimeMode::GAME;
     engine::tween::Tween fade;
     engine::tween::Tween grow;
 };

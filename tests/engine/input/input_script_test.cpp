@@ -35,7 +35,8 @@ TEST(InputScript, ParsesEveryEventKind) {
         "1 accel 0.1 -0.2 2.5\n"
         "2 key Escape\n"
         "3 keydown return\n"
-        "3.1 keyup return\n");
+        "3.1 keyup return\n"
+        "4 wheel 300 400 0 -1.5\n");
     std::vector<std::string> lines;
     for (const InputEvent& e : s.events) lines.push_back(InputScript::FormatLine(e));
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -51,6 +52,7 @@ TEST(InputScript, ParsesEveryEventKind) {
                          "2.000000 keyup escape",
                          "3.000000 keydown return",
                          "3.100000 keyup return",
+                         "4.000000 wheel 300 400 0 -1.5",
                      }));
 }
 
@@ -71,6 +73,7 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         {"0.2", "no event after the time"},
         {"0.2 down 1", "'down' takes 2 values, got 1"},
         {"0.2 move 1 2 3", "'move' takes 2 values, got 3"},
+        {"0.2 wheel 1 2 3", "'wheel' takes 4 values, got 3"},
         {"0.2 down 1 x", "'x' is not a finite number"},
         {"0.2 down nan 1", "'nan' is not a finite number"},
         {"0.2 accel 1 2", "'accel' takes 3 values, got 2"},

@@ -28,6 +28,7 @@
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
 #include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/smooth_scroll_view.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/graphics/headless_gl.h"
 #include "tests/game/state/isolated_settings.h"
@@ -228,6 +229,77 @@ TEST_F(FlipResultViewTest, ALongSessionKeepsTheNewestResultsAndCountsThemAll) {
     EXPECT_EQ(historyView->tailsNumber->Text(), std::to_string(history->totalTails));
 }
 
+// After 257 flips the list holds the newest 200, newest first, in a scroll view whose
+// content is as tall as all of them; the same pool of labels shows whatever is in view, at
+// the top and after dragging or wheeling to the oldest.
+TEST_F(FlipResultViewTest, ALongListScrollsThroughTheKeptResultsOnAFixedPoolOfRows) {
+    const int flips = 257;
+    for (int i = 0; i < flips; ++i) history->AddResult(i % 3 == 0);
+    history->ToggleEditMode();
+    Wait(0.3f);
+    ASSERT_TRUE(historyView->list->IsVisible());
+    const std::vector<engine::ui::Label*> pool = historyView->rows;
+    ASSERT_EQ(pool.size(), TempHistoryView::pooledRows);
+    engine::ui::Element& content = historyView->scroll->Content();
+    EXPECT_EQ(content.ChildCount(), TempHistoryView::pooledRows) << "a label was made per flip";
+    const float scale = canvas->Canvas().ScaleFactor();
+    EXPECT_NEAR(content.ScreenRect().Height() / scale,
+                TempHistoryView::rowHeight * float(TempHistory::maxResults), 0.5f);
+
+    const std::string heads = LocalizationManager::instance->GetLocalizedValue("game.heads");
+    const std::string tails = LocalizationManager::instance->GetLocalizedValue("game.tails");
+    // What the labels must read: result firstRow + k, newest first (flip 256 is heads).
+    auto expectRowsShowTheKeptResults = [&](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(historyView->rows, pool) << "the pool was replaced";
+        for (std::size_t k = 0; k < pool.size(); ++k) {
+            const std::size_t index = historyView->firstRow + k;
+            const int flip = flips - 1 - int(index);
+            SCOPED_TRACE("row " + std::to_string(index));
+            ASSERT_TRUE(pool[k]->IsVisible());
+            EXPECT_EQ(pool[k]->Text(), flip % 3 == 0 ? heads : tails);
+            EXPECT_NEAR(pool[k]->Style().color.a, index == 0 ? 1.0f : index == 1 ? 0.8f : 0.6f,
+                        1e-5f);
+            // Each label sits on its own row of the content.
+            EXPECT_NEAR(pool[k]->Position().y, -TempHistoryView::rowHeight * float(index), 1e-3f);
+        }
+    };
+    EXPECT_EQ(historyView->firstRow, 0u);
+    expectRowsShowTheKeptResults("at the top");
+
+    // A drag up by a few rows moves the list with the finger and re-uses the labels.
+    const engine::ui::Rect view = historyView->scroll->ScreenRect();
+    const glm::vec2 start(view.Center().x, view.min.y + 40.0f);
+    canvas->Canvas().PointerDown(start);
+    for (int step = 1; step <= 10; ++step) {
+        canvas->Canvas().PointerMove(start + glm::vec2(0.0f, 40.0f * scale * float(step)));
+        Frame();
+    }
+    canvas->Canvas().PointerUp(start + glm::vec2(0.0f, 400.0f * scale));
+    Wait(2.0f);
+    EXPECT_GT(historyView->scroll->ScrollOffset().y, 300.0f)
+        << "the drag (and its glide) did not scroll";
+    EXPECT_GE(historyView->firstRow, 5u);
+    expectRowsShowTheKeptResults("after a drag");
+
+    // The wheel glides there over a few frames rather than jumping.
+    historyView->scroll->SetScrollOffset({0.0f, 0.0f});
+    Frame();
+    canvas->Canvas().Scroll(view.Center(), {0.0f, -3.0f});
+    Frame();
+    const float wheelTo = 3.0f * historyView->scroll->Settings().wheelStep;
+    EXPECT_GT(historyView->scroll->ScrollOffset().y, 0.0f);
+    EXPECT_LT(historyView->scroll->ScrollOffset().y, wheelTo - 1.0f) << "the wheel jumped";
+    Wait(0.5f);
+    EXPECT_NEAR(historyView->scroll->ScrollOffset().y, wheelTo, 0.01f);
+
+    // At the bottom the pool ends on the oldest kept result.
+    historyView->scroll->SetNormalizedPosition({0.0f, 0.0f});
+    Frame();
+    EXPECT_EQ(historyView->firstRow + pool.size(), TempHistory::maxResults);
+    expectRowsShowTheKeptResults("at the bottom");
+}
+
 TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtOnce) {
     FlipLands(true);
     Wait(1.0f);
@@ -255,6 +327,72 @@ TEST_F(FlipResultViewTest, ALanguageChangeRewritesTheWordsAndLaysThePlatesOutAtO
     EXPECT_LT(historyView->tailsPlate->Position().x, 0.0f);
     EXPECT_LT(historyView->headsNumber->Position().x, historyView->headsText->Position().x);
     EXPECT_LT(historyView->tailsNumber->Position().x, historyView->tailsText->Position().x);
+}
+
+// In every language, both words, on a tall phone, the reference screen and a 3:4 tablet: the
+// plate stays inside the safe area and every glyph of the word stays on the plate.
+TEST_F(FlipResultViewTest, EveryLanguagesWordStaysOnItsPlateAndThePlateOnTheScreen) {
+    struct Screen {
+        const char* name;
+        glm::ivec2 size;
+        glm::vec4 insets;  // left, top, right, bottom
+    };
+    const std::vector<Screen> screens{{"1080x1920", {1080, 1920}, glm::vec4(0.0f)},
+                                      {"1170x2532 notch", {1170, 2532}, {0.0f, 141.0f, 0.0f, 102.0f}},
+                                      {"1536x2048", {1536, 2048}, glm::vec4(0.0f)}};
+    for (const Screen& screen : screens) {
+        widgets::InterfaceCanvas::SetSafeAreaInsets(screen.insets);
+        const glm::vec2 px(screen.size);
+        const glm::vec2 safeMin(screen.insets.x, screen.insets.w);
+        const glm::vec2 safeMax = px - glm::vec2(screen.insets.z, screen.insets.y);
+        for (const auto& binding : LocalizationManager::instance->bindings) {
+            LocalizationManager::instance->SwitchLang(binding.lang);
+            for (bool heads : {true, false}) {
+                SCOPED_TRACE(std::string(screen.name) + " " + binding.lang +
+                             (heads ? " heads" : " tails"));
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                result->Hide();
+                Frame();
+                result->UpdateResult(heads);
+                result->RevealResult();
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                Frame();
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                for (int i = 0; i < 40; ++i) app.StepFrame(1.0 / 60.0);
+                canvas->Canvas().SetScreen(screen.size, {safeMin, safeMax});
+                canvas->Canvas().Update();
+                canvas->Canvas().BuildDrawList();
+                const engine::ui::Rect plate = resultView->plate->ScreenRect();
+                EXPECT_GE(plate.min.x, safeMin.x);
+                EXPECT_LE(plate.max.x, safeMax.x);
+                ASSERT_FALSE(resultView->text->Glyphs().empty());
+                for (const engine::ui::GlyphQuad& glyph : resultView->text->Glyphs()) {
+                    EXPECT_GE(glyph.rect.min.x, plate.min.x);
+                    EXPECT_LE(glyph.rect.max.x, plate.max.x);
+                    EXPECT_GE(glyph.rect.min.y, plate.min.y);
+                    EXPECT_LE(glyph.rect.max.y, plate.max.y);
+                }
+            }
+        }
+    }
+    widgets::InterfaceCanvas::SetSafeAreaInsets(glm::vec4(0.0f));
+}
+
+TEST_F(FlipResultViewTest, AWordLongerThanTheScreenShrinksAndIsCutWithAnEllipsis) {
+    result->UpdateResult(true);
+    Frame();
+    // A translation far longer than any real one, written straight to the label (the view
+    // re-reads its word only when the key or the language changes).
+    resultView->text->SetText("Heads Heads Heads Heads Heads Heads Heads");
+    result->RevealResult();
+    Wait(0.5f);
+    canvas->Canvas().BuildDrawList();
+    const engine::ui::Rect plate = resultView->plate->ScreenRect();
+    EXPECT_GE(plate.min.x, 0.0f);
+    EXPECT_LE(plate.max.x, float(canvas->Canvas().ScreenSize().x));
+    ASSERT_FALSE(resultView->text->Glyphs().empty());
+    EXPECT_GE(resultView->text->Glyphs().front().rect.min.x, plate.min.x);
+    EXPECT_LE(resultView->text->Glyphs().back().rect.max.x, plate.max.x);
 }
 
 TEST_F(FlipResultViewTest, TheTuningFileSetsThePlateAndABadEaseKeepsTheDefault) {

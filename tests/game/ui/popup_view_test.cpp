@@ -22,6 +22,8 @@
 #include "game/localization/localization_manager.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/simple_popup.h"
+#include "game/ui/widgets/ui_panel.h"
+#include "game/ui/widgets/button.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/graphics/headless_gl.h"
 #include "tests/game/state/isolated_settings.h"
@@ -88,11 +90,17 @@ class PopupViewTest : public game::state::test::IsolatedSettings,
 
     void Frame() { app.StepFrame(1.0 / 60.0); }
 
+    // Runs frames for about seconds of real (and game) time.
+    void Wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) Frame();
+        canvas->Canvas().Update();
+    }
+
+    // Opens the policy window and waits for its opening transition to end.
     void OpenPolicy() {
         popup->InitializePrivacyPolicy([this] { ++accepted; });
         popup->Open();
-        Frame();
-        canvas->Canvas().Update();
+        Wait(UIPanel::DurationOf(UIPanel::Transition::OPEN_UP) + 0.05f);
     }
 
     // Presses and lifts the finger at point on the canvas (pixels, origin bottom left).
@@ -144,6 +152,8 @@ TEST_F(PopupViewTest, PrivacyPolicyWindowDrawsItsTitleTextAndAcceptButton) {
 
     // Closed, the picture is the scene alone again.
     popup->Close();
+    Wait(UIPanel::DurationOf(UIPanel::Transition::CLOSE_DOWN) + 0.05f);
+    EXPECT_EQ(popupView->root, nullptr);
     const std::optional<Image> closed = Draw();
     ASSERT_TRUE(closed);
     EXPECT_LT(glm::length(Stats(*closed, titleRect).mean - titleBefore.mean), 3.0f);
@@ -176,10 +186,86 @@ TEST_F(PopupViewTest, AcceptClickRunsYesAndThePolicyButtonOpensTheAddress) {
     Click(yes);
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(popup->isOpen);
+    Wait(UIPanel::DurationOf(UIPanel::Transition::CLOSE_DOWN) + 0.05f);
     EXPECT_EQ(popupView->root, nullptr);
-    Frame();
-    Frame();
     EXPECT_FALSE(flip::FlipTouchDispatch::uiRaycast(yes)) << "nothing is left to hit";
+}
+
+// The popup is a page: it fades in growing from behind, and while it fades out it takes no
+// touch (a second tap on accept, or one beside it, reaches nothing of the popup); then its
+// elements go and the focus is back where it was.
+TEST_F(PopupViewTest, OpensAndClosesThroughItsPageTransitionsTakingNoTouchesWhileClosing) {
+    auto& before = canvas->Canvas().Root().Add<StandardButton>("Behind");
+    before.SetSize({200.0f, 100.0f});
+    before.SetPosition({0.0f, -700.0f});
+    int behindClicks = 0;
+    before.AddClickListener([&] { ++behindClicks; });
+    canvas->Canvas().Update();
+    canvas->Focus().SetFocus(&before);
+    ASSERT_EQ(canvas->Focus().Focused(), &before);
+
+    popup->InitializePrivacyPolicy([this] { ++accepted; });
+    popup->Open();
+    Frame();
+    ASSERT_NE(popupView->page, nullptr);
+    EXPECT_GT(popupView->page->Alpha(), 0.0f);
+    EXPECT_LT(popupView->page->Alpha(), 1.0f) << "opened without a fade";
+    EXPECT_LT(popupView->page->Scale(), 1.0f) << "an opening page grows from behind";
+    Wait(UIPanel::DurationOf(UIPanel::Transition::OPEN_UP));
+    EXPECT_FLOAT_EQ(popupView->page->Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(popupView->page->Scale(), 1.0f);
+    EXPECT_EQ(canvas->Focus().Focused(), popupView->yesButton) << "Enter would not accept";
+
+    const glm::vec2 yes = popupView->yesButton->ScreenRect().Center();
+    const glm::vec2 behind = before.ScreenRect().Center();
+    Click(behind);
+    EXPECT_EQ(behindClicks, 0) << "the open popup's underlay covers the screen";
+    Click(yes);
+    ASSERT_EQ(accepted, 1);
+    Frame();
+    ASSERT_NE(popupView->page, nullptr) << "closed without a transition";
+    EXPECT_LT(popupView->page->Alpha(), 1.0f);
+    EXPECT_FALSE(popupView->page->IsInteractive());
+    // Mid-fade nothing of the popup is hit: the tap goes through to what is behind it.
+    EXPECT_EQ(canvas->Canvas().Raycast(yes), nullptr);
+    Click(yes);
+    EXPECT_EQ(accepted, 1) << "a closing popup took a second accept";
+    Click(behind);
+    EXPECT_EQ(behindClicks, 1);
+    EXPECT_EQ(canvas->Focus().Scope(), nullptr);
+    EXPECT_EQ(canvas->Focus().Focused(), &before) << "the focus did not come back";
+
+    Wait(UIPanel::DurationOf(UIPanel::Transition::CLOSE_DOWN) + 0.05f);
+    EXPECT_EQ(popupView->page, nullptr);
+    EXPECT_EQ(popupView->root, nullptr);
+}
+
+// Buttons side by side read in the language's direction: the accept button is on the right
+// in English and on the left in Arabic, and both stay on the panel.
+TEST_F(PopupViewTest, ArabicMirrorsTheButtonRow) {
+    struct Case {
+        const char* language;
+        bool acceptOnTheLeft;
+    };
+    for (const Case& c : {Case{"en", false}, Case{"ar", true}, Case{"ja", false}}) {
+        SCOPED_TRACE(c.language);
+        LocalizationManager::instance->SwitchLang(c.language);
+        OpenPolicy();
+        ASSERT_NE(popupView->noButton, nullptr);
+        const engine::ui::Rect yes = popupView->yesButton->ScreenRect();
+        const engine::ui::Rect no = popupView->noButton->ScreenRect();
+        if (c.acceptOnTheLeft)
+            EXPECT_LT(yes.max.x, no.min.x);
+        else
+            EXPECT_LT(no.max.x, yes.min.x);
+        const engine::ui::Rect panel = popupView->panel->ScreenRect();
+        EXPECT_GE(std::min(yes.min.x, no.min.x), panel.min.x);
+        EXPECT_LE(std::max(yes.max.x, no.max.x), panel.max.x);
+        // Mirrored about the panel's centre.
+        EXPECT_NEAR((yes.Center().x + no.Center().x) * 0.5f, panel.Center().x, 1.0f);
+        popup->Close();
+        Wait(UIPanel::DurationOf(UIPanel::Transition::CLOSE_DOWN) + 0.05f);
+    }
 }
 
 TEST_F(PopupViewTest, LeavingTheSceneUninstallsTheHooks) {
