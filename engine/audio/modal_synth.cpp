@@ -206,6 +206,48 @@ float AddCoinRing(std::vector<float>& buffer, int rate, int start,
     return slowest;
 }
 
+// Adds the coin's ringing after many strikes that share one contact and damping and differ
+// only in level: impulses holds each strike's level at its sample. Each mode is a two-pole
+// resonator run once over the buffer, driven by all the strikes at once, instead of one
+// decaying sine per strike and mode (the scrape of a slide has hundreds of strikes). With
+// wrap the resonators run over the buffer twice and keep the second pass, so a loop starts
+// in the state its end leaves.
+void AddRingTrain(std::vector<float>& buffer, int rate, const std::vector<float>& impulses,
+                  const std::vector<DiscMode>& modes, const Strike& shape, bool wrap) {
+    const std::size_t size = buffer.size();
+    for (const DiscMode& m : modes) {
+        const float place = m.diameters == 0 ? 0.6f + 0.8f * shape.faceShare
+                                             : 1.2f - 0.5f * shape.faceShare;
+        const double level = static_cast<double>(shape.amplitude) * m.weight * place *
+                             ContactSpectrum(m.frequencyHz, shape.contactSeconds);
+        if (level < 1e-6)
+            continue;
+        const double r = std::exp(-(m.decayPerSecond + shape.extraDamping) / rate);
+        const int lines = m.diameters == 0 ? 1 : 2;
+        for (int line = 0; line < lines; ++line) {
+            const float detune = lines == 1 ? 1.0f : (line == 0 ? 1.0f - DOUBLET_SPLIT : 1.0f + DOUBLET_SPLIT);
+            const double w = TWO_PI * m.frequencyHz * detune / rate;
+            const double a1 = 2.0 * r * std::cos(w);
+            const double a2 = -r * r;
+            // h[n] = level r^n sin(w n): the impulse enters one sample late, scaled by r sin w.
+            const double gain = level / lines * r * std::sin(w);
+            double y1 = 0.0;
+            double y2 = 0.0;
+            double x1 = 0.0;
+            for (int pass = wrap ? 0 : 1; pass < 2; ++pass) {
+                for (std::size_t n = 0; n < size; ++n) {
+                    const double y = a1 * y1 + a2 * y2 + gain * x1;
+                    x1 = impulses[n];
+                    y2 = y1;
+                    y1 = y;
+                    if (pass == 1)
+                        buffer[n] += static_cast<float>(y);
+                }
+            }
+        }
+    }
+}
+
 // The contact force itself, heard as a click (a half-sine pulse), and the floor's resonance.
 void AddContact(std::vector<float>& buffer, int rate, int start, const FloorAcoustics& floor,
                 const Strike& strike, float thumpShare, bool wrap) {
@@ -389,14 +431,18 @@ AudioClipRef ModalSynth::Spin(const CoinShape& coin, const FloorAcoustics& floor
     std::vector<float> buffer(static_cast<std::size_t>(size));
     // On its edge the coin touches the floor at a point, so the floor drains little of it.
     const float edgeDamping = 0.3f * floor.dampingPerSecond;
+    const Strike shape = StrikeOf(0.2f, floor.contactSeconds, edgeDamping, 0.0f);
+    std::vector<float> impulses(static_cast<std::size_t>(size));
     for (int i = 0; i < ticks; ++i) {
         const float jitter = noise.Range(-0.08f, 0.08f) * period;
         const int start = static_cast<int>(std::lround(static_cast<float>(i) * period + jitter));
-        const Strike strike =
-            StrikeOf(noise.Range(0.1f, 0.25f), floor.contactSeconds, edgeDamping, 0.0f);
-        AddCoinRing(buffer, sampleRate, (start + size) % size, modes, strike, DOUBLET_SPLIT, true);
-        AddContact(buffer, sampleRate, (start + size) % size, floor, strike, 0.4f, true);
+        const float level = noise.Range(0.5f, 1.25f);
+        impulses[static_cast<std::size_t>((start + size) % size)] += level;
+        Strike tick = shape;
+        tick.amplitude *= level;
+        AddContact(buffer, sampleRate, (start + size) % size, floor, tick, 0.4f, true);
     }
+    AddRingTrain(buffer, sampleRate, impulses, modes, shape, true);
     // The rumble of the rim rolling over the floor's grain.
     std::vector<float> rumble = Noise(noise, size);
     Biquad::LowPass(sampleRate, 2.0f * floor.thumpHz, 0.7f).Apply(rumble, true);
@@ -445,12 +491,13 @@ void AddScrape(std::vector<float>& buffer, int rate, const std::vector<DiscMode>
             0.5f * OUTPUT_GAIN * floor.slideHiss * hiss[static_cast<std::size_t>(n)];
     }
     const int catches = static_cast<int>(120.0f * static_cast<float>(size) / static_cast<float>(rate));
+    std::vector<float> impulses(buffer.size());
     for (int i = 0; i < catches; ++i) {
         const int at = static_cast<int>(noise.Range(0.0f, 1.0f) * static_cast<float>(size - 1));
-        const Strike strike =
-            StrikeOf(noise.Range(0.0f, 0.06f), floor.contactSeconds, floor.dampingPerSecond, 1.0f);
-        AddCoinRing(buffer, rate, at, modes, strike, DOUBLET_SPLIT, loop);
+        impulses[static_cast<std::size_t>(at)] += noise.Range(0.0f, 1.0f);
     }
+    AddRingTrain(buffer, rate, impulses, modes,
+                 StrikeOf(0.03f, floor.contactSeconds, floor.dampingPerSecond, 1.0f), loop);
 }
 
 }  // namespace
