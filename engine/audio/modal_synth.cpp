@@ -53,8 +53,11 @@ constexpr float AIR_DAMPING_PER_SECOND = 3.0f;
 // A real coin is not quite symmetric, so each mode with nodal diameters is a pair a few
 // tenths of a per cent apart; the two beat, which is the shimmer of a ringing coin.
 constexpr float DOUBLET_SPLIT = 0.003f;
-// Level of the loudest strike (strength 1) before the soft limit.
-constexpr float OUTPUT_GAIN = 0.3f;
+// Level of the loudest strike (strength 1) before the soft limit: a hard throw onto glass
+// peaks near full scale, the same strike on wood about a third as high.
+constexpr float OUTPUT_GAIN = 0.5f;
+// The loops the coin body scales by speed: the whir sits under the impacts at full speed.
+constexpr float WHIR_PEAK = 0.35f;
 // The thumbnail against the rim at launch: about as hard a contact as wood.
 constexpr float FLICK_CONTACT_SECONDS = 1.0e-4f;
 // Contact length grows as the strike softens: Hertz contact time goes as v^(-1/5).
@@ -583,7 +586,7 @@ AudioClipRef ModalSynth::AirWhir(const CoinShape& coin, int sampleRate) {
         const auto i = static_cast<std::size_t>(n);
         buffer[i] = flutter * (low[i] + 0.3f * high[i]);
     }
-    internal::Normalize(buffer, 0.5f);
+    internal::Normalize(buffer, WHIR_PEAK);
     return Finish(ClipName(coin, nullptr, "whir"), buffer, sampleRate, 0.0f);
 }
 
