@@ -30,7 +30,8 @@ void MakeSetOnFloor(benchmark::State& state) {
     std::size_t bytes = 0;
     int clips = 0;
     for (auto _ : state) {
-        const CoinSoundSet set = CoinSoundSet::Make(ModalSynth::ReferenceCoin(), floor, Tuning().recipe);
+        const CoinSoundSet set =
+            CoinSoundSet::Make(ModalSynth::ReferenceCoin(), floor, Tuning().recipe);
         bytes = set.ToBytes().size();
         clips = set.ClipCount();
         benchmark::DoNotOptimize(bytes);
@@ -60,7 +61,8 @@ BENCHMARK(MakeEveryCoinOnEveryFloor)->Unit(benchmark::kMillisecond)->Iterations(
 
 void ReadCachedSet(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes =
-        CoinSoundSet::Make(ModalSynth::ReferenceCoin(), Tuning().Floor("floor.wood"), Tuning().recipe)
+        CoinSoundSet::Make(ModalSynth::ReferenceCoin(), Tuning().Floor("floor.wood"),
+                           Tuning().recipe)
             .ToBytes();
     for (auto _ : state) benchmark::DoNotOptimize(CoinSoundSet::FromBytes(bytes));
     state.counters["cacheBytes"] = static_cast<double>(bytes.size());

@@ -50,7 +50,8 @@ Spectrum PowerSpectrum(const AudioClip& clip) {
         return result;
     std::size_t n = 1;
     // Zero-padded to at least four times the clip, so the peaks fall between fine bins.
-    while (n < static_cast<std::size_t>(frames) * 4 && n < static_cast<std::size_t>(MAX_FFT_FRAMES) * 2)
+    while (n < static_cast<std::size_t>(frames) * 4 &&
+           n < static_cast<std::size_t>(MAX_FFT_FRAMES) * 2)
         n <<= 1;
     std::vector<std::complex<double>> a(n);
     for (int i = 0; i < frames; ++i) a[static_cast<std::size_t>(i)] = clip.Sample(i);
@@ -141,7 +142,8 @@ float ClipAnalysis::DecaySeconds(const AudioClip& clip, float dropDb) {
     for (int start = 0; start < clip.frameCount(); start += window) {
         double sum = 0.0;
         const int end = std::min(clip.frameCount(), start + window);
-        for (int i = start; i < end; ++i) sum += static_cast<double>(clip.Sample(i)) * clip.Sample(i);
+        for (int i = start; i < end; ++i)
+            sum += static_cast<double>(clip.Sample(i)) * clip.Sample(i);
         levels.push_back(static_cast<float>(sum / std::max(1, end - start)));
     }
     if (levels.empty())
@@ -154,7 +156,8 @@ float ClipAnalysis::DecaySeconds(const AudioClip& clip, float dropDb) {
             lastAbove = i;
     }
     const std::size_t from = static_cast<std::size_t>(loudest - levels.begin());
-    return static_cast<float>((lastAbove + 1 - from) * window) / static_cast<float>(clip.sampleRate());
+    return static_cast<float>((lastAbove + 1 - from) * window) /
+           static_cast<float>(clip.sampleRate());
 }
 
 }  // namespace engine::audio

@@ -114,8 +114,8 @@ class Reader {
             samples[i] = static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
             at += 2;
         }
-        AudioClipRef clip = AudioClip::FromPcm16(std::move(name), std::move(samples),
-                                                 static_cast<int>(rate));
+        AudioClipRef clip =
+            AudioClip::FromPcm16(std::move(name), std::move(samples), static_cast<int>(rate));
         if (!clip)
             fault = "a clip with a bad rate or no samples";
         return clip;
@@ -173,7 +173,8 @@ CoinSoundSet CoinSoundSet::Make(const CoinShape& coin, const FloorAcoustics& flo
     }
     set.fizzles = Variations(others, [&](int i) { return S::Fizzle(coin, floor, i, rate); });
     set.spins = Variations(2, [&](int i) {
-        return S::Spin(coin, floor, recipe.spinTicksPerSecond[static_cast<std::size_t>(i)], i, rate);
+        return S::Spin(coin, floor, recipe.spinTicksPerSecond[static_cast<std::size_t>(i)], i,
+                       rate);
     });
     set.rolls = Variations(2, [&](int i) {
         return S::Spin(coin, floor, recipe.rollTicksPerSecond[static_cast<std::size_t>(i)], 2 + i,
@@ -195,8 +196,7 @@ std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& 
     Hash(h, static_cast<double>(ModalSynth::VERSION));
     Hash(h, static_cast<double>(FORMAT));
     Hash(h, coin.id);
-    for (double v : {coin.diameterM, coin.thicknessM, coin.massKg, coin.holeDiameterM})
-        Hash(h, v);
+    for (double v : {coin.diameterM, coin.thicknessM, coin.massKg, coin.holeDiameterM}) Hash(h, v);
     Hash(h, static_cast<double>(coin.sides));
     Hash(h, coin.scalloped ? 1.0 : 0.0);
     const CoinMaterial& m = coin.material;

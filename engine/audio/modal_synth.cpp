@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/internal/synth.h"
+#include "engine/core/log.h"
 
 namespace engine::audio {
 namespace {
@@ -36,10 +37,9 @@ struct PlateMode {
 // Modes with nodal diameters excite most from the rim, where coins strike; the axisymmetric
 // (0,1) is strong too, which gives the quarter its second line near 16 kHz.
 constexpr PlateMode FREE_PLATE_MODES[] = {
-    {2, 0, 5.253f, 1.0f},  {0, 1, 9.084f, 0.8f},  {3, 0, 12.23f, 0.5f},
-    {1, 1, 20.52f, 0.3f},  {4, 0, 21.6f, 0.3f},   {5, 0, 33.1f, 0.18f},
-    {2, 1, 35.25f, 0.16f}, {0, 2, 38.55f, 0.22f}, {6, 0, 46.8f, 0.1f},
-    {3, 1, 52.91f, 0.1f},  {1, 2, 59.86f, 0.08f}, {0, 3, 87.8f, 0.06f},
+    {2, 0, 5.253f, 1.0f}, {0, 1, 9.084f, 0.8f}, {3, 0, 12.23f, 0.5f},  {1, 1, 20.52f, 0.3f},
+    {4, 0, 21.6f, 0.3f},  {5, 0, 33.1f, 0.18f}, {2, 1, 35.25f, 0.16f}, {0, 2, 38.55f, 0.22f},
+    {6, 0, 46.8f, 0.1f},  {3, 1, 52.91f, 0.1f}, {1, 2, 59.86f, 0.08f}, {0, 3, 87.8f, 0.06f},
 };
 // Without a mass, the bending plate is this share of the rim thickness: the field of a struck
 // coin lies below its raised rim (a quarter's and a nickel's masses give 0.79 and 0.81).
@@ -142,7 +142,7 @@ AudioClipRef Finish(std::string name, std::vector<float>& samples, int rate, flo
     internal::FadeEdges(samples, rate, 0.0f, fadeOut);
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        float v = samples[i];
+        float v = std::isfinite(samples[i]) ? samples[i] : 0.0f;
         const float a = std::fabs(v);
         if (a > 0.8f)
             v = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), v);
@@ -164,14 +164,42 @@ std::string Decimal(float v) {
     return text;
 }
 
+// A floor's values as the generators need them: a value that is not a finite positive number
+// (a level may be 0) is logged and replaced by the default floor's, so bad data makes an
+// ordinary sound instead of a silent or broken one.
+FloorAcoustics Sane(const FloorAcoustics& floor) {
+    const FloorAcoustics fallback;
+    FloorAcoustics sane = floor;
+    const auto fix = [&](float& value, float def, bool zeroAllowed, const char* what) {
+        if (std::isfinite(value) && (value > 0.0f || (zeroAllowed && value == 0.0f)))
+            return;
+        core::LogWarning("ModalSynth: floor '" + floor.name + "' has " + what + " " +
+                         std::to_string(value) + "; using " + std::to_string(def));
+        value = def;
+    };
+    fix(sane.contactSeconds, fallback.contactSeconds, false, "contact length");
+    fix(sane.dampingPerSecond, fallback.dampingPerSecond, true, "damping");
+    fix(sane.thumpHz, fallback.thumpHz, false, "thump frequency");
+    fix(sane.thumpSeconds, fallback.thumpSeconds, false, "thump length");
+    fix(sane.thumpLevel, fallback.thumpLevel, true, "thump level");
+    fix(sane.slideHz, fallback.slideHz, false, "slide frequency");
+    fix(sane.slideHiss, fallback.slideHiss, true, "slide hiss");
+    return sane;
+}
+
+// A strength in [0, 1]; not a number counts as 0.
+float Strength(float s) {
+    return std::isfinite(s) ? std::clamp(s, 0.0f, 1.0f) : 0.0f;
+}
+
 // --- [SECTION] The strike ---
 
 // How one contact excites the coin.
 struct Strike {
-    float amplitude;        // OUTPUT_GAIN scaled by the strike's strength
-    float contactSeconds;   // length of the contact force
-    float extraDamping;     // decay rate the floor adds, per second
-    float faceShare;        // 0: the rim strikes; 1: the coin lands flat
+    float amplitude;       // OUTPUT_GAIN scaled by the strike's strength
+    float contactSeconds;  // length of the contact force
+    float extraDamping;    // decay rate the floor adds, per second
+    float faceShare;       // 0: the rim strikes; 1: the coin lands flat
 };
 
 // Spectrum of the contact force at f: a pulse of length tau passes what lies below about
@@ -189,8 +217,8 @@ float AddCoinRing(std::vector<float>& buffer, int rate, int start,
     for (const DiscMode& m : modes) {
         // The rim strike favours the modes with nodal diameters; a flat landing hits the
         // whole face at once, which favours the axisymmetric ones.
-        const float place = m.diameters == 0 ? 0.6f + 0.8f * strike.faceShare
-                                             : 1.2f - 0.5f * strike.faceShare;
+        const float place =
+            m.diameters == 0 ? 0.6f + 0.8f * strike.faceShare : 1.2f - 0.5f * strike.faceShare;
         const float level = strike.amplitude * m.weight * place *
                             ContactSpectrum(m.frequencyHz, strike.contactSeconds);
         const float decay = m.decayPerSecond + strike.extraDamping;
@@ -219,8 +247,8 @@ void AddRingTrain(std::vector<float>& buffer, int rate, const std::vector<float>
                   const std::vector<DiscMode>& modes, const Strike& shape, bool wrap) {
     const std::size_t size = buffer.size();
     for (const DiscMode& m : modes) {
-        const float place = m.diameters == 0 ? 0.6f + 0.8f * shape.faceShare
-                                             : 1.2f - 0.5f * shape.faceShare;
+        const float place =
+            m.diameters == 0 ? 0.6f + 0.8f * shape.faceShare : 1.2f - 0.5f * shape.faceShare;
         const double level = static_cast<double>(shape.amplitude) * m.weight * place *
                              ContactSpectrum(m.frequencyHz, shape.contactSeconds);
         if (level < 1e-6)
@@ -228,7 +256,8 @@ void AddRingTrain(std::vector<float>& buffer, int rate, const std::vector<float>
         const double r = std::exp(-(m.decayPerSecond + shape.extraDamping) / rate);
         const int lines = m.diameters == 0 ? 1 : 2;
         for (int line = 0; line < lines; ++line) {
-            const float detune = lines == 1 ? 1.0f : (line == 0 ? 1.0f - DOUBLET_SPLIT : 1.0f + DOUBLET_SPLIT);
+            const float detune =
+                lines == 1 ? 1.0f : (line == 0 ? 1.0f - DOUBLET_SPLIT : 1.0f + DOUBLET_SPLIT);
             const double w = TWO_PI * m.frequencyHz * detune / rate;
             const double a1 = 2.0 * r * std::cos(w);
             const double a2 = -r * r;
@@ -267,15 +296,15 @@ void AddContact(std::vector<float>& buffer, int rate, int start, const FloorAcou
         buffer[static_cast<std::size_t>(index)] +=
             clickLevel * std::sin(PI * static_cast<float>(n) / static_cast<float>(pulse));
     }
-    internal::AddMode(buffer, rate, start,
-                      {floor.thumpHz, strike.amplitude * floor.thumpLevel * thumpShare,
-                       floor.thumpSeconds},
-                      wrap);
+    internal::AddMode(
+        buffer, rate, start,
+        {floor.thumpHz, strike.amplitude * floor.thumpLevel * thumpShare, floor.thumpSeconds},
+        wrap);
 }
 
 // Strength in [0, 1] to the strike's level and contact length on floor.
 Strike StrikeOf(float strength, float contactSeconds, float extraDamping, float faceShare) {
-    const float s = 0.1f + 0.9f * std::clamp(strength, 0.0f, 1.0f);
+    const float s = 0.1f + 0.9f * Strength(strength);
     return Strike{OUTPUT_GAIN * s, contactSeconds * std::pow(s / 0.5f, HERTZ_EXPONENT),
                   extraDamping, faceShare};
 }
@@ -285,8 +314,8 @@ float SlowestDecay(const std::vector<DiscMode>& modes, const Strike& strike,
                    const FloorAcoustics& floor) {
     float slowest = 1.0f / std::max(floor.thumpSeconds, 1e-3f);
     for (const DiscMode& m : modes) {
-        const float level = strike.amplitude * m.weight *
-                            ContactSpectrum(m.frequencyHz, strike.contactSeconds);
+        const float level =
+            strike.amplitude * m.weight * ContactSpectrum(m.frequencyHz, strike.contactSeconds);
         if (level >= 1e-3f * strike.amplitude)
             slowest = std::min(slowest, m.decayPerSecond + strike.extraDamping);
     }
@@ -344,8 +373,8 @@ std::vector<DiscMode> ModalSynth::Modes(const CoinShape& coin, int sampleRate) {
     if (!(h > 0.0f && a > 0.0f && m.youngsModulusPa > 0.0f && m.densityKgM3 > 0.0f && nu2 < 1.0f))
         return modes;
     // sqrt(D / (rho h)) / a^2 with D = E h^3 / (12 (1 - nu^2)).
-    const float stiffness = h / (a * a) * std::sqrt(m.youngsModulusPa /
-                                                    (12.0f * m.densityKgM3 * (1.0f - nu2)));
+    const float stiffness =
+        h / (a * a) * std::sqrt(m.youngsModulusPa / (12.0f * m.densityKgM3 * (1.0f - nu2)));
     // A centre hole frees the middle: the axisymmetric modes, which bend it most, fall; the
     // modes with nodal diameters, which hardly move it, stay (an approximation that holds
     // for the holes of coins, under a third of the diameter).
@@ -357,8 +386,8 @@ std::vector<DiscMode> ModalSynth::Modes(const CoinShape& coin, int sampleRate) {
             f *= p.diameters == 0 ? 1.0f - 0.6f * holeRatio : 1.0f - 0.1f * holeRatio * holeRatio;
         if (f * (1.0f + DOUBLET_SPLIT) >= nyquist)
             continue;
-        modes.push_back({f, p.diameters, p.circles, p.weight,
-                         PI * f * m.lossFactor + AIR_DAMPING_PER_SECOND});
+        modes.push_back(
+            {f, p.diameters, p.circles, p.weight, PI * f * m.lossFactor + AIR_DAMPING_PER_SECOND});
     }
     std::sort(modes.begin(), modes.end(),
               [](const DiscMode& x, const DiscMode& y) { return x.frequencyHz < y.frequencyHz; });
@@ -367,11 +396,12 @@ std::vector<DiscMode> ModalSynth::Modes(const CoinShape& coin, int sampleRate) {
 
 // --- [SECTION] Clip generators ---
 
-AudioClipRef ModalSynth::Impact(const CoinShape& coin, const FloorAcoustics& floor,
+AudioClipRef ModalSynth::Impact(const CoinShape& coin, const FloorAcoustics& givenFloor,
                                 float strength, int variant, int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "impact", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
-    const float s = std::clamp(strength, 0.0f, 1.0f) * noise.Range(0.92f, 1.0f);
+    const float s = Strength(strength) * noise.Range(0.92f, 1.0f);
     // A coin lands on its rim, then on its face: a strong landing rattles a few times, each
     // contact weaker and flatter than the one before.
     const int bounces = 1 + static_cast<int>(2.0f * s + 0.5f);
@@ -382,24 +412,23 @@ AudioClipRef ModalSynth::Impact(const CoinShape& coin, const FloorAcoustics& flo
     std::vector<float> buffer(static_cast<std::size_t>(Samples(seconds, sampleRate)));
     int at = 0;
     for (int b = 0; b < bounces; ++b) {
-        AddCoinRing(buffer, sampleRate, at, modes, strike,
-                    DOUBLET_SPLIT * noise.Range(0.5f, 1.5f), false);
+        AddCoinRing(buffer, sampleRate, at, modes, strike, DOUBLET_SPLIT * noise.Range(0.5f, 1.5f),
+                    false);
         AddContact(buffer, sampleRate, at, floor, strike, b == 0 ? 1.0f : 0.5f, false);
-        at += Samples(noise.Range(0.006f, 0.02f) * (1.0f - 0.3f * static_cast<float>(b)),
-                      sampleRate);
+        at +=
+            Samples(noise.Range(0.006f, 0.02f) * (1.0f - 0.3f * static_cast<float>(b)), sampleRate);
         strike.amplitude *= noise.Range(0.25f, 0.45f);
         strike.faceShare = std::min(1.0f, strike.faceShare + 0.4f);
     }
-    return Finish(ClipName(coin, &floor, "impact." + Decimal(strength) + "." +
-                                             std::to_string(variant)),
-                  buffer, sampleRate, 0.01f);
+    return Finish(
+        ClipName(coin, &floor, "impact." + Decimal(strength) + "." + std::to_string(variant)),
+        buffer, sampleRate, 0.01f);
 }
 
-AudioClipRef ModalSynth::Flick(const CoinShape& coin, float strength, int variant,
-                               int sampleRate) {
+AudioClipRef ModalSynth::Flick(const CoinShape& coin, float strength, int variant, int sampleRate) {
     HashNoise noise = HashNoise::For(coin, nullptr, "flick", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
-    const float s = std::clamp(strength, 0.0f, 1.0f) * noise.Range(0.92f, 1.0f);
+    const float s = Strength(strength) * noise.Range(0.92f, 1.0f);
     // Free in the air, only the metal and the air take the ring's energy.
     const Strike strike = StrikeOf(s, FLICK_CONTACT_SECONDS, 0.0f, 0.0f);
     FloorAcoustics thumb;
@@ -411,18 +440,19 @@ AudioClipRef ModalSynth::Flick(const CoinShape& coin, float strength, int varian
     Biquad::BandPass(sampleRate, 2500.0f, 1.0f).Apply(thwip, false);
     for (std::size_t n = 0; n < thwip.size() && n < buffer.size(); ++n) {
         const float t = static_cast<float>(n) / static_cast<float>(sampleRate);
-        buffer[n] += 2.0f * strike.amplitude * std::min(t / 0.001f, 1.0f) * std::exp(-t / 0.003f) *
-                     thwip[n];
+        buffer[n] +=
+            2.0f * strike.amplitude * std::min(t / 0.001f, 1.0f) * std::exp(-t / 0.003f) * thwip[n];
     }
     AddCoinRing(buffer, sampleRate, Samples(0.003f, sampleRate), modes, strike,
                 DOUBLET_SPLIT * noise.Range(0.5f, 1.5f), false);
-    return Finish(ClipName(coin, nullptr, "flick." + Decimal(strength) + "." +
-                                              std::to_string(variant)),
-                  buffer, sampleRate, 0.02f);
+    return Finish(
+        ClipName(coin, nullptr, "flick." + Decimal(strength) + "." + std::to_string(variant)),
+        buffer, sampleRate, 0.02f);
 }
 
-AudioClipRef ModalSynth::Spin(const CoinShape& coin, const FloorAcoustics& floor,
+AudioClipRef ModalSynth::Spin(const CoinShape& coin, const FloorAcoustics& givenFloor,
                               float ticksPerSecond, int variant, int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "spin", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     const float rate =
@@ -453,13 +483,14 @@ AudioClipRef ModalSynth::Spin(const CoinShape& coin, const FloorAcoustics& floor
         buffer[static_cast<std::size_t>(n)] +=
             0.03f * floor.thumpLevel * rumble[static_cast<std::size_t>(n)];
     }
-    return Finish(ClipName(coin, &floor, "spin." + std::to_string(ticks) + "." +
-                                             std::to_string(variant)),
-                  buffer, sampleRate, 0.0f);
+    return Finish(
+        ClipName(coin, &floor, "spin." + std::to_string(ticks) + "." + std::to_string(variant)),
+        buffer, sampleRate, 0.0f);
 }
 
-AudioClipRef ModalSynth::Wobble(const CoinShape& coin, const FloorAcoustics& floor, int variant,
-                                int sampleRate) {
+AudioClipRef ModalSynth::Wobble(const CoinShape& coin, const FloorAcoustics& givenFloor,
+                                int variant, int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "wobble", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     // The strike rate of a disc rolling round its rim grows without bound as it settles
@@ -493,7 +524,8 @@ void AddScrape(std::vector<float>& buffer, int rate, const std::vector<DiscMode>
         buffer[static_cast<std::size_t>(n)] +=
             0.5f * OUTPUT_GAIN * floor.slideHiss * hiss[static_cast<std::size_t>(n)];
     }
-    const int catches = static_cast<int>(120.0f * static_cast<float>(size) / static_cast<float>(rate));
+    const int catches =
+        static_cast<int>(120.0f * static_cast<float>(size) / static_cast<float>(rate));
     std::vector<float> impulses(buffer.size());
     for (int i = 0; i < catches; ++i) {
         const int at = static_cast<int>(noise.Range(0.0f, 1.0f) * static_cast<float>(size - 1));
@@ -505,8 +537,9 @@ void AddScrape(std::vector<float>& buffer, int rate, const std::vector<DiscMode>
 
 }  // namespace
 
-AudioClipRef ModalSynth::Slide(const CoinShape& coin, const FloorAcoustics& floor, int variant,
+AudioClipRef ModalSynth::Slide(const CoinShape& coin, const FloorAcoustics& givenFloor, int variant,
                                int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "slide", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     const int size = Samples(0.7f, sampleRate);
@@ -521,8 +554,9 @@ AudioClipRef ModalSynth::Slide(const CoinShape& coin, const FloorAcoustics& floo
                   0.05f);
 }
 
-AudioClipRef ModalSynth::SlideLoop(const CoinShape& coin, const FloorAcoustics& floor,
+AudioClipRef ModalSynth::SlideLoop(const CoinShape& coin, const FloorAcoustics& givenFloor,
                                    int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "slideLoop", 0);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     std::vector<float> buffer(static_cast<std::size_t>(Samples(2.0f, sampleRate)));
@@ -530,8 +564,9 @@ AudioClipRef ModalSynth::SlideLoop(const CoinShape& coin, const FloorAcoustics& 
     return Finish(ClipName(coin, &floor, "slideLoop"), buffer, sampleRate, 0.0f);
 }
 
-AudioClipRef ModalSynth::Fizzle(const CoinShape& coin, const FloorAcoustics& floor, int variant,
-                                int sampleRate) {
+AudioClipRef ModalSynth::Fizzle(const CoinShape& coin, const FloorAcoustics& givenFloor,
+                                int variant, int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "fizzle", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     const float duration = noise.Range(0.35f, 0.45f);
@@ -548,8 +583,9 @@ AudioClipRef ModalSynth::Fizzle(const CoinShape& coin, const FloorAcoustics& flo
                   0.01f);
 }
 
-AudioClipRef ModalSynth::Plop(const CoinShape& coin, const FloorAcoustics& floor, int variant,
+AudioClipRef ModalSynth::Plop(const CoinShape& coin, const FloorAcoustics& givenFloor, int variant,
                               int sampleRate) {
+    const FloorAcoustics floor = Sane(givenFloor);
     HashNoise noise = HashNoise::For(coin, &floor, "plop", variant);
     const std::vector<DiscMode> modes = Modes(coin, sampleRate);
     // Set down flat and slowly: a long soft contact that hardly reaches the coin's modes, so
@@ -580,9 +616,9 @@ AudioClipRef ModalSynth::AirWhir(const CoinShape& coin, int sampleRate) {
     constexpr float FLUTTER_CYCLES = 24.0f;
     std::vector<float> buffer(static_cast<std::size_t>(size));
     for (int n = 0; n < size; ++n) {
-        const float flutter = 0.65f + 0.35f * std::sin(TWO_PI * FLUTTER_CYCLES *
-                                                      static_cast<float>(n) /
-                                                      static_cast<float>(size));
+        const float flutter =
+            0.65f + 0.35f * std::sin(TWO_PI * FLUTTER_CYCLES * static_cast<float>(n) /
+                                     static_cast<float>(size));
         const auto i = static_cast<std::size_t>(n);
         buffer[i] = flutter * (low[i] + 0.3f * high[i]);
     }
@@ -600,7 +636,8 @@ AudioClipRef ModalSynth::ReverbTail(const CoinShape& coin, int sampleRate) {
     const float tau = T60 / T60_PER_RATE;
     for (int n = 0; n < size; ++n) {
         const float t = static_cast<float>(n) / static_cast<float>(sampleRate);
-        buffer[static_cast<std::size_t>(n)] *= 0.3f * std::min(t / 0.04f, 1.0f) * std::exp(-t / tau);
+        buffer[static_cast<std::size_t>(n)] *=
+            0.3f * std::min(t / 0.04f, 1.0f) * std::exp(-t / tau);
     }
     // The hall carries the coin's own ring a long way: its modes shimmer in the tail.
     for (const DiscMode& m : Modes(coin, sampleRate)) {

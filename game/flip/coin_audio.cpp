@@ -40,8 +40,8 @@ FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& 
         const std::string key = id + "." + field;
         if (!tuning.Has(key)) {
             engine::core::LogWarning(std::string("CoinSoundTuning: ") +
-                                     CoinSoundTuning::TUNING_FILE + " has no " + key +
-                                     "; using " + std::to_string(fallback));
+                                     CoinSoundTuning::TUNING_FILE + " has no " + key + "; using " +
+                                     std::to_string(fallback));
         }
         return tuning.GetFloat(key, fallback);
     };

@@ -65,8 +65,8 @@ struct CoinMixer {
 struct CoinSoundTuning {
     static constexpr const char* TUNING_FILE = "coin_sound.txt";
     /// The floors the file describes, by name without "floor.".
-    static constexpr const char* FLOOR_IDS[] = {"wood",  "marble",   "slate", "felt",
-                                                "glass", "steel", "concrete", "ice"};
+    static constexpr const char* FLOOR_IDS[] = {"wood",  "marble", "slate",    "felt",
+                                                "glass", "steel",  "concrete", "ice"};
     /// The floor the game starts on.
     static constexpr const char* DEFAULT_FLOOR = "floor.wood";
 
@@ -104,7 +104,6 @@ class CoinSoundCache {
 class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
   public:
     using ClipList = std::vector<engine::audio::AudioClipRef>;
-
 
     // One-shots of a counted impact by level 4, 3, 2, 1.
     ClipList veryHighImpacts;
@@ -148,15 +147,14 @@ class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
 
     /// Takes every list and clip of set.
     void Fill(const engine::audio::CoinSoundSet& set);
-
 };
 
 /// Adds a coin-sound object's component to object: the sounds of coin on the floor named
 /// floorName (through CoinSoundCache, with the shipped synthesis tuning), and the coin mixer
 /// of the live audio system (groups and snapshots made on first use). Returns it.
-CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning = {},
-                        const engine::audio::CoinShape& coin =
-                            engine::audio::ModalSynth::ReferenceCoin(),
-                        std::string_view floorName = CoinSoundTuning::DEFAULT_FLOOR);
+CoinAudio* AddCoinAudio(
+    engine::scene::Object& object, const CoinAudioTuning& tuning = {},
+    const engine::audio::CoinShape& coin = engine::audio::ModalSynth::ReferenceCoin(),
+    std::string_view floorName = CoinSoundTuning::DEFAULT_FLOOR);
 
 }  // namespace game::flip

@@ -18,8 +18,8 @@ TEST(CoinSoundFilesTest, EveryClipReadsBackFromItsWavFile) {
     engine::audio::CoinSoundRecipe recipe;
     recipe.impactVariations = 1;
     recipe.otherVariations = 1;
-    const engine::audio::CoinSoundSet set =
-        engine::audio::CoinSoundSet::Make(engine::audio::ModalSynth::ReferenceCoin(), floor, recipe);
+    const engine::audio::CoinSoundSet set = engine::audio::CoinSoundSet::Make(
+        engine::audio::ModalSynth::ReferenceCoin(), floor, recipe);
     engine::test::TempFolder folder;
     // A folder that does not exist yet, two levels down, as the program writes them.
     const std::vector<WrittenClip> written = WriteSoundSet(set, folder / "coin/floor.test");
@@ -33,7 +33,8 @@ TEST(CoinSoundFilesTest, EveryClipReadsBackFromItsWavFile) {
         EXPECT_EQ(read->sampleRate(), w.clip->sampleRate());
         EXPECT_EQ(read->channels(), 1);
         ASSERT_EQ(read->frameCount(), w.clip->frameCount());
-        EXPECT_TRUE(std::equal(w.clip->pcm16().begin(), w.clip->pcm16().end(), read->pcm16().begin()))
+        EXPECT_TRUE(
+            std::equal(w.clip->pcm16().begin(), w.clip->pcm16().end(), read->pcm16().begin()))
             << "the samples changed on the way through the file";
     }
     EXPECT_EQ(paths.size(), written.size()) << "two clips were written to one file";

@@ -29,13 +29,20 @@ std::vector<WrittenClip> WriteSoundSet(const CoinSoundSet& set, const std::strin
         const char* name;
         const CoinSoundSet::ClipList& list;
     } lists[] = {
-        {"veryHighImpacts", set.veryHighImpacts}, {"highImpacts", set.highImpacts},
-        {"medImpacts", set.medImpacts},           {"lowImpacts", set.lowImpacts},
-        {"fizzles", set.fizzles},                 {"spins", set.spins},
-        {"wobbles", set.wobbles},                 {"slides", set.slides},
-        {"rolls", set.rolls},                     {"plops", set.plops},
-        {"flicksLow", set.flicksLow},             {"flicksMed", set.flicksMed},
-        {"flicksHigh", set.flicksHigh},           {"flicksSuperHigh", set.flicksSuperHigh},
+        {"veryHighImpacts", set.veryHighImpacts},
+        {"highImpacts", set.highImpacts},
+        {"medImpacts", set.medImpacts},
+        {"lowImpacts", set.lowImpacts},
+        {"fizzles", set.fizzles},
+        {"spins", set.spins},
+        {"wobbles", set.wobbles},
+        {"slides", set.slides},
+        {"rolls", set.rolls},
+        {"plops", set.plops},
+        {"flicksLow", set.flicksLow},
+        {"flicksMed", set.flicksMed},
+        {"flicksHigh", set.flicksHigh},
+        {"flicksSuperHigh", set.flicksSuperHigh},
     };
     for (const auto& l : lists) {
         for (std::size_t i = 0; i < l.list.size(); ++i)

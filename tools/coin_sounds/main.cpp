@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
             const auto began = std::chrono::steady_clock::now();
             const engine::audio::CoinSoundSet set =
                 engine::audio::CoinSoundSet::Make(coin, floor, tuning.recipe);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             bytes += set.ToBytes().size();
             files += static_cast<int>(
                 tools::WriteSoundSet(set, out + "/" + coin.id + "/" + floor.name).size());
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     std::printf("synthesis %.2f s (%.0f ms a set); cache bytes %.1f MB (%.2f MB a set)\n\n",
                 seconds, 1000.0 * seconds / sets, bytes / 1e6, bytes / 1e6 / sets);
 
-    std::printf("%-24s %8s %8s  %-34s %s\n", "coin", "d mm", "plate mm", "measured lines (strongest first)",
-                "published");
+    std::printf("%-24s %8s %8s  %-34s %s\n", "coin", "d mm", "plate mm",
+                "measured lines (strongest first)", "published");
     for (const CoinShape& coin : ModalSynth::ReferenceCoins()) {
         std::string lines;
         for (const engine::audio::SpectrumPeak& p : tools::MeasureRing(coin, 3)) {
@@ -74,8 +75,7 @@ int main(int argc, char** argv) {
             lines += text;
         }
         std::printf("%-24s %8.2f %8.3f  %-34s %s\n", coin.id.c_str(), coin.diameterM * 1e3f,
-                    ModalSynth::BendingThickness(coin) * 1e3f, lines.c_str(),
-                    Published(coin.id));
+                    ModalSynth::BendingThickness(coin) * 1e3f, lines.c_str(), Published(coin.id));
     }
     return files > 0 ? 0 : 1;
 }

@@ -30,7 +30,8 @@ CoinSoundRecipe Small() {
 }
 
 const CoinSoundSet& SmallSet() {
-    static const CoinSoundSet set = CoinSoundSet::Make(ModalSynth::ReferenceCoin(), Floor(), Small());
+    static const CoinSoundSet set =
+        CoinSoundSet::Make(ModalSynth::ReferenceCoin(), Floor(), Small());
     return set;
 }
 
@@ -86,14 +87,13 @@ TEST_P(DamagedBytesTest, AreRefusedWithTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DamagedBytesTest,
-    ::testing::Values(
-        Damage{"Empty", [](auto& b) { b.clear(); }, "not a coin sound file"},
-        Damage{"OtherFile", [](auto& b) { b[0] = 'R'; }, "not a coin sound file"},
-        Damage{"OtherFormat", [](auto& b) { b[4] = 99; }, "format 99"},
-        Damage{"Truncated", [](auto& b) { b.resize(b.size() / 2); }, "ends early"},
-        Damage{"TrailingBytes", [](auto& b) { b.push_back(0); }, "bytes after"},
-        // The first list's name, "veryHighImpacts", spelled otherwise.
-        Damage{"UnknownList", [](auto& b) { b[16] = 'X'; }, "unknown list"}),
+    ::testing::Values(Damage{"Empty", [](auto& b) { b.clear(); }, "not a coin sound file"},
+                      Damage{"OtherFile", [](auto& b) { b[0] = 'R'; }, "not a coin sound file"},
+                      Damage{"OtherFormat", [](auto& b) { b[4] = 99; }, "format 99"},
+                      Damage{"Truncated", [](auto& b) { b.resize(b.size() / 2); }, "ends early"},
+                      Damage{"TrailingBytes", [](auto& b) { b.push_back(0); }, "bytes after"},
+                      // The first list's name, "veryHighImpacts", spelled otherwise.
+                      Damage{"UnknownList", [](auto& b) { b[16] = 'X'; }, "unknown list"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CoinSoundSetTest, EveryParameterIsInTheKey) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/clip_analysis.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 
 namespace engine::audio {
@@ -55,22 +56,24 @@ TEST_P(RingTest, StrongestLinesMatchTheCoinsRing) {
     const RingCase& c = GetParam();
     const AudioClipRef clip = ModalSynth::Impact(Coin(c.coin), HardFloor(), 0.7f, 0, c.sampleRate);
     ASSERT_NE(clip, nullptr);
-    const std::vector<SpectrumPeak> peaks = ClipAnalysis::Peaks(*clip, 2000.0f, 0.48f * c.sampleRate, 4);
+    const std::vector<SpectrumPeak> peaks =
+        ClipAnalysis::Peaks(*clip, 2000.0f, 0.48f * c.sampleRate, 4);
     std::string found;
     for (const SpectrumPeak& p : peaks) found += " " + std::to_string(p.frequencyHz) + " Hz";
     for (float line : c.lines) {
         bool near = false;
         for (std::size_t i = 0; i < peaks.size() && i < c.lines.size() + 1; ++i)
             near = near || std::fabs(peaks[i].frequencyHz - line) <= 0.15f * line;
-        EXPECT_TRUE(near) << c.coin << " should ring within 15 % of " << line << " Hz ("
-                          << c.source << "); its strongest peaks:" << found;
+        EXPECT_TRUE(near) << c.coin << " should ring within 15 % of " << line << " Hz (" << c.source
+                          << "); its strongest peaks:" << found;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Coins, RingTest,
     ::testing::Values(
-        RingCase{"usa_washington_quarter", {9000.0f, 16000.0f},
+        RingCase{"usa_washington_quarter",
+                 {9000.0f, 16000.0f},
                  "recorded drops of US quarters on a table"},
         RingCase{"usa_jefferson_nickel", {14000.0f}, "recorded drops of US nickels"},
         // No recording of these two was found. The figures are the thin-plate (2,0) mode
@@ -90,7 +93,8 @@ TEST(ModalSynthTest, HarderStrikesAreLouderAndBrighter) {
     for (float strength : {0.05f, 0.3f, 0.6f, 1.0f}) {
         // The same variant, so only the strength differs.
         const AudioClipRef clip = ModalSynth::Impact(coin, HardFloor(), strength, 0);
-        measured.push_back({strength, ClipAnalysis::EnergyDb(*clip), ClipAnalysis::Centroid(*clip, 1000.0f)});
+        measured.push_back(
+            {strength, ClipAnalysis::EnergyDb(*clip), ClipAnalysis::Centroid(*clip, 1000.0f)});
     }
     for (std::size_t i = 1; i < measured.size(); ++i) {
         const Measured& soft = measured[i - 1];
@@ -110,7 +114,8 @@ TEST(ModalSynthTest, HarderFloorsBrightenAndDampingFloorsShorten) {
     soft.contactSeconds = 3e-4f;
     const AudioClipRef hardClip = ModalSynth::Impact(coin, HardFloor(), 0.6f, 0);
     const AudioClipRef softClip = ModalSynth::Impact(coin, soft, 0.6f, 0);
-    EXPECT_GT(ClipAnalysis::Centroid(*hardClip, 1000.0f), ClipAnalysis::Centroid(*softClip, 1000.0f) + 1000.0f);
+    EXPECT_GT(ClipAnalysis::Centroid(*hardClip, 1000.0f),
+              ClipAnalysis::Centroid(*softClip, 1000.0f) + 1000.0f);
 
     FloorAcoustics damping = HardFloor();
     damping.dampingPerSecond = 80.0f;
@@ -127,14 +132,16 @@ TEST(ModalSynthTest, AClipIsAFunctionOfItsParametersAndLeavesTheRandomSourceAlon
     core::Random::Seed(7);
     const AudioClipRef a = ModalSynth::Impact(coin, HardFloor(), 0.5f, 1);
     const AudioClipRef slide = ModalSynth::SlideLoop(coin, HardFloor());
-    EXPECT_EQ(core::Random::Value(), expectedDraw) << "synthesis drew from the game's random source";
+    EXPECT_EQ(core::Random::Value(), expectedDraw)
+        << "synthesis drew from the game's random source";
 
     const AudioClipRef again = ModalSynth::Impact(coin, HardFloor(), 0.5f, 1);
     const AudioClipRef other = ModalSynth::Impact(coin, HardFloor(), 0.5f, 2);
     ASSERT_EQ(a->frameCount(), again->frameCount());
     EXPECT_TRUE(std::equal(a->pcm16().begin(), a->pcm16().end(), again->pcm16().begin()));
-    const bool sameAsOther = a->frameCount() == other->frameCount() &&
-                             std::equal(a->pcm16().begin(), a->pcm16().end(), other->pcm16().begin());
+    const bool sameAsOther =
+        a->frameCount() == other->frameCount() &&
+        std::equal(a->pcm16().begin(), a->pcm16().end(), other->pcm16().begin());
     EXPECT_FALSE(sameAsOther) << "two variants of an impact should differ";
 }
 
@@ -155,7 +162,8 @@ TEST(ModalSynthTest, LoopsJoinWithoutAClick) {
         const int n = loop.clip->frameCount();
         float largestStep = 0.0f;
         for (int i = 1; i < n; ++i)
-            largestStep = std::max(largestStep, std::fabs(loop.clip->Sample(i) - loop.clip->Sample(i - 1)));
+            largestStep =
+                std::max(largestStep, std::fabs(loop.clip->Sample(i) - loop.clip->Sample(i - 1)));
         const float seam = std::fabs(loop.clip->Sample(0) - loop.clip->Sample(n - 1));
         EXPECT_LE(seam, largestStep) << loop.name << ": the seam jumps by " << seam;
         EXPECT_GT(largestStep, 0.0f) << loop.name << " is silent";
@@ -169,6 +177,32 @@ TEST(ModalSynthTest, ABadShapeGivesSilenceNotACrash) {
     const AudioClipRef clip = ModalSynth::Impact(broken, HardFloor(), 0.5f, 0);
     ASSERT_NE(clip, nullptr) << "the floor's thump still plays";
     EXPECT_GT(clip->frameCount(), 0);
+}
+
+TEST(ModalSynthTest, BadFloorValuesAreLoggedAndGiveAnOrdinarySound) {
+    struct Bad {
+        const char* name;
+        void (*apply)(FloorAcoustics&);
+    };
+    const Bad cases[] = {
+        {"contact NaN", [](FloorAcoustics& f) { f.contactSeconds = NAN; }},
+        {"contact negative", [](FloorAcoustics& f) { f.contactSeconds = -1.0f; }},
+        {"damping infinite", [](FloorAcoustics& f) { f.dampingPerSecond = INFINITY; }},
+        {"thump zero length", [](FloorAcoustics& f) { f.thumpSeconds = 0.0f; }},
+        {"hiss NaN", [](FloorAcoustics& f) { f.slideHiss = NAN; }},
+    };
+    for (const Bad& c : cases) {
+        FloorAcoustics floor = HardFloor();
+        c.apply(floor);
+        core::LogCapture log;
+        for (const AudioClipRef& clip :
+             {ModalSynth::Impact(ModalSynth::ReferenceCoin(), floor, 0.5f, 0),
+              ModalSynth::SlideLoop(ModalSynth::ReferenceCoin(), floor)}) {
+            ASSERT_NE(clip, nullptr) << c.name;
+            EXPECT_GT(ClipAnalysis::EnergyDb(*clip), -80.0f) << c.name << ": " << clip->name();
+        }
+        EXPECT_TRUE(log.Contains("floor.test-glass")) << c.name << ":\n" << log.Text();
+    }
 }
 
 }  // namespace

@@ -71,20 +71,26 @@ TEST(CoinAudioFloorsTest, EachFloorSoundsLikeWhatItIs) {
     const FloorSound& ice = Find(sounds, "floor.ice");
     for (const FloorSound& s : sounds) {
         if (s.floor != felt.floor) {
-            EXPECT_LT(felt.ringSeconds, s.ringSeconds) << "felt should be the deadest\n" << Table(sounds);
-            EXPECT_LT(felt.centroidHz, s.centroidHz) << "felt should be the dullest\n" << Table(sounds);
+            EXPECT_LT(felt.ringSeconds, s.ringSeconds) << "felt should be the deadest\n"
+                                                       << Table(sounds);
+            EXPECT_LT(felt.centroidHz, s.centroidHz) << "felt should be the dullest\n"
+                                                     << Table(sounds);
         }
-        if (s.floor != glass.floor)
-            EXPECT_GT(glass.ringSeconds, s.ringSeconds) << "glass should ring longest\n" << Table(sounds);
-        if (s.floor != ice.floor)
+        if (s.floor != glass.floor) {
+            EXPECT_GT(glass.ringSeconds, s.ringSeconds) << "glass should ring longest\n"
+                                                        << Table(sounds);
+        }
+        if (s.floor != ice.floor) {
             EXPECT_GT(ice.slideHissDb, s.slideHissDb) << "ice should hiss most\n" << Table(sounds);
+        }
     }
     // Wood: a short low thump; the coin's ring is stopped within a tenth of a second.
     EXPECT_LT(wood.ringSeconds, 0.15f) << Table(sounds);
     EXPECT_LT(wood.centroidHz, Find(sounds, "floor.marble").centroidHz) << Table(sounds);
     // Glass and stone ring on for several tenths.
-    for (const char* hard : {"floor.glass", "floor.marble", "floor.slate"})
+    for (const char* hard : {"floor.glass", "floor.marble", "floor.slate"}) {
         EXPECT_GT(Find(sounds, hard).ringSeconds, 0.25f) << hard << "\n" << Table(sounds);
+    }
 }
 
 class CoinSoundCacheTest : public engine::test::EngineTest {
@@ -126,7 +132,8 @@ TEST_F(CoinSoundCacheTest, ADamagedFileIsMadeAgainAndReplaced) {
     const CoinSoundSet made = Get(source);
     const std::string key = CoinSoundSet::CacheKey(ModalSynth::ReferenceCoin(),
                                                    tuning.Floor("floor.glass"), tuning.recipe);
-    ASSERT_TRUE(engine::platform::DataFolder::ReplaceFile(CoinSoundCache::FilePath(key), "TMCS?", false));
+    ASSERT_TRUE(
+        engine::platform::DataFolder::ReplaceFile(CoinSoundCache::FilePath(key), "TMCS?", false));
     CoinSoundCache::ForgetLoaded();
     engine::core::LogCapture log;
     const CoinSoundSet remade = Get(source);
@@ -151,7 +158,8 @@ TEST_F(CoinSoundCacheTest, TheCoinSoundObjectHoldsEveryClipOfItsFloor) {
         << audio->slideLoop->name();
 
     // A floor without sounds plays the default floor's, and says so.
-    CoinAudio* unknown = AddCoinAudio(*Make("Other"), {}, ModalSynth::ReferenceCoin(), "floor.lava");
+    CoinAudio* unknown =
+        AddCoinAudio(*Make("Other"), {}, ModalSynth::ReferenceCoin(), "floor.lava");
     EXPECT_TRUE(log.Contains("no sounds for floor 'floor.lava'")) << log.Text();
     EXPECT_NE(unknown->slideLoop->name().find(CoinSoundTuning::DEFAULT_FLOOR), std::string::npos);
 }
