@@ -55,6 +55,18 @@ FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& 
     return floor;
 }
 
+void WriteFile(const std::string& key, const CoinSoundSet& set) {
+    using engine::platform::DataFolder;
+    const std::string path = CoinSoundCache::FilePath(key);
+    const std::vector<std::uint8_t> bytes = set.ToBytes();
+    const DataFolder::Result written = DataFolder::ReplaceFile(
+        path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
+    if (!written) {
+        engine::core::LogWarning("CoinSoundCache: cannot keep the sounds in " + path + " (" +
+                                 written.error + "); they will be made again next start");
+    }
+}
+
 }  // namespace
 
 CoinSoundTuning CoinSoundTuning::Load() {
@@ -118,20 +130,26 @@ CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& fl
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - began)
                         .count();
-    const std::vector<std::uint8_t> bytes = set.ToBytes();
     engine::core::LogInfo("CoinSoundCache: made " + std::to_string(set.ClipCount()) +
                           " sounds of " + coin.id + " on " + floor.name + " in " +
-                          std::to_string(ms) + " ms (" + std::to_string(bytes.size() / 1024) +
-                          " KB)");
-    const DataFolder::Result written = DataFolder::ReplaceFile(
-        path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
-    if (!written) {
-        engine::core::LogWarning("CoinSoundCache: cannot keep the sounds in " + path + " (" +
-                                 written.error + "); they will be made again next start");
-    }
+                          std::to_string(ms) + " ms");
+    WriteFile(key, set);
     if (source)
         *source = Source::MADE;
     return Loaded().emplace(key, std::move(set)).first->second;
+}
+
+bool CoinSoundCache::Holds(const CoinShape& coin, const FloorAcoustics& floor,
+                           const CoinSoundRecipe& recipe) {
+    return Loaded().count(CoinSoundSet::CacheKey(coin, floor, recipe)) > 0;
+}
+
+void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
+                          const CoinSoundRecipe& recipe, CoinSoundSet set) {
+    TOSSMERE_ASSERT(set.Complete(), "CoinSoundCache::Keep: keep a set made by CoinSoundSet::Make");
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    WriteFile(key, set);
+    Loaded().insert_or_assign(key, std::move(set));
 }
 
 void CoinSoundCache::ForgetLoaded() {
@@ -202,11 +220,18 @@ void CoinAudio::Fill(const CoinSoundSet& set) {
     epicReverb = set.epicReverb;
 }
 
+void CoinAudio::UseSoundsOf(const CoinShape& newCoin) {
+    coin = newCoin;
+    Fill(CoinSoundCache::Get(coin, floor, recipe));
+}
+
 CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning,
                         const CoinShape& coin, std::string_view floorName) {
     CoinAudio* audio = object.AddComponent<CoinAudio>();
     const CoinSoundTuning sound = CoinSoundTuning::Load();
-    audio->Fill(CoinSoundCache::Get(coin, sound.Floor(floorName), sound.recipe));
+    audio->floor = sound.Floor(floorName);
+    audio->recipe = sound.recipe;
+    audio->UseSoundsOf(coin);
     const CoinMixer mixer = CoinMixer::Get(engine::audio::AudioSystem::Current(), tuning);
     audio->coinCollisionMixer = mixer.collisionGroup;
     audio->coinWhirMixer = mixer.whirGroup;

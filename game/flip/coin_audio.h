@@ -94,6 +94,15 @@ class CoinSoundCache {
                                            const engine::audio::FloorAcoustics& floor,
                                            const engine::audio::CoinSoundRecipe& recipe,
                                            Source* source = nullptr);
+    /// Whether this run holds the set of coin on floor (Get would not have to read or make it).
+    static bool Holds(const engine::audio::CoinShape& coin,
+                      const engine::audio::FloorAcoustics& floor,
+                      const engine::audio::CoinSoundRecipe& recipe);
+    /// Keeps set, made elsewhere (CoinSoundSet::Make is safe on a worker thread), as the set
+    /// of coin on floor: in memory, and in its file. Main thread.
+    static void Keep(const engine::audio::CoinShape& coin,
+                     const engine::audio::FloorAcoustics& floor,
+                     const engine::audio::CoinSoundRecipe& recipe, engine::audio::CoinSoundSet set);
     /// The file that holds the set of that key.
     static std::string FilePath(const std::string& key);
     /// Forgets this run's sets, as a new start would (the files stay).
@@ -147,6 +156,16 @@ class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
 
     /// Takes every list and clip of set.
     void Fill(const engine::audio::CoinSoundSet& set);
+
+    /// The coin and floor whose sounds the lists hold (set by AddCoinAudio and UseSoundsOf).
+    engine::audio::CoinShape coin;
+    engine::audio::FloorAcoustics floor;
+    engine::audio::CoinSoundRecipe recipe;
+    /// Refills every list with the sounds of newCoin on this object's floor, through
+    /// CoinSoundCache: for the coin catalogue's hand-over of a new coin body. A set not yet
+    /// made is synthesized here, so the catalogue should make it at load (CoinSoundCache::
+    /// Get, or CoinSoundSet::Make on a worker and CoinSoundCache::Keep) before the swap.
+    void UseSoundsOf(const engine::audio::CoinShape& newCoin);
 };
 
 /// Adds a coin-sound object's component to object: the sounds of coin on the floor named

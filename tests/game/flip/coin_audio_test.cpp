@@ -164,5 +164,33 @@ TEST_F(CoinSoundCacheTest, TheCoinSoundObjectHoldsEveryClipOfItsFloor) {
     EXPECT_NE(unknown->slideLoop->name().find(CoinSoundTuning::DEFAULT_FLOOR), std::string::npos);
 }
 
+TEST_F(CoinSoundCacheTest, ANewCoinBringsItsOwnSoundsOnTheSameFloor) {
+    CoinAudio* audio =
+        AddCoinAudio(*Make("Sounds"), {}, ModalSynth::ReferenceCoin(), "floor.slate");
+    const engine::audio::CoinShape& nickel = ModalSynth::ReferenceCoins()[1];
+    // Made elsewhere (a loader's worker) and handed over before the swap: no synthesis then.
+    CoinSoundCache::Keep(nickel, audio->floor, audio->recipe,
+                         CoinSoundSet::Make(nickel, audio->floor, audio->recipe));
+    ASSERT_TRUE(CoinSoundCache::Holds(nickel, audio->floor, audio->recipe));
+    audio->UseSoundsOf(nickel);
+    for (const auto* list : {&audio->lowImpacts, &audio->spins, &audio->slides}) {
+        ASSERT_FALSE(list->empty());
+        const std::string& name = list->front()->name();
+        EXPECT_NE(name.find(nickel.id), std::string::npos) << name;
+        EXPECT_NE(name.find("floor.slate"), std::string::npos) << name;
+    }
+    // The flick rings in the air, whatever the floor.
+    EXPECT_NE(audio->flicksLow.front()->name().find(nickel.id), std::string::npos);
+    // Its ring is the nickel's, not the quarter's.
+    const auto peaks = ClipAnalysis::Peaks(*audio->veryHighImpacts.front(), 2000.0f, 23000.0f, 1);
+    ASSERT_EQ(peaks.size(), 1u);
+    EXPECT_NEAR(peaks.front().frequencyHz, 14000.0f, 0.15f * 14000.0f);
+    // The kept set is also the next start's.
+    CoinSoundCache::ForgetLoaded();
+    CoinSoundCache::Source source{};
+    CoinSoundCache::Get(nickel, audio->floor, audio->recipe, &source);
+    EXPECT_EQ(source, CoinSoundCache::Source::DISK);
+}
+
 }  // namespace
 }  // namespace game::flip
