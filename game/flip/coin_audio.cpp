@@ -1,8 +1,8 @@
 #include "game/flip/coin_audio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 
 #include "engine/audio/audio_mixer.h"
@@ -26,11 +26,38 @@ using engine::audio::FloorAcoustics;
 
 namespace {
 
-// This run's sets by cache key. Only the current floor's is normally here; a floor change
-// adds one more, a few megabytes.
-std::map<std::string, CoinSoundSet>& Loaded() {
-    static std::map<std::string, CoinSoundSet> loaded;
+// This run's sets, the most recently used first. A set is a few megabytes, so only the few a
+// swap needs stay: the current coin on the current floor, the one it replaces, and one made
+// ahead. The clips a coin-sound object holds live on with it after their set leaves here.
+constexpr std::size_t MAX_LOADED_SETS = 3;
+
+struct LoadedSet {
+    std::string key;
+    CoinSoundSet set;
+};
+
+std::vector<LoadedSet>& Loaded() {
+    static std::vector<LoadedSet> loaded;
     return loaded;
+}
+
+const CoinSoundSet* FindLoaded(const std::string& key) {
+    std::vector<LoadedSet>& loaded = Loaded();
+    const auto found = std::find_if(loaded.begin(), loaded.end(),
+                                    [&](const LoadedSet& l) { return l.key == key; });
+    if (found == loaded.end())
+        return nullptr;
+    std::rotate(loaded.begin(), found, found + 1);  // now the most recent
+    return &loaded.front().set;
+}
+
+const CoinSoundSet& Remember(const std::string& key, CoinSoundSet set) {
+    std::vector<LoadedSet>& loaded = Loaded();
+    std::erase_if(loaded, [&](const LoadedSet& l) { return l.key == key; });
+    loaded.insert(loaded.begin(), LoadedSet{key, std::move(set)});
+    if (loaded.size() > MAX_LOADED_SETS)
+        loaded.resize(MAX_LOADED_SETS);
+    return loaded.front().set;
 }
 
 FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& id) {
@@ -107,10 +134,10 @@ CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& fl
                                  const CoinSoundRecipe& recipe, Source* source) {
     using engine::platform::DataFolder;
     const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
-    if (auto found = Loaded().find(key); found != Loaded().end()) {
+    if (const CoinSoundSet* found = FindLoaded(key)) {
         if (source)
             *source = Source::MEMORY;
-        return found->second;
+        return *found;
     }
     const std::string path = FilePath(key);
     const DataFolder::ReadResult file = DataFolder::ReadFile(path);
@@ -119,7 +146,7 @@ CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& fl
         if (std::optional<CoinSoundSet> set = CoinSoundSet::FromBytes({data, file.bytes.size()})) {
             if (source)
                 *source = Source::DISK;
-            return Loaded().emplace(key, std::move(*set)).first->second;
+            return Remember(key, std::move(*set));
         }
     } else if (file.status == DataFolder::ReadStatus::FAILED) {
         engine::core::LogWarning("CoinSoundCache: cannot read " + path + " (" + file.error +
@@ -136,12 +163,14 @@ CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& fl
     WriteFile(key, set);
     if (source)
         *source = Source::MADE;
-    return Loaded().emplace(key, std::move(set)).first->second;
+    return Remember(key, std::move(set));
 }
 
 bool CoinSoundCache::Holds(const CoinShape& coin, const FloorAcoustics& floor,
                            const CoinSoundRecipe& recipe) {
-    return Loaded().count(CoinSoundSet::CacheKey(coin, floor, recipe)) > 0;
+    return std::any_of(Loaded().begin(), Loaded().end(), [&](const LoadedSet& l) {
+        return l.key == CoinSoundSet::CacheKey(coin, floor, recipe);
+    });
 }
 
 void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
@@ -149,7 +178,7 @@ void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
     TOSSMERE_ASSERT(set.Complete(), "CoinSoundCache::Keep: keep a set made by CoinSoundSet::Make");
     const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
     WriteFile(key, set);
-    Loaded().insert_or_assign(key, std::move(set));
+    Remember(key, std::move(set));
 }
 
 void CoinSoundCache::ForgetLoaded() {

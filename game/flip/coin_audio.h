@@ -86,7 +86,8 @@ class CoinSoundCache {
     /// Where a set came from.
     enum class Source { MEMORY, DISK, MADE };
 
-    /// The set of coin on floor: from this run's memory, else from its file in the data
+    /// The set of coin on floor: from this run's memory (the last few sets used), else from
+    /// its file in the data
     /// folder, else synthesized now and written there (a write failure is logged; the set
     /// is used all the same). Main thread, at load: making one takes a few hundred
     /// milliseconds in a debug build.

@@ -127,6 +127,20 @@ TEST_F(CoinSoundCacheTest, TheSecondStartReadsWhatTheFirstMade) {
     EXPECT_EQ(second.ToBytes(), first.ToBytes()) << "the cached sounds differ from the made ones";
 }
 
+TEST_F(CoinSoundCacheTest, OnlyTheLastFewSetsStayInMemory) {
+    // Every coin on one floor, one after another, as a player stepping through the catalogue.
+    CoinSoundCache::Source source{};
+    const FloorAcoustics& felt = tuning.Floor("floor.felt");  // the quickest to make
+    for (const engine::audio::CoinShape& coin : ModalSynth::ReferenceCoins())
+        CoinSoundCache::Get(coin, felt, tuning.recipe, &source);
+    const auto& coins = ModalSynth::ReferenceCoins();
+    EXPECT_TRUE(CoinSoundCache::Holds(coins.back(), felt, tuning.recipe));
+    EXPECT_FALSE(CoinSoundCache::Holds(coins.front(), felt, tuning.recipe))
+        << "the set used longest ago should have left memory";
+    CoinSoundCache::Get(coins.front(), felt, tuning.recipe, &source);
+    EXPECT_EQ(source, CoinSoundCache::Source::DISK);
+}
+
 TEST_F(CoinSoundCacheTest, ADamagedFileIsMadeAgainAndReplaced) {
     CoinSoundCache::Source source{};
     const CoinSoundSet made = Get(source);
