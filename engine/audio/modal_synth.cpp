@@ -209,22 +209,26 @@ float ContactSpectrum(float frequency, float contactSeconds) {
     return 1.0f / std::sqrt(1.0f + x * x * x * x);
 }
 
-// Adds the coin's ringing after a strike at sample start, and returns the slowest decay rate.
-float AddCoinRing(std::vector<float>& buffer, int rate, int start,
-                  const std::vector<DiscMode>& modes, const Strike& strike, float split,
-                  bool wrap) {
-    float slowest = 1e9f;
+// The peak level a strike gives a mode.
+float Excitation(const DiscMode& m, const Strike& strike) {
+    // The rim strike favours the modes with nodal diameters; a flat landing hits the whole
+    // face at once, which favours the axisymmetric ones.
+    const float place =
+        m.diameters == 0 ? 0.6f + 0.8f * strike.faceShare : 1.2f - 0.5f * strike.faceShare;
+    return strike.amplitude * m.weight * place *
+           ContactSpectrum(m.frequencyHz, strike.contactSeconds);
+}
+
+// Adds the coin's ringing after a strike at sample start. Each mode with nodal diameters
+// rings as its pair, split apart by split.
+void AddCoinRing(std::vector<float>& buffer, int rate, int start,
+                 const std::vector<DiscMode>& modes, const Strike& strike, float split,
+                 bool wrap) {
     for (const DiscMode& m : modes) {
-        // The rim strike favours the modes with nodal diameters; a flat landing hits the
-        // whole face at once, which favours the axisymmetric ones.
-        const float place =
-            m.diameters == 0 ? 0.6f + 0.8f * strike.faceShare : 1.2f - 0.5f * strike.faceShare;
-        const float level = strike.amplitude * m.weight * place *
-                            ContactSpectrum(m.frequencyHz, strike.contactSeconds);
+        const float level = Excitation(m, strike);
         const float decay = m.decayPerSecond + strike.extraDamping;
         if (level < 1e-5f)
             continue;
-        slowest = std::min(slowest, decay);
         if (m.diameters == 0) {
             internal::AddMode(buffer, rate, start, {m.frequencyHz, level, 1.0f / decay}, wrap);
         } else {
@@ -234,7 +238,6 @@ float AddCoinRing(std::vector<float>& buffer, int rate, int start,
                               {m.frequencyHz * (1.0f + split), 0.5f * level, 1.0f / decay}, wrap);
         }
     }
-    return slowest;
 }
 
 // Adds the coin's ringing after many strikes that share one contact and damping and differ
@@ -247,10 +250,7 @@ void AddRingTrain(std::vector<float>& buffer, int rate, const std::vector<float>
                   const std::vector<DiscMode>& modes, const Strike& shape, bool wrap) {
     const std::size_t size = buffer.size();
     for (const DiscMode& m : modes) {
-        const float place =
-            m.diameters == 0 ? 0.6f + 0.8f * shape.faceShare : 1.2f - 0.5f * shape.faceShare;
-        const double level = static_cast<double>(shape.amplitude) * m.weight * place *
-                             ContactSpectrum(m.frequencyHz, shape.contactSeconds);
+        const double level = Excitation(m, shape);
         if (level < 1e-6)
             continue;
         const double r = std::exp(-(m.decayPerSecond + shape.extraDamping) / rate);
@@ -314,9 +314,7 @@ float SlowestDecay(const std::vector<DiscMode>& modes, const Strike& strike,
                    const FloorAcoustics& floor) {
     float slowest = 1.0f / std::max(floor.thumpSeconds, 1e-3f);
     for (const DiscMode& m : modes) {
-        const float level =
-            strike.amplitude * m.weight * ContactSpectrum(m.frequencyHz, strike.contactSeconds);
-        if (level >= 1e-3f * strike.amplitude)
+        if (Excitation(m, strike) >= 1e-3f * strike.amplitude)
             slowest = std::min(slowest, m.decayPerSecond + strike.extraDamping);
     }
     return slowest;

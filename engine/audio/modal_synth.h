@@ -91,7 +91,7 @@ class ModalSynth {
     /// The rate the game plays its clips at, in Hz.
     static constexpr int SAMPLE_RATE = 48000;
     /// Changes whenever a generator changes what it makes, so cached clips are remade.
-    static constexpr int VERSION = 3;
+    static constexpr int VERSION = 4;
 
     /// The coin's audible modes, lowest first (without those above half of sampleRate).
     static std::vector<DiscMode> Modes(const CoinShape& coin, int sampleRate = SAMPLE_RATE);
