@@ -1,40 +1,189 @@
 #include "game/flip/coin_audio.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_mixer_snapshot.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/procedural_sounds.h"
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/data_folder.h"
+#include "game/tuning/tuning.h"
 
 namespace game::flip {
 
 using engine::audio::AudioClipRef;
 using engine::audio::AudioMixerProperty;
-using engine::audio::ProceduralSounds;
+using engine::audio::CoinShape;
+using engine::audio::CoinSoundRecipe;
+using engine::audio::CoinSoundSet;
+using engine::audio::FloorAcoustics;
 
 namespace {
 
-// Variations per list: enough that repeated events do not sound like one sample.
-constexpr int kImpactVariations = 3;
-constexpr int kOtherVariations = 2;
-// Strike rates of the spin rattles (the coin on its edge chatters faster than it rolls).
-constexpr float kSpinTicksPerSecond[] = {24.0f, 30.0f};
-constexpr float kRollTicksPerSecond[] = {6.0f, 8.0f};
+// This run's sets, the most recently used first. A set is a few megabytes, so only the few a
+// swap needs stay: the current coin on the current floor, the one it replaces, and one made
+// ahead. The clips a coin-sound object holds live on with it after their set leaves here.
+constexpr std::size_t MAX_LOADED_SETS = 3;
 
-template <class Make>
-CoinAudio::ClipList Variations(int count, Make make) {
-    CoinAudio::ClipList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        if (AudioClipRef clip = make(i))
-            list.push_back(std::move(clip));
+struct LoadedSet {
+    std::string key;
+    CoinSoundSet set;
+};
+
+std::vector<LoadedSet>& Loaded() {
+    static std::vector<LoadedSet> loaded;
+    return loaded;
+}
+
+const CoinSoundSet* FindLoaded(const std::string& key) {
+    std::vector<LoadedSet>& loaded = Loaded();
+    const auto found = std::find_if(loaded.begin(), loaded.end(),
+                                    [&](const LoadedSet& l) { return l.key == key; });
+    if (found == loaded.end())
+        return nullptr;
+    std::rotate(loaded.begin(), found, found + 1);  // now the most recent
+    return &loaded.front().set;
+}
+
+const CoinSoundSet& Remember(const std::string& key, CoinSoundSet set) {
+    std::vector<LoadedSet>& loaded = Loaded();
+    std::erase_if(loaded, [&](const LoadedSet& l) { return l.key == key; });
+    loaded.insert(loaded.begin(), LoadedSet{key, std::move(set)});
+    if (loaded.size() > MAX_LOADED_SETS)
+        loaded.resize(MAX_LOADED_SETS);
+    return loaded.front().set;
+}
+
+FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& id) {
+    FloorAcoustics floor;
+    floor.name = "floor." + id;
+    const auto get = [&](const char* field, float fallback) {
+        const std::string key = id + "." + field;
+        if (!tuning.Has(key)) {
+            engine::core::LogWarning(std::string("CoinSoundTuning: ") +
+                                     CoinSoundTuning::TUNING_FILE + " has no " + key + "; using " +
+                                     std::to_string(fallback));
+        }
+        return tuning.GetFloat(key, fallback);
+    };
+    floor.contactSeconds = 1e-6f * get("contactMicroseconds", 1e6f * floor.contactSeconds);
+    floor.dampingPerSecond = get("damping", floor.dampingPerSecond);
+    floor.thumpHz = get("thumpHz", floor.thumpHz);
+    floor.thumpSeconds = 1e-3f * get("thumpMs", 1e3f * floor.thumpSeconds);
+    floor.thumpLevel = get("thumpLevel", floor.thumpLevel);
+    floor.slideHz = get("slideHz", floor.slideHz);
+    floor.slideHiss = get("slideHiss", floor.slideHiss);
+    return floor;
+}
+
+void WriteFile(const std::string& key, const CoinSoundSet& set) {
+    using engine::platform::DataFolder;
+    const std::string path = CoinSoundCache::FilePath(key);
+    const std::vector<std::uint8_t> bytes = set.ToBytes();
+    const DataFolder::Result written = DataFolder::ReplaceFile(
+        path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
+    if (!written) {
+        engine::core::LogWarning("CoinSoundCache: cannot keep the sounds in " + path + " (" +
+                                 written.error + "); they will be made again next start");
     }
-    return list;
 }
 
 }  // namespace
+
+CoinSoundTuning CoinSoundTuning::Load() {
+    game::tuning::Tuning tuning;
+    tuning.Load(TUNING_FILE);
+    CoinSoundTuning result;
+    CoinSoundRecipe& r = result.recipe;
+    tuning.Apply("impactVariations", r.impactVariations);
+    tuning.Apply("otherVariations", r.otherVariations);
+    for (std::size_t i = 0; i < 4; ++i) {
+        tuning.Apply("impactStrength" + std::to_string(i + 1), r.impactStrengths[i]);
+        tuning.Apply("flickStrength" + std::to_string(i + 1), r.flickStrengths[i]);
+    }
+    for (const char* id : FLOOR_IDS) result.floors.push_back(LoadFloor(tuning, id));
+    return result;
+}
+
+const FloorAcoustics& CoinSoundTuning::Floor(std::string_view name) const {
+    TOSSMERE_ASSERT(!floors.empty(), "CoinSoundTuning has no floors: make it with Load()");
+    for (const FloorAcoustics& floor : floors) {
+        if (floor.name == name)
+            return floor;
+    }
+    engine::core::LogWarning("CoinSoundTuning: no sounds for floor '" + std::string(name) +
+                             "'; using " + DEFAULT_FLOOR);
+    for (const FloorAcoustics& floor : floors) {
+        if (floor.name == DEFAULT_FLOOR)
+            return floor;
+    }
+    return floors.front();
+}
+
+std::string CoinSoundCache::FilePath(const std::string& key) {
+    return engine::platform::DataFolder::Path() + "/coin-sounds-" + key + ".bin";
+}
+
+CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& floor,
+                                 const CoinSoundRecipe& recipe, Source* source) {
+    using engine::platform::DataFolder;
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    if (const CoinSoundSet* found = FindLoaded(key)) {
+        if (source)
+            *source = Source::MEMORY;
+        return *found;
+    }
+    const std::string path = FilePath(key);
+    const DataFolder::ReadResult file = DataFolder::ReadFile(path);
+    if (file.status == DataFolder::ReadStatus::OK) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+        if (std::optional<CoinSoundSet> set = CoinSoundSet::FromBytes({data, file.bytes.size()})) {
+            if (source)
+                *source = Source::DISK;
+            return Remember(key, std::move(*set));
+        }
+    } else if (file.status == DataFolder::ReadStatus::FAILED) {
+        engine::core::LogWarning("CoinSoundCache: cannot read " + path + " (" + file.error +
+                                 "); making the sounds anew");
+    }
+    const auto began = std::chrono::steady_clock::now();
+    CoinSoundSet set = CoinSoundSet::Make(coin, floor, recipe);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - began)
+                        .count();
+    engine::core::LogInfo("CoinSoundCache: made " + std::to_string(set.ClipCount()) +
+                          " sounds of " + coin.id + " on " + floor.name + " in " +
+                          std::to_string(ms) + " ms");
+    WriteFile(key, set);
+    if (source)
+        *source = Source::MADE;
+    return Remember(key, std::move(set));
+}
+
+bool CoinSoundCache::Holds(const CoinShape& coin, const FloorAcoustics& floor,
+                           const CoinSoundRecipe& recipe) {
+    return std::any_of(Loaded().begin(), Loaded().end(), [&](const LoadedSet& l) {
+        return l.key == CoinSoundSet::CacheKey(coin, floor, recipe);
+    });
+}
+
+void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
+                          const CoinSoundRecipe& recipe, CoinSoundSet set) {
+    TOSSMERE_ASSERT(set.Complete(), "CoinSoundCache::Keep: keep a set made by CoinSoundSet::Make");
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    WriteFile(key, set);
+    Remember(key, std::move(set));
+}
+
+void CoinSoundCache::ForgetLoaded() {
+    Loaded().clear();
+}
 
 CoinMixer CoinMixer::Get(engine::audio::AudioSystem* system, const CoinAudioTuning& tuning) {
     CoinMixer result;
@@ -80,31 +229,38 @@ AudioClipRef CoinAudio::RandomClip(const ClipList& list, const char* what) {
     return list[engine::core::Random::Range(0, static_cast<int>(list.size()))];
 }
 
-void CoinAudio::FillWithPlaceholders() {
-    veryHighImpacts = Variations(kImpactVariations, [](int) { return ProceduralSounds::Tink(4); });
-    highImpacts = Variations(kImpactVariations, [](int) { return ProceduralSounds::Tink(3); });
-    medImpacts = Variations(kImpactVariations, [](int) { return ProceduralSounds::Tink(2); });
-    lowImpacts = Variations(kImpactVariations, [](int) { return ProceduralSounds::Tink(1); });
-    fizzles = Variations(kOtherVariations, [](int) { return ProceduralSounds::Fizzle(); });
-    spins = Variations(kOtherVariations,
-                       [](int i) { return ProceduralSounds::SpinRattle(kSpinTicksPerSecond[i]); });
-    wobbles = Variations(kOtherVariations, [](int) { return ProceduralSounds::Wobble(); });
-    slides = Variations(kOtherVariations, [](int) { return ProceduralSounds::Slide(); });
-    rolls = Variations(kOtherVariations,
-                       [](int i) { return ProceduralSounds::SpinRattle(kRollTicksPerSecond[i]); });
-    plops = Variations(kOtherVariations, [](int) { return ProceduralSounds::Plop(); });
-    flicksLow = Variations(kOtherVariations, [](int) { return ProceduralSounds::Flick(1); });
-    flicksMed = Variations(kOtherVariations, [](int) { return ProceduralSounds::Flick(2); });
-    flicksHigh = Variations(kOtherVariations, [](int) { return ProceduralSounds::Flick(3); });
-    flicksSuperHigh = Variations(kOtherVariations, [](int) { return ProceduralSounds::Flick(4); });
-    airWhir = ProceduralSounds::AirWhir();
-    slideLoop = ProceduralSounds::SlideLoop();
-    epicReverb = ProceduralSounds::ReverbTail();
+void CoinAudio::Fill(const CoinSoundSet& set) {
+    veryHighImpacts = set.veryHighImpacts;
+    highImpacts = set.highImpacts;
+    medImpacts = set.medImpacts;
+    lowImpacts = set.lowImpacts;
+    fizzles = set.fizzles;
+    spins = set.spins;
+    wobbles = set.wobbles;
+    slides = set.slides;
+    rolls = set.rolls;
+    plops = set.plops;
+    flicksLow = set.flicksLow;
+    flicksMed = set.flicksMed;
+    flicksHigh = set.flicksHigh;
+    flicksSuperHigh = set.flicksSuperHigh;
+    airWhir = set.airWhir;
+    slideLoop = set.slideLoop;
+    epicReverb = set.epicReverb;
 }
 
-CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning) {
+void CoinAudio::UseSoundsOf(const CoinShape& newCoin) {
+    coin = newCoin;
+    Fill(CoinSoundCache::Get(coin, floor, recipe));
+}
+
+CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning,
+                        const CoinShape& coin, std::string_view floorName) {
     CoinAudio* audio = object.AddComponent<CoinAudio>();
-    audio->FillWithPlaceholders();
+    const CoinSoundTuning sound = CoinSoundTuning::Load();
+    audio->floor = sound.Floor(floorName);
+    audio->recipe = sound.recipe;
+    audio->UseSoundsOf(coin);
     const CoinMixer mixer = CoinMixer::Get(engine::audio::AudioSystem::Current(), tuning);
     audio->coinCollisionMixer = mixer.collisionGroup;
     audio->coinWhirMixer = mixer.whirGroup;

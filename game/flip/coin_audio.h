@@ -8,10 +8,21 @@
 // spins, "coinWhir" for the air whir) whose pitch follows the size of the current coin through
 // the exposed parameters "coinPitch" and "whirPitch". The mixer also holds the two snapshots
 // the coin blends between: normal impacts and impacts on ice.
+//
+// The clips are synthesized from the coin and the floor (engine/audio/modal_synth.h) once,
+// then kept: in memory for the run and as a file in the data folder for the next start, under
+// a key of every parameter, so a start after the first reads them back instead.
+//
+// Sections: the ice snapshot's tuning and the coin mixer; the synthesis tuning of each floor;
+// the cache of synthesized sets; the coin-sound component.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/coin_sound_set.h"
+#include "engine/audio/modal_synth.h"
 #include "engine/scene/single_instance.h"
 
 namespace engine::audio {
@@ -49,11 +60,60 @@ struct CoinMixer {
     static CoinMixer Get(engine::audio::AudioSystem* system, const CoinAudioTuning& tuning = {});
 };
 
+/// What the sounds are synthesized from, read from coin_sound.txt: the clips of a set and
+/// the acoustics of every floor.
+struct CoinSoundTuning {
+    static constexpr const char* TUNING_FILE = "coin_sound.txt";
+    /// The floors the file describes, by name without "floor.".
+    static constexpr const char* FLOOR_IDS[] = {"wood",  "marble", "slate",    "felt",
+                                                "glass", "steel",  "concrete", "ice"};
+    /// The floor the game starts on.
+    static constexpr const char* DEFAULT_FLOOR = "floor.wood";
+
+    engine::audio::CoinSoundRecipe recipe;
+    /// Named "floor.<id>".
+    std::vector<engine::audio::FloorAcoustics> floors;
+
+    /// The shipped file's values (a missing key keeps the built-in value, with a log line).
+    static CoinSoundTuning Load();
+    /// The floor of that name; an unknown name logs and gives the default floor.
+    const engine::audio::FloorAcoustics& Floor(std::string_view name) const;
+};
+
+/// The synthesized sets of this run, and the files that keep them between runs.
+class CoinSoundCache {
+  public:
+    /// Where a set came from.
+    enum class Source { MEMORY, DISK, MADE };
+
+    /// The set of coin on floor: from this run's memory (the last few sets used), else from
+    /// its file in the data
+    /// folder, else synthesized now and written there (a write failure is logged; the set
+    /// is used all the same). Main thread, at load: making one takes a few hundred
+    /// milliseconds in a debug build.
+    static engine::audio::CoinSoundSet Get(const engine::audio::CoinShape& coin,
+                                           const engine::audio::FloorAcoustics& floor,
+                                           const engine::audio::CoinSoundRecipe& recipe,
+                                           Source* source = nullptr);
+    /// Whether this run holds the set of coin on floor (Get would not have to read or make it).
+    static bool Holds(const engine::audio::CoinShape& coin,
+                      const engine::audio::FloorAcoustics& floor,
+                      const engine::audio::CoinSoundRecipe& recipe);
+    /// Keeps set, made elsewhere (CoinSoundSet::Make is safe on a worker thread), as the set
+    /// of coin on floor: in memory, and in its file. Main thread.
+    static void Keep(const engine::audio::CoinShape& coin,
+                     const engine::audio::FloorAcoustics& floor,
+                     const engine::audio::CoinSoundRecipe& recipe, engine::audio::CoinSoundSet set);
+    /// The file that holds the set of that key.
+    static std::string FilePath(const std::string& key);
+    /// Forgets this run's sets, as a new start would (the files stay).
+    static void ForgetLoaded();
+};
+
 /// The coin-sound object of the current floor.
 class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
   public:
     using ClipList = std::vector<engine::audio::AudioClipRef>;
-
 
     // One-shots of a counted impact by level 4, 3, 2, 1.
     ClipList veryHighImpacts;
@@ -95,14 +155,26 @@ class CoinAudio : public engine::scene::SingleInstance<CoinAudio> {
     /// list, with a warning naming what, so a missing clip is heard as silence, not a crash.
     static engine::audio::AudioClipRef RandomClip(const ClipList& list, const char* what);
 
-    /// Fills every list with generated placeholder clips (two or three variations each), so
-    /// every event is audible until recorded clips replace them. Draws from the random source.
-    void FillWithPlaceholders();
+    /// Takes every list and clip of set.
+    void Fill(const engine::audio::CoinSoundSet& set);
 
+    /// The coin and floor whose sounds the lists hold (set by AddCoinAudio and UseSoundsOf).
+    engine::audio::CoinShape coin;
+    engine::audio::FloorAcoustics floor;
+    engine::audio::CoinSoundRecipe recipe;
+    /// Refills every list with the sounds of newCoin on this object's floor, through
+    /// CoinSoundCache: for the coin catalogue's hand-over of a new coin body. A set not yet
+    /// made is synthesized here, so the catalogue should make it at load (CoinSoundCache::
+    /// Get, or CoinSoundSet::Make on a worker and CoinSoundCache::Keep) before the swap.
+    void UseSoundsOf(const engine::audio::CoinShape& newCoin);
 };
 
-/// Adds a coin-sound object's component to object: placeholder clips, and the coin mixer of
-/// the live audio system (groups and snapshots made on first use). Returns it.
-CoinAudio* AddCoinAudio(engine::scene::Object& object, const CoinAudioTuning& tuning = {});
+/// Adds a coin-sound object's component to object: the sounds of coin on the floor named
+/// floorName (through CoinSoundCache, with the shipped synthesis tuning), and the coin mixer
+/// of the live audio system (groups and snapshots made on first use). Returns it.
+CoinAudio* AddCoinAudio(
+    engine::scene::Object& object, const CoinAudioTuning& tuning = {},
+    const engine::audio::CoinShape& coin = engine::audio::ModalSynth::ReferenceCoin(),
+    std::string_view floorName = CoinSoundTuning::DEFAULT_FLOOR);
 
 }  // namespace game::flip

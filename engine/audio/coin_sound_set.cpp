@@ -1,0 +1,324 @@
+#include "engine/audio/coin_sound_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine::audio {
+namespace {
+
+constexpr char MAGIC[4] = {'T', 'M', 'C', 'S'};
+// Changes when the byte layout does.
+constexpr std::uint32_t FORMAT = 1;
+
+struct ListField {
+    const char* name;
+    CoinSoundSet::ClipList CoinSoundSet::*list;
+};
+constexpr ListField LISTS[] = {
+    {"veryHighImpacts", &CoinSoundSet::veryHighImpacts},
+    {"highImpacts", &CoinSoundSet::highImpacts},
+    {"medImpacts", &CoinSoundSet::medImpacts},
+    {"lowImpacts", &CoinSoundSet::lowImpacts},
+    {"fizzles", &CoinSoundSet::fizzles},
+    {"spins", &CoinSoundSet::spins},
+    {"wobbles", &CoinSoundSet::wobbles},
+    {"slides", &CoinSoundSet::slides},
+    {"rolls", &CoinSoundSet::rolls},
+    {"plops", &CoinSoundSet::plops},
+    {"flicksLow", &CoinSoundSet::flicksLow},
+    {"flicksMed", &CoinSoundSet::flicksMed},
+    {"flicksHigh", &CoinSoundSet::flicksHigh},
+    {"flicksSuperHigh", &CoinSoundSet::flicksSuperHigh},
+};
+struct ClipField {
+    const char* name;
+    AudioClipRef CoinSoundSet::*clip;
+};
+constexpr ClipField CLIPS[] = {
+    {"airWhir", &CoinSoundSet::airWhir},
+    {"slideLoop", &CoinSoundSet::slideLoop},
+    {"epicReverb", &CoinSoundSet::epicReverb},
+};
+
+template <class Make>
+CoinSoundSet::ClipList Variations(int count, Make make) {
+    CoinSoundSet::ClipList list;
+    for (int i = 0; i < std::max(1, count); ++i) {
+        if (AudioClipRef clip = make(i))
+            list.push_back(std::move(clip));
+    }
+    return list;
+}
+
+class Writer {
+  public:
+    std::vector<std::uint8_t> bytes;
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void Text(const std::string& s) {
+        U32(static_cast<std::uint32_t>(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void Clip(const AudioClip& clip) {
+        Text(clip.name());
+        U32(static_cast<std::uint32_t>(clip.sampleRate()));
+        U32(static_cast<std::uint32_t>(clip.frameCount()));
+        // Mono 16-bit as the synthesizer makes them; another clip is written as its first
+        // channel, rounded.
+        const std::span<const std::int16_t> pcm = clip.pcm16();
+        const bool exact = clip.channels() == 1 && !pcm.empty();
+        for (int i = 0; i < clip.frameCount(); ++i) {
+            const std::int16_t sample =
+                exact ? pcm[static_cast<std::size_t>(i)]
+                      : static_cast<std::int16_t>(
+                            std::lround(std::clamp(clip.Sample(i), -1.0f, 1.0f) * 32767.0f));
+            const auto v = static_cast<std::uint16_t>(sample);
+            bytes.push_back(static_cast<std::uint8_t>(v & 0xff));
+            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    }
+};
+
+class Reader {
+  public:
+    explicit Reader(std::span<const std::uint8_t> b) : bytes(b) {}
+    std::string fault;
+    bool U32(std::uint32_t& v) {
+        if (!Need(4))
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at++]) << (8 * i);
+        return true;
+    }
+    bool Text(std::string& s) {
+        std::uint32_t size = 0;
+        if (!U32(size) || !Need(size))
+            return false;
+        s.assign(reinterpret_cast<const char*>(bytes.data() + at), size);
+        at += size;
+        return true;
+    }
+    AudioClipRef Clip() {
+        std::string name;
+        std::uint32_t rate = 0;
+        std::uint32_t frames = 0;
+        if (!Text(name) || !U32(rate) || !U32(frames) || !Need(2ull * frames))
+            return nullptr;
+        std::vector<std::int16_t> samples(frames);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            samples[i] = static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+            at += 2;
+        }
+        AudioClipRef clip =
+            AudioClip::FromPcm16(std::move(name), std::move(samples), static_cast<int>(rate));
+        if (!clip)
+            fault = "a clip with a bad rate or no samples";
+        return clip;
+    }
+    bool AtEnd() const { return at == bytes.size(); }
+
+  private:
+    bool Need(std::size_t count) {
+        if (bytes.size() - at >= count)
+            return true;
+        fault = "the data ends early";
+        return false;
+    }
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+void Hash(std::uint64_t& h, std::string_view text) {
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    h ^= 0xff;  // a separator, so "ab"+"c" and "a"+"bc" differ
+    h *= 1099511628211ull;
+}
+
+void Hash(std::uint64_t& h, double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    Hash(h, text);
+}
+
+}  // namespace
+
+CoinSoundSet CoinSoundSet::Make(const CoinShape& coin, const FloorAcoustics& floor,
+                                const CoinSoundRecipe& recipe) {
+    using S = ModalSynth;
+    const int rate = recipe.sampleRate;
+    const int impacts = recipe.impactVariations;
+    const int others = recipe.otherVariations;
+    CoinSoundSet set;
+    ClipList* impactLists[] = {&set.lowImpacts, &set.medImpacts, &set.highImpacts,
+                               &set.veryHighImpacts};
+    ClipList* flickLists[] = {&set.flicksLow, &set.flicksMed, &set.flicksHigh,
+                              &set.flicksSuperHigh};
+    for (int level = 0; level < 4; ++level) {
+        const float impact = recipe.impactStrengths[static_cast<std::size_t>(level)];
+        const float flick = recipe.flickStrengths[static_cast<std::size_t>(level)];
+        // Variants are numbered across levels, so no two clips of the set are alike.
+        *impactLists[level] = Variations(impacts, [&](int i) {
+            return S::Impact(coin, floor, impact, level * impacts + i, rate);
+        });
+        *flickLists[level] = Variations(
+            others, [&](int i) { return S::Flick(coin, flick, level * others + i, rate); });
+    }
+    set.fizzles = Variations(others, [&](int i) { return S::Fizzle(coin, floor, i, rate); });
+    set.spins = Variations(2, [&](int i) {
+        return S::Spin(coin, floor, recipe.spinTicksPerSecond[static_cast<std::size_t>(i)], i,
+                       rate);
+    });
+    set.rolls = Variations(2, [&](int i) {
+        return S::Spin(coin, floor, recipe.rollTicksPerSecond[static_cast<std::size_t>(i)], 2 + i,
+                       rate);
+    });
+    set.wobbles = Variations(others, [&](int i) { return S::Wobble(coin, floor, i, rate); });
+    set.slides = Variations(others, [&](int i) { return S::Slide(coin, floor, i, rate); });
+    set.plops = Variations(others, [&](int i) { return S::Plop(coin, floor, i, rate); });
+    set.airWhir = S::AirWhir(coin, rate);
+    set.slideLoop = S::SlideLoop(coin, floor, rate);
+    set.epicReverb = S::ReverbTail(coin, rate);
+    return set;
+}
+
+std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& floor,
+                                   const CoinSoundRecipe& recipe) {
+    std::uint64_t h = 14695981039346656037ull;
+    Hash(h, "coin-sounds");
+    Hash(h, static_cast<double>(ModalSynth::VERSION));
+    Hash(h, static_cast<double>(FORMAT));
+    Hash(h, coin.id);
+    for (double v : {coin.diameterM, coin.thicknessM, coin.massKg, coin.holeDiameterM}) Hash(h, v);
+    Hash(h, static_cast<double>(coin.sides));
+    Hash(h, coin.scalloped ? 1.0 : 0.0);
+    const CoinMaterial& m = coin.material;
+    Hash(h, m.name);
+    for (double v : {m.youngsModulusPa, m.densityKgM3, m.poissonRatio, m.lossFactor}) Hash(h, v);
+    Hash(h, floor.name);
+    for (double v : {floor.contactSeconds, floor.dampingPerSecond, floor.thumpHz,
+                     floor.thumpSeconds, floor.thumpLevel, floor.slideHz, floor.slideHiss})
+        Hash(h, v);
+    Hash(h, static_cast<double>(recipe.impactVariations));
+    Hash(h, static_cast<double>(recipe.otherVariations));
+    for (float v : recipe.impactStrengths) Hash(h, v);
+    for (float v : recipe.flickStrengths) Hash(h, v);
+    for (float v : recipe.spinTicksPerSecond) Hash(h, v);
+    for (float v : recipe.rollTicksPerSecond) Hash(h, v);
+    Hash(h, static_cast<double>(recipe.sampleRate));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::vector<std::uint8_t> CoinSoundSet::ToBytes() const {
+    Writer w;
+    w.bytes.insert(w.bytes.end(), MAGIC, MAGIC + 4);
+    w.U32(FORMAT);
+    w.U32(static_cast<std::uint32_t>(std::size(LISTS) + std::size(CLIPS)));
+    for (const ListField& f : LISTS) {
+        w.Text(f.name);
+        const ClipList& list = this->*f.list;
+        w.U32(static_cast<std::uint32_t>(list.size()));
+        for (const AudioClipRef& clip : list) w.Clip(*clip);
+    }
+    for (const ClipField& f : CLIPS) {
+        w.Text(f.name);
+        const AudioClipRef& clip = this->*f.clip;
+        w.U32(clip ? 1 : 0);
+        if (clip)
+            w.Clip(*clip);
+    }
+    return std::move(w.bytes);
+}
+
+std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t> bytes) {
+    const auto fail = [](const std::string& why) {
+        core::LogWarning("CoinSoundSet: cached sounds unreadable (" + why + "); making them anew");
+        return std::nullopt;
+    };
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), MAGIC, 4) != 0)
+        return fail("not a coin sound file");
+    Reader r(bytes.subspan(4));
+    std::uint32_t format = 0;
+    std::uint32_t entries = 0;
+    if (!r.U32(format) || format != FORMAT)
+        return fail("format " + std::to_string(format) + ", not " + std::to_string(FORMAT));
+    if (!r.U32(entries))
+        return fail(r.fault);
+    CoinSoundSet set;
+    for (std::uint32_t e = 0; e < entries; ++e) {
+        std::string name;
+        std::uint32_t count = 0;
+        if (!r.Text(name) || !r.U32(count))
+            return fail(r.fault);
+        ClipList clips;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            AudioClipRef clip = r.Clip();
+            if (!clip)
+                return fail(r.fault);
+            clips.push_back(std::move(clip));
+        }
+        bool known = false;
+        for (const ListField& f : LISTS) {
+            if (name == f.name) {
+                set.*f.list = std::move(clips);
+                known = true;
+                break;
+            }
+        }
+        for (const ClipField& f : CLIPS) {
+            if (!known && name == f.name) {
+                set.*f.clip = clips.empty() ? nullptr : clips.front();
+                known = true;
+            }
+        }
+        if (!known)
+            return fail("an unknown list '" + name + "'");
+    }
+    if (!r.AtEnd())
+        return fail("bytes after the last list");
+    if (!set.Complete())
+        return fail("a list without clips");
+    return set;
+}
+
+int CoinSoundSet::ClipCount() const {
+    int count = 0;
+    for (const ListField& f : LISTS) count += static_cast<int>((this->*f.list).size());
+    for (const ClipField& f : CLIPS) count += (this->*f.clip) ? 1 : 0;
+    return count;
+}
+
+std::size_t CoinSoundSet::SampleBytes() const {
+    std::size_t total = 0;
+    const auto add = [&total](const AudioClipRef& clip) {
+        if (clip)
+            total += static_cast<std::size_t>(clip->frameCount()) * clip->channels() * 2;
+    };
+    for (const ListField& f : LISTS)
+        for (const AudioClipRef& clip : this->*f.list) add(clip);
+    for (const ClipField& f : CLIPS) add(this->*f.clip);
+    return total;
+}
+
+bool CoinSoundSet::Complete() const {
+    for (const ListField& f : LISTS) {
+        if ((this->*f.list).empty())
+            return false;
+    }
+    for (const ClipField& f : CLIPS) {
+        if (!(this->*f.clip))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace engine::audio

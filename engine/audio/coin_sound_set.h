@@ -1,0 +1,63 @@
+#pragma once
+// Every clip one coin makes on one floor, synthesized from their parameters (modal_synth.h),
+// with a key naming those parameters and a byte form, so the set is made once and then read
+// back from a cache instead of being synthesized again.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/modal_synth.h"
+
+namespace engine::audio {
+
+/// How many clips a set holds and how hard each event strikes.
+struct CoinSoundRecipe {
+    /// Clips per impact level, and per other list: enough that repeats do not sound alike.
+    int impactVariations = 3;
+    int otherVariations = 2;
+    /// Strike strength in [0, 1] of impact levels 1 to 4 and of flick levels 1 to 4.
+    std::array<float, 4> impactStrengths{0.12f, 0.35f, 0.6f, 0.95f};
+    std::array<float, 4> flickStrengths{0.25f, 0.45f, 0.7f, 0.95f};
+    /// Rim strikes a second of the spin loops and of the roll loops, one loop each.
+    std::array<float, 2> spinTicksPerSecond{24.0f, 30.0f};
+    std::array<float, 2> rollTicksPerSecond{6.0f, 8.0f};
+    int sampleRate = ModalSynth::SAMPLE_RATE;
+};
+
+/// The clip lists of one coin on one floor, named as the coin body reads them.
+struct CoinSoundSet {
+    using ClipList = std::vector<AudioClipRef>;
+
+    ClipList veryHighImpacts, highImpacts, medImpacts, lowImpacts;
+    ClipList fizzles, spins, wobbles, slides, rolls, plops;
+    ClipList flicksLow, flicksMed, flicksHigh, flicksSuperHigh;
+    AudioClipRef airWhir, slideLoop, epicReverb;
+
+    /// Synthesizes every clip (tens of milliseconds to a few hundred: at load, never in a
+    /// frame). Draws nothing from the game's random source.
+    static CoinSoundSet Make(const CoinShape& coin, const FloorAcoustics& floor,
+                             const CoinSoundRecipe& recipe = {});
+    /// A key that changes whenever any parameter of coin, floor or recipe does, or the
+    /// synthesis itself (ModalSynth::VERSION): 16 hex digits, fit for a file name.
+    static std::string CacheKey(const CoinShape& coin, const FloorAcoustics& floor,
+                                const CoinSoundRecipe& recipe = {});
+
+    /// The set as bytes: every clip with its name, rate and 16-bit samples.
+    std::vector<std::uint8_t> ToBytes() const;
+    /// The set the bytes of ToBytes hold; nullopt with a warning naming the fault when they
+    /// are not such bytes (truncated, another version, a list missing).
+    static std::optional<CoinSoundSet> FromBytes(std::span<const std::uint8_t> bytes);
+
+    /// Number of clips and their total samples in bytes.
+    int ClipCount() const;
+    std::size_t SampleBytes() const;
+    /// True when every list has at least one clip and every single clip is there.
+    bool Complete() const;
+};
+
+}  // namespace engine::audio

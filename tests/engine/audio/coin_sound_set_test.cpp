@@ -1,0 +1,138 @@
+// A coin's sound set through its byte form and its cache key: what is written is read back
+// exactly, damaged bytes are refused, and any change of a parameter changes the key.
+
+#include "engine/audio/coin_sound_set.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine::audio {
+namespace {
+
+FloorAcoustics Floor() {
+    FloorAcoustics floor;
+    floor.name = "floor.test";
+    return floor;
+}
+
+// A small set, so the tests stay quick: one clip a list.
+CoinSoundRecipe Small() {
+    CoinSoundRecipe recipe;
+    recipe.impactVariations = 1;
+    recipe.otherVariations = 1;
+    return recipe;
+}
+
+const CoinSoundSet& SmallSet() {
+    static const CoinSoundSet set =
+        CoinSoundSet::Make(ModalSynth::ReferenceCoin(), Floor(), Small());
+    return set;
+}
+
+std::vector<AudioClipRef> AllClips(const CoinSoundSet& s) {
+    std::vector<AudioClipRef> all;
+    for (const auto* list : {&s.veryHighImpacts, &s.highImpacts, &s.medImpacts, &s.lowImpacts,
+                             &s.fizzles, &s.spins, &s.wobbles, &s.slides, &s.rolls, &s.plops,
+                             &s.flicksLow, &s.flicksMed, &s.flicksHigh, &s.flicksSuperHigh})
+        all.insert(all.end(), list->begin(), list->end());
+    for (const AudioClipRef& clip : {s.airWhir, s.slideLoop, s.epicReverb}) all.push_back(clip);
+    return all;
+}
+
+TEST(CoinSoundSetTest, BytesGiveBackEveryClipExactly) {
+    const CoinSoundSet& made = SmallSet();
+    ASSERT_TRUE(made.Complete());
+    const std::vector<std::uint8_t> bytes = made.ToBytes();
+    const std::optional<CoinSoundSet> read = CoinSoundSet::FromBytes(bytes);
+    ASSERT_TRUE(read.has_value());
+    const std::vector<AudioClipRef> before = AllClips(made);
+    const std::vector<AudioClipRef> after = AllClips(*read);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i]->name());
+        EXPECT_EQ(after[i]->name(), before[i]->name());
+        EXPECT_EQ(after[i]->sampleRate(), before[i]->sampleRate());
+        ASSERT_EQ(after[i]->frameCount(), before[i]->frameCount());
+        EXPECT_TRUE(std::equal(before[i]->pcm16().begin(), before[i]->pcm16().end(),
+                               after[i]->pcm16().begin()));
+    }
+    EXPECT_EQ(read->ClipCount(), made.ClipCount());
+}
+
+struct Damage {
+    std::string name;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+    std::string logged;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedBytesTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedBytesTest, AreRefusedWithTheFault) {
+    std::vector<std::uint8_t> bytes = SmallSet().ToBytes();
+    GetParam().apply(bytes);
+    core::LogCapture log;
+    EXPECT_FALSE(CoinSoundSet::FromBytes(bytes).has_value());
+    EXPECT_TRUE(log.Contains(GetParam().logged)) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedBytesTest,
+    ::testing::Values(Damage{"Empty", [](auto& b) { b.clear(); }, "not a coin sound file"},
+                      Damage{"OtherFile", [](auto& b) { b[0] = 'R'; }, "not a coin sound file"},
+                      Damage{"OtherFormat", [](auto& b) { b[4] = 99; }, "format 99"},
+                      Damage{"Truncated", [](auto& b) { b.resize(b.size() / 2); }, "ends early"},
+                      Damage{"TrailingBytes", [](auto& b) { b.push_back(0); }, "bytes after"},
+                      // The first list's name, "veryHighImpacts", spelled otherwise.
+                      Damage{"UnknownList", [](auto& b) { b[16] = 'X'; }, "unknown list"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CoinSoundSetTest, EveryParameterIsInTheKey) {
+    const CoinShape coin = ModalSynth::ReferenceCoin();
+    const FloorAcoustics floor = Floor();
+    const CoinSoundRecipe recipe;
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    EXPECT_EQ(key.size(), 16u);
+    EXPECT_EQ(CoinSoundSet::CacheKey(coin, floor, recipe), key) << "the key must be stable";
+
+    struct Change {
+        const char* name;
+        std::function<void(CoinShape&, FloorAcoustics&, CoinSoundRecipe&)> apply;
+    };
+    const Change changes[] = {
+        {"diameter", [](auto& c, auto&, auto&) { c.diameterM *= 1.001f; }},
+        {"thickness", [](auto& c, auto&, auto&) { c.thicknessM *= 1.001f; }},
+        {"mass", [](auto& c, auto&, auto&) { c.massKg += 1e-5f; }},
+        {"hole", [](auto& c, auto&, auto&) { c.holeDiameterM = 0.004f; }},
+        {"sides", [](auto& c, auto&, auto&) { c.sides = 7; }},
+        {"modulus", [](auto& c, auto&, auto&) { c.material.youngsModulusPa *= 1.01f; }},
+        {"density", [](auto& c, auto&, auto&) { c.material.densityKgM3 += 1.0f; }},
+        {"loss", [](auto& c, auto&, auto&) { c.material.lossFactor *= 2.0f; }},
+        {"floor name", [](auto&, auto& f, auto&) { f.name = "floor.other"; }},
+        {"contact", [](auto&, auto& f, auto&) { f.contactSeconds *= 2.0f; }},
+        {"damping", [](auto&, auto& f, auto&) { f.dampingPerSecond += 1.0f; }},
+        {"hiss", [](auto&, auto& f, auto&) { f.slideHiss += 0.1f; }},
+        {"variations", [](auto&, auto&, auto& r) { r.impactVariations = 4; }},
+        {"strength", [](auto&, auto&, auto& r) { r.impactStrengths[2] = 0.61f; }},
+        {"rate", [](auto&, auto&, auto& r) { r.sampleRate = 44100; }},
+    };
+    for (const Change& change : changes) {
+        CoinShape c = coin;
+        FloorAcoustics f = floor;
+        CoinSoundRecipe r = recipe;
+        change.apply(c, f, r);
+        EXPECT_NE(CoinSoundSet::CacheKey(c, f, r), key) << change.name << " is not in the key";
+    }
+}
+
+}  // namespace
+}  // namespace engine::audio
