@@ -375,10 +375,20 @@ void GlRenderer::Impl::ApplyMaterialUniforms(const GlProgram& program, const Mat
             case GL_SAMPLER_2D: {
                 std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
                 GLuint handle =
-                    texture ? cache->Get(*texture)
-                            : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
+                    texture && !texture->IsArray()
+                        ? cache->Get(*texture)
+                        : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
                 glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
                 glBindTexture(GL_TEXTURE_2D, handle);
+                break;
+            }
+            case GL_SAMPLER_2D_ARRAY: {
+                std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
+                // A plain 2D texture cannot stand in for an array: the white layer does.
+                GLuint handle = texture && texture->IsArray() ? cache->Get(*texture)
+                                                              : cache->WhiteArray();
+                glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
+                glBindTexture(GL_TEXTURE_2D_ARRAY, handle);
                 break;
             }
             default:

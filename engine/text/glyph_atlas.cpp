@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -131,7 +132,13 @@ AtlasRect GlyphAtlas::Allocate(int width, int height) {
             --attempt;  // a fresh page always deserves a try
             continue;
         }
-        core::LogWarning("Glyph atlas full: clearing it and rasterising again");
+        if (!warnedFull) {
+            // Once: a screen of text larger than the atlas would repeat it every frame.
+            core::LogWarning("Glyph atlas full: clearing it and rasterising the text in use again "
+                             "(more text than " + std::to_string(maxPages) + " pages of " +
+                             std::to_string(maxPageSize) + " pixels; logged once)");
+            warnedFull = true;
+        }
         Clear();
         AddPage();
     }
@@ -147,7 +154,18 @@ void GlyphAtlas::Write(const AtlasRect& rect, const std::uint8_t* bitmap, int pi
         std::memcpy(&page.pixels[std::size_t(rect.y + row) * page.width + rect.x],
                     bitmap + std::ptrdiff_t(row) * pitch, std::size_t(rect.width));
     }
+    if (page.dirtyTop >= page.dirtyBottom) {
+        page.dirtyTop = rect.y;
+        page.dirtyBottom = rect.y + rect.height;
+    } else {
+        page.dirtyTop = std::min(page.dirtyTop, rect.y);
+        page.dirtyBottom = std::max(page.dirtyBottom, rect.y + rect.height);
+    }
     page.revision = ++revision;
+}
+
+void GlyphAtlas::MarkCopied() {
+    for (AtlasPage& page : pages) page.dirtyTop = page.dirtyBottom = 0;
 }
 
 void GlyphAtlas::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
-// Single-channel pages of glyph coverage, packed with a skyline packer. A renderer keeps one
-// texture per page and uploads a page again only when its revision has changed.
+// Single-channel pages of glyph coverage, packed with a skyline packer. A renderer mirrors
+// the pages (one layer each of a layered texture, say) and copies only the rows each page
+// marks as written since its last copy (AtlasPage::dirtyTop/dirtyBottom, MarkCopied).
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ struct AtlasPage {
     /// Set from the atlas's counter each time pixels change or the page grows (never repeats,
     /// even across Clear): upload again when it differs from the one uploaded.
     std::uint64_t revision = 0;
+    /// Rows [dirtyTop, dirtyBottom) were written since the last MarkCopied (empty when equal).
+    int dirtyTop = 0;
+    int dirtyBottom = 0;
 };
 
 /// A rectangle placed in the atlas, in pixels of its page.
@@ -29,7 +33,8 @@ struct AtlasRect {
 };
 
 /// Packs rectangles into pages; a full page first grows (doubling up to maxPageSize), then a new
-/// page opens; when maxPages are full everything is cleared and Generation() changes.
+/// page opens; when maxPages are full everything is cleared (logged once) and Generation()
+/// changes, and the glyphs still in use are rasterised again as their text is laid out.
 class GlyphAtlas {
   public:
     /// Pages start at initialPageSize square and grow to maxPageSize; at most maxPages pages.
@@ -41,6 +46,8 @@ class GlyphAtlas {
     void Write(const AtlasRect& rect, const std::uint8_t* bitmap, int pitch);
     /// Drops every page and rectangle; Generation() changes so cached UVs are re-derived.
     void Clear();
+    /// The mirror holds every page as it is now: the pages' dirty rows start empty again.
+    void MarkCopied();
 
     /// The pages, for upload; valid until the next Allocate (a TextEngine::Layout may allocate).
     const std::vector<AtlasPage>& Pages() const { return pages; }
@@ -73,6 +80,7 @@ class GlyphAtlas {
     std::uint64_t revision = 0;
     std::uint64_t generation = 0;
     std::uint64_t clears = 0;
+    bool warnedFull = false;
 };
 
 }  // namespace engine::text

@@ -52,7 +52,8 @@ void Label::Emit(DrawList& list) {
     const std::shared_ptr<render::Texture>& atlas = layouter->Atlas();
     const Fill fill = layouter->AtlasFill();
     for (const GlyphQuad& glyph : glyphs) {
-        list.AddQuad(glyph.rect, glyph.uv, glyph.color, fill, atlas, Shape{glyph.rect, 0.0f, 0.0f});
+        list.AddQuad(glyph.rect, glyph.uv, glyph.color, fill, atlas, Shape{glyph.rect, 0.0f, 0.0f},
+                     glyph.layer);
     }
 }
 

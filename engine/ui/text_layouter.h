@@ -33,11 +33,13 @@ struct TextStyle {
 };
 
 /// One glyph to draw: where (pixels), which part of the atlas (u0, v0 at the quad's bottom
-/// left, u1, v1 at its top right, v counted from the atlas's top row) and in what colour.
+/// left, u1, v1 at its top right, v counted from the atlas's top row), in what colour, and
+/// on which layer when the atlas is a layered texture (its pages).
 struct GlyphQuad {
     Rect rect;
     glm::vec4 uv{0.0f};
     glm::vec4 color{1.0f};
+    int layer = 0;
 };
 
 class TextLayouter {
@@ -51,7 +53,9 @@ class TextLayouter {
     /// coloured by style.color (rich text may change it per glyph). Reuses out's capacity.
     virtual void Layout(std::string_view text, const TextStyle& style, float pixelSize,
                         const Rect& box, std::vector<GlyphQuad>& out) = 0;
-    /// The atlas every quad of Layout refers to.
+    /// The atlas every quad of Layout refers to: a plain texture, or a layered one
+    /// (render::Texture::Array) whose layer each quad names. Quads laid out before a call
+    /// that returns a new texture object keep referring to the one they were laid out on.
     virtual const std::shared_ptr<render::Texture>& Atlas() const = 0;
     /// How the atlas fills a glyph: COVERAGE for a one-channel glyph atlas, TEXTURE for one
     /// in colour.

@@ -115,7 +115,8 @@ TEST_F(GlUiTest, RoundedRectNineSliceAndMaskLandOnTheirPixels) {
     core::LogCapture log;
     renderer->Render(frame);
     EXPECT_FALSE(log.Contains("GL error")) << log.Text();
-    EXPECT_EQ(renderer->Stats().overlayDraws, 2) << "the solid and textured images share a batch";
+    EXPECT_EQ(renderer->Stats().overlayDraws, 1)
+        << "the solid and textured images share a batch, and the mask cuts its quads";
     auto image = renderer->ReadPixels();
     ASSERT_TRUE(image);
 

@@ -33,7 +33,9 @@ TEST(ShapedTextLayouterTest, GlyphsSitInTheBoxAndSampleCoveredAtlasPixels) {
         int covered = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                covered += atlas->Pixels()[(std::size_t(y) * atlas->Width() + x) * 4] > 128;
+                covered += atlas->Pixels()[std::size_t(glyph.layer) * std::size_t(atlas->Width()) *
+                                               std::size_t(atlas->Height()) +
+                                           std::size_t(y) * atlas->Width() + x] > 128;
         EXPECT_GT(covered, 0);
     }
     // Centred in the box, both ways.
@@ -49,7 +51,8 @@ TEST(ShapedTextLayouterTest, MeasureWrapsAtTheWidthAndLanguageChangeMovesTheGene
     ShapedTextLayouter layouter;
     ui::TextStyle style;
     const glm::vec2 oneLine = layouter.Measure("please read the policy", style, 40.0f, 0.0f);
-    const glm::vec2 wrapped = layouter.Measure("please read the policy", style, 40.0f, oneLine.x * 0.6f);
+    const glm::vec2 wrapped =
+        layouter.Measure("please read the policy", style, 40.0f, oneLine.x * 0.6f);
     EXPECT_GT(oneLine.x, 0.0f);
     EXPECT_GT(wrapped.y, oneLine.y * 1.5f);
     EXPECT_LE(wrapped.x, oneLine.x * 0.6f + 0.5f);
