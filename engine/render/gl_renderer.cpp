@@ -601,6 +601,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     try {
         m.cache->CollectReleased();
         const std::uint64_t uploadsBefore = m.cache->Uploads();
+        const std::uint64_t bytesBefore = m.cache->TextureBytesUploaded();
         ++m.stats.frames;
         m.stats.itemsSubmitted = int(frame.items.size());
         m.stats.itemsSkipped = 0;
@@ -684,6 +685,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
         glBindVertexArray(0);
         glUseProgram(0);
         m.stats.uploads = int(m.cache->Uploads() - uploadsBefore);
+        m.stats.textureBytesUploaded = m.cache->TextureBytesUploaded() - bytesBefore;
         m.lastOutput = output;
         m.lastOutputSize = size;
         m.hasFrame = true;

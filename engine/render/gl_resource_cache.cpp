@@ -237,6 +237,8 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
             const std::size_t layerBytes = rowBytes * std::size_t(texture.Height());
             const std::uint8_t* pixels = texture.Pixels().data();
             const GLsizei rows = dirty.bottom - dirty.top;
+            textureBytes += std::uint64_t(rows) * rowBytes *
+                            std::uint64_t(dirty.lastLayer - dirty.firstLayer + 1);
             for (int layer = dirty.firstLayer; layer <= dirty.lastLayer; ++layer) {
                 const std::uint8_t* start =
                     pixels + std::size_t(layer) * layerBytes + std::size_t(dirty.top) * rowBytes;
@@ -250,9 +252,11 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
             }
         }
     } else if (texture.IsArray()) {
+        textureBytes += texture.Pixels().size();
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(internal), texture.Width(), texture.Height(),
                      texture.LayerCount(), 0, layout, GL_UNSIGNED_BYTE, texture.Pixels().data());
     } else {
+        textureBytes += texture.Pixels().size();
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0,
                      layout, GL_UNSIGNED_BYTE, texture.Pixels().data());
     }

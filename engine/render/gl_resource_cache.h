@@ -90,6 +90,8 @@ class GlResourceCache {
     bool HasAnisotropy() const { return anisotropy; }
     /// Meshes, textures and cubemaps sent to the GPU so far (render targets not counted).
     std::uint64_t Uploads() const { return uploads; }
+    /// Texture bytes sent so far (render targets not counted).
+    std::uint64_t TextureBytesUploaded() const { return textureBytes; }
 
   private:
     void UploadMesh(const Mesh& mesh, GlMesh& gl);
@@ -102,6 +104,7 @@ class GlResourceCache {
     GLuint flatNormal = 0;
     bool anisotropy = false;
     std::uint64_t uploads = 0;
+    std::uint64_t textureBytes = 0;
     std::unordered_map<std::uint64_t, GlMesh> meshes;
     std::unordered_map<std::uint64_t, GlTexture> textures;
     std::unordered_map<std::uint64_t, GlCubemap> cubemaps;

@@ -32,6 +32,14 @@ struct AtlasRect {
     bool IsValid() const { return page >= 0; }
 };
 
+/// The sizes of an atlas: pages start at initialPageSize square and grow to maxPageSize; at
+/// most maxPages pages.
+struct AtlasSettings {
+    int initialPageSize = 512;
+    int maxPageSize = 2048;
+    int maxPages = 4;
+};
+
 /// Packs rectangles into pages; a full page first grows (doubling up to maxPageSize), then a new
 /// page opens; when maxPages are full everything is cleared (logged once) and Generation()
 /// changes, and the glyphs still in use are rasterised again as their text is laid out.

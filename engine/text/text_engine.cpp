@@ -146,7 +146,9 @@ struct TextEngine::Impl {
     }
 };
 
-TextEngine::TextEngine(int cacheCapacity) : impl(std::make_unique<Impl>()) {
+TextEngine::TextEngine(int cacheCapacity, const AtlasSettings& atlasSettings)
+    : atlas(atlasSettings.initialPageSize, atlasSettings.maxPageSize, atlasSettings.maxPages),
+      impl(std::make_unique<Impl>()) {
     impl->capacity = std::max(cacheCapacity, 16);
 }
 

@@ -26,7 +26,7 @@ class TextEngine {
   public:
     /// Owns its fonts, atlas and caches; at most cacheCapacity layouts are kept (least recently
     /// used go first).
-    explicit TextEngine(int cacheCapacity = 2048);
+    explicit TextEngine(int cacheCapacity = 2048, const AtlasSettings& atlasSettings = {});
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;

@@ -50,8 +50,8 @@ text::VerticalAlign ToText(ui::VerticalAlign align) {
 
 }  // namespace
 
-ShapedTextLayouter::ShapedTextLayouter()
-    : atlas(render::Texture::Array(1, 1, 1, render::TextureFormat::R8)) {}
+ShapedTextLayouter::ShapedTextLayouter(const text::AtlasSettings& atlasSettings)
+    : engine(2048, atlasSettings), atlas(render::Texture::Array(1, 1, 1, render::TextureFormat::R8)) {}
 ShapedTextLayouter::~ShapedTextLayouter() = default;
 
 void ShapedTextLayouter::SetLanguage(const std::string& newLanguage,
@@ -162,7 +162,8 @@ const std::shared_ptr<render::Texture>& ShapedTextLayouter::Atlas() const {
 }
 
 std::uint64_t ShapedTextLayouter::Generation() const {
-    return engine.Atlas().Generation() + languageChanges;
+    // A new texture object too: the batches that still hold the old one are built again.
+    return engine.Atlas().Generation() + languageChanges + rebuilds;
 }
 
 }  // namespace engine::ui_text

@@ -7,7 +7,8 @@
 // glyphs on every page draw in the same batch. New glyphs are copied in as the rows they
 // touched, which is all the renderer sends; the texture object is made again only when the
 // pages change shape (a page added or grown, the atlas cleared), and quads laid out before
-// keep the one they were laid out on.
+// keep the one they were laid out on; the generation moves then, so the next frame batches
+// every label on the new one.
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,8 @@ namespace engine::ui_text {
 
 class ShapedTextLayouter : public ui::TextLayouter {
   public:
-    ShapedTextLayouter();
+    /// atlas: the glyph atlas's sizes (small ones let tests reach a second page quickly).
+    explicit ShapedTextLayouter(const text::AtlasSettings& atlas = {});
     ~ShapedTextLayouter() override;
 
     /// The language text is laid out in (BCP-47, "en", "ja", "ar"); families, when given, are
