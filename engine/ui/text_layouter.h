@@ -51,6 +51,8 @@ class TextLayouter {
                               float maxWidth) = 0;
     /// Replaces out's contents with the glyphs of text laid out and aligned in box (pixels),
     /// coloured by style.color (rich text may change it per glyph). Reuses out's capacity.
+    /// The glyphs are placed relative to the box: the same box moved gives the same glyphs
+    /// moved by as much (a label that only moves shifts its glyphs instead of asking again).
     virtual void Layout(std::string_view text, const TextStyle& style, float pixelSize,
                         const Rect& box, std::vector<GlyphQuad>& out) = 0;
     /// The atlas every quad of Layout refers to: a plain texture, or a layered one

@@ -336,9 +336,15 @@ TEST(LabelDrawing, LaysOutOnlyWhenSomethingChanged) {
     label.SetText("13");
     canvas.BuildDrawList();
     EXPECT_EQ(layouter->layouts, 2);
-    label.SetPosition({10, 0});
+    const Rect before = label.Glyphs()[1].rect;
+    label.SetPosition({10.5f, -3});
     canvas.BuildDrawList();
-    EXPECT_EQ(layouter->layouts, 3) << "moved";
+    EXPECT_EQ(layouter->layouts, 2) << "moved only: the same glyphs, shifted";
+    EXPECT_EQ(label.Glyphs()[1].rect.min, before.min + glm::vec2(10.5f, -3));
+    EXPECT_EQ(label.Glyphs()[1].rect.max, before.max + glm::vec2(10.5f, -3));
+    label.SetSize({300, 80});
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 3) << "resized";
     layouter->generation = 2;
     canvas.MarkDirty();
     canvas.BuildDrawList();
@@ -354,6 +360,7 @@ TEST(DrawListBatching, RebuildingAnUnchangedSizeOfUiAllocatesNothing) {
         Image& image = AddImage(canvas.Root(), {float(i % 10) * 100, float(i / 10) * 150},
                                 {90, 140}, i % 2 ? atlas : nullptr);
         image.SetBorder(i % 2 ? glm::vec4(2) : glm::vec4(0));
+        image.SetMask(i % 3 == 0);  // the labels below are cut to it
         Label& label = image.Add<Label>(layouter);
         label.Stretch();
         label.SetText("x" + std::to_string(i));
