@@ -121,7 +121,8 @@ AtlasRect GlyphAtlas::Allocate(int width, int height) {
                 std::size_t node = 0;
                 if (FindPosition(states[p], pages[p].width, pages[p].height, w, h, x, y, node)) {
                     Place(states[p], node, x, y, w, h);
-                    return AtlasRect{int(p), x, y, width, height};
+                    pages[p].lastUse = ++useClock;
+                    return AtlasRect{int(p), x, y, width, height, pages[p].evictions};
                 }
                 if (pages[p].width >= maxPageSize && pages[p].height >= maxPageSize) break;
                 Grow(p);
@@ -132,15 +133,20 @@ AtlasRect GlyphAtlas::Allocate(int width, int height) {
             --attempt;  // a fresh page always deserves a try
             continue;
         }
+        std::size_t oldest = 0;
+        for (std::size_t p = 1; p < pages.size(); ++p) {
+            if (pages[p].lastUse < pages[oldest].lastUse)
+                oldest = p;
+        }
         if (!warnedFull) {
             // Once: a screen of text larger than the atlas would repeat it every frame.
-            core::LogWarning("Glyph atlas full: clearing it and rasterising the text in use again "
-                             "(more text than " + std::to_string(maxPages) + " pages of " +
-                             std::to_string(maxPageSize) + " pixels; logged once)");
+            core::LogWarning("Glyph atlas full (" + std::to_string(maxPages) + " pages of " +
+                             std::to_string(maxPageSize) +
+                             " pixels): emptying the least recently used page; its text is "
+                             "rasterised again when shown (logged once)");
             warnedFull = true;
         }
-        Clear();
-        AddPage();
+        Evict(oldest);
     }
     return {};
 }
@@ -164,6 +170,28 @@ void GlyphAtlas::Write(const AtlasRect& rect, const std::uint8_t* bitmap, int pi
     page.revision = ++revision;
 }
 
+void GlyphAtlas::Evict(std::size_t pageIndex) {
+    AtlasPage& page = pages[pageIndex];
+    std::fill(page.pixels.begin(), page.pixels.end(), std::uint8_t(0));
+    states[pageIndex] = PageState{{SkylineNode{0, 0, page.width}}};
+    ++page.evictions;
+    page.dirtyTop = 0;
+    page.dirtyBottom = page.height;
+    page.revision = ++revision;
+    ++generation;
+    ++evictionCount;
+}
+
+void GlyphAtlas::MarkUsed(int page) {
+    if (page >= 0 && std::size_t(page) < pages.size())
+        pages[std::size_t(page)].lastUse = ++useClock;
+}
+
+bool GlyphAtlas::Holds(const AtlasRect& rect) const {
+    return rect.IsValid() && std::size_t(rect.page) < pages.size() &&
+           pages[std::size_t(rect.page)].evictions == rect.epoch;
+}
+
 void GlyphAtlas::MarkCopied() {
     for (AtlasPage& page : pages) page.dirtyTop = page.dirtyBottom = 0;
 }
@@ -174,6 +202,7 @@ void GlyphAtlas::Clear() {
     ++revision;
     ++generation;
     ++clears;
+    ++evictionCount;
 }
 
 }  // namespace engine::text

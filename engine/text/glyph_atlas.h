@@ -19,6 +19,11 @@ struct AtlasPage {
     /// Rows [dirtyTop, dirtyBottom) were written since the last MarkCopied (empty when equal).
     int dirtyTop = 0;
     int dirtyBottom = 0;
+    /// The atlas's use clock when a glyph on the page was last used (MarkUsed).
+    std::uint64_t lastUse = 0;
+    /// How many times the page was emptied to make room; a rect placed before is gone once
+    /// this differs from its epoch.
+    std::uint64_t evictions = 0;
 };
 
 /// A rectangle placed in the atlas, in pixels of its page.
@@ -28,6 +33,8 @@ struct AtlasRect {
     int y = 0;      ///< top row
     int width = 0;
     int height = 0;
+    /// The page's eviction count when the rect was placed (see GlyphAtlas::Holds).
+    std::uint64_t epoch = 0;
     /// Whether the rect was placed.
     bool IsValid() const { return page >= 0; }
 };
@@ -41,8 +48,9 @@ struct AtlasSettings {
 };
 
 /// Packs rectangles into pages; a full page first grows (doubling up to maxPageSize), then a new
-/// page opens; when maxPages are full everything is cleared (logged once) and Generation()
-/// changes, and the glyphs still in use are rasterised again as their text is laid out.
+/// page opens; when maxPages are full, the page whose glyphs were used least recently is
+/// emptied for the new ones (logged once): Generation() changes, and text still showing
+/// glyphs of that page rasterises them again when it is laid out again.
 class GlyphAtlas {
   public:
     /// Pages start at initialPageSize square and grow to maxPageSize; at most maxPages pages.
@@ -54,6 +62,11 @@ class GlyphAtlas {
     void Write(const AtlasRect& rect, const std::uint8_t* bitmap, int pitch);
     /// Drops every page and rectangle; Generation() changes so cached UVs are re-derived.
     void Clear();
+    /// Notes that a glyph on the page is in use (it was drawn or laid out), so the page is
+    /// among the last to be emptied when the atlas is full.
+    void MarkUsed(int page);
+    /// Whether the rect still holds what was written into it (its page was not emptied since).
+    bool Holds(const AtlasRect& rect) const;
     /// The mirror holds every page as it is now: the pages' dirty rows start empty again.
     void MarkCopied();
 
@@ -66,6 +79,9 @@ class GlyphAtlas {
     std::uint64_t Generation() const { return generation; }
     /// Counts Clear() calls: when it changes, every rectangle handed out before is gone.
     std::uint64_t ClearCount() const { return clears; }
+    /// Counts clears and pages emptied: when it changes, some rectangles handed out before
+    /// may be gone (Holds tells which).
+    std::uint64_t EvictionCount() const { return evictionCount; }
 
   private:
     struct SkylineNode {
@@ -79,6 +95,7 @@ class GlyphAtlas {
     void Place(PageState& state, std::size_t node, int x, int y, int width, int height);
     void Grow(std::size_t pageIndex);
     void AddPage();
+    void Evict(std::size_t pageIndex);
 
     int initialPageSize;
     int maxPageSize;
@@ -88,6 +105,8 @@ class GlyphAtlas {
     std::uint64_t revision = 0;
     std::uint64_t generation = 0;
     std::uint64_t clears = 0;
+    std::uint64_t evictionCount = 0;
+    std::uint64_t useClock = 0;
     bool warnedFull = false;
 };
 

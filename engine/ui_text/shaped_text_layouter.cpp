@@ -133,7 +133,7 @@ void ShapedTextLayouter::SyncAtlas() {
         height = std::max(height, page.height);
     }
     const int layers = std::max<int>(1, int(pages.size()));
-    if (source.ClearCount() != syncedClears || atlas->Width() != width ||
+    if (source.EvictionCount() != syncedEvictions || atlas->Width() != width ||
         atlas->Height() != height || atlas->LayerCount() != layers) {
         // A new object, so quads already batched this frame keep sampling the old one.
         atlas = render::Texture::Array(width, height, layers, render::TextureFormat::R8);
@@ -141,7 +141,7 @@ void ShapedTextLayouter::SyncAtlas() {
             atlas->Write(int(p), 0, 0, pages[p].width, pages[p].height, pages[p].pixels.data(),
                          pages[p].width);
         }
-        syncedClears = source.ClearCount();
+        syncedEvictions = source.EvictionCount();
         ++rebuilds;
     } else {
         for (std::size_t p = 0; p < pages.size(); ++p) {

@@ -6,7 +6,7 @@
 // The atlas reaches the UI as one layered coverage texture (R8, a layer per atlas page), so
 // glyphs on every page draw in the same batch. New glyphs are copied in as the rows they
 // touched, which is all the renderer sends; the texture object is made again only when the
-// pages change shape (a page added or grown, the atlas cleared), and quads laid out before
+// pages change (a page added, grown or emptied for newer glyphs), and quads laid out before
 // keep the one they were laid out on; the generation moves then, so the next frame batches
 // every label on the new one.
 
@@ -55,7 +55,7 @@ class ShapedTextLayouter : public ui::TextLayouter {
     std::uint64_t languageChanges = 0;
     std::shared_ptr<render::Texture> atlas;
     std::uint64_t syncedRevision = ~std::uint64_t(0);
-    std::uint64_t syncedClears = ~std::uint64_t(0);
+    std::uint64_t syncedEvictions = ~std::uint64_t(0);
     std::uint64_t rebuilds = 0;
 };
 

@@ -40,7 +40,7 @@ TEST(GlyphAtlas, RandomGlyphSizesNeverOverlapAndStayInsideTheirPage) {
     }
 }
 
-TEST(GlyphAtlas, GrowsThenPagesThenClearsWhenFull) {
+TEST(GlyphAtlas, GrowsThenPagesThenEmptiesTheLeastRecentlyUsedPageWhenFull) {
     core::LogCapture log;
     GlyphAtlas atlas(64, 128, 2);
     const std::uint64_t generation = atlas.Generation();
@@ -53,15 +53,31 @@ TEST(GlyphAtlas, GrowsThenPagesThenClearsWhenFull) {
     for (int i = 5; i < 17; ++i) rects.push_back(atlas.Allocate(31, 31));
     EXPECT_EQ(atlas.Pages().size(), 2u);
     EXPECT_EQ(rects.back().page, 1);
-    for (int i = 17; i < 32; ++i) atlas.Allocate(31, 31);
-    EXPECT_EQ(atlas.ClearCount(), 0u);
+    for (int i = 17; i < 32; ++i) rects.push_back(atlas.Allocate(31, 31));
+    EXPECT_EQ(atlas.EvictionCount(), 0u);
+    for (const AtlasRect& r : rects) ASSERT_TRUE(atlas.Holds(r));
+
+    // Both pages full; the first page's glyphs are still shown, the second's are not.
+    atlas.MarkUsed(0);
+    const std::uint64_t beforeFull = atlas.Generation();
     const AtlasRect afterFull = atlas.Allocate(31, 31);
-    EXPECT_TRUE(afterFull.IsValid());
-    EXPECT_EQ(atlas.ClearCount(), 1u) << "a full atlas starts again rather than failing";
+    ASSERT_TRUE(afterFull.IsValid()) << "a full atlas makes room rather than failing";
+    EXPECT_EQ(afterFull.page, 1) << "the least recently used page is emptied";
+    EXPECT_EQ(atlas.EvictionCount(), 1u);
+    EXPECT_EQ(atlas.ClearCount(), 0u) << "not everything";
+    EXPECT_NE(atlas.Generation(), beforeFull) << "layouts on the emptied page are made again";
+    EXPECT_TRUE(atlas.Holds(afterFull));
+    for (const AtlasRect& r : rects) {
+        EXPECT_EQ(atlas.Holds(r), r.page == 0) << "rect on page " << r.page;
+    }
+    const AtlasPage& emptied = atlas.Pages()[1];
+    EXPECT_EQ(emptied.dirtyTop, 0) << "the whole emptied page is copied again";
+    EXPECT_EQ(emptied.dirtyBottom, emptied.height);
+
     EXPECT_FALSE(atlas.Allocate(500, 10).IsValid()) << "larger than a page can ever be";
     EXPECT_TRUE(log.Contains("Glyph atlas full")) << "said, not silent";
-    for (int i = 0; i < 80; ++i) atlas.Allocate(31, 31);  // full twice more
-    EXPECT_GE(atlas.ClearCount(), 3u);
+    for (int i = 0; i < 80; ++i) atlas.Allocate(31, 31);  // full several times more
+    EXPECT_GE(atlas.EvictionCount(), 3u);
     EXPECT_EQ(log.Count("Glyph atlas full"), 1) << "once: it could repeat every frame";
 }
 
