@@ -1,14 +1,18 @@
 #include "engine/ui/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/render_frame.h"
 
 namespace engine::ui {
 
-DrawList::DrawList()
-    : mainTexId(render::Material::PropertyToId("_MainTex")),
-      glyphTexId(render::Material::PropertyToId("_GlyphTex")) {
+DrawList::DrawList() : glyphTexId(render::Material::PropertyToId("_GlyphTex")) {
+    for (int i = 0; i < IMAGE_SLOTS; ++i) {
+        imageTexIds[std::size_t(i)] = render::Material::PropertyToId(
+            i == 0 ? std::string("_MainTex") : "_MainTex" + std::to_string(i));
+    }
     mesh.SetDynamic(true);
 }
 
@@ -30,23 +34,46 @@ void DrawList::SetClip(const Rect& newClip) {
     clipping = bounded != screenRect;
 }
 
+namespace {
+
+// The slot of image in batch: the one holding it, else the first free one; -1 when full.
+int ImageSlot(const Batch& batch, const std::shared_ptr<render::Texture>& image) {
+    int free = -1;
+    for (int i = 0; i < IMAGE_SLOTS; ++i) {
+        const auto& held = batch.images[std::size_t(i)];
+        if (held == image)
+            return i;
+        if (!held && free < 0)
+            free = i;
+    }
+    return free;
+}
+
+}  // namespace
+
 Batch& DrawList::Open(const std::shared_ptr<render::Texture>& image,
-                      const std::shared_ptr<render::Texture>& glyphs) {
+                      const std::shared_ptr<render::Texture>& glyphs, int& slot) {
+    slot = -1;
     if (!batches.empty()) {
         Batch& last = batches.back();
-        // An empty slot takes whatever comes; a quad without a texture in a slot joins any.
-        const bool imageFits = !image || !last.texture || last.texture == image;
+        // A free slot takes whatever comes; a quad without a texture of a kind joins any.
+        const int imageSlot = image ? ImageSlot(last, image) : -1;
         const bool glyphsFit = !glyphs || !last.glyphs || last.glyphs == glyphs;
-        if (imageFits && glyphsFit) {
-            if (!last.texture)
-                last.texture = image;
+        if ((!image || imageSlot >= 0) && glyphsFit) {
+            if (image) {
+                last.images[std::size_t(imageSlot)] = image;
+                slot = imageSlot;
+            }
             if (!last.glyphs)
                 last.glyphs = glyphs;
             return last;
         }
     }
     Batch& batch = batches.emplace_back();
-    batch.texture = image;
+    if (image) {
+        batch.images[0] = image;
+        slot = 0;
+    }
     batch.glyphs = glyphs;
     batch.firstIndex = std::uint32_t(indices.size());
     batch.indexCount = 0;
@@ -77,9 +104,10 @@ void DrawList::AddQuad(const Rect& rect, glm::vec4 uv, glm::vec4 color, Fill fil
     static const std::shared_ptr<render::Texture> NO_TEXTURE;
     const std::shared_ptr<render::Texture>& used = fill == Fill::SOLID ? NO_TEXTURE : texture;
     const bool layered = used && used->IsArray();
-    Batch& batch = Open(layered ? NO_TEXTURE : used, layered ? used : NO_TEXTURE);
-    // The shader reads the position's z: below zero the image texture, else a glyph layer.
-    const float select = layered ? float(layer) : -1.0f;
+    int slot = -1;
+    Batch& batch = Open(layered ? NO_TEXTURE : used, layered ? used : NO_TEXTURE, slot);
+    // The shader reads the position's z: -1 - slot for an image slot, else a glyph layer.
+    const float select = layered ? float(layer) : -1.0f - float(std::max(slot, 0));
     color.a *= currentAlpha;
     const glm::vec2 center = shape.rect.Center();
     const glm::vec4 shapeData(shape.rect.Size() * 0.5f, shape.softness, float(fill));
@@ -110,8 +138,11 @@ void DrawList::End() {
         materials.push_back(std::move(material));
     }
     for (std::size_t i = 0; i < batches.size(); ++i) {
-        if (materials[i]->GetTexture(mainTexId) != batches[i].texture)
-            materials[i]->SetTexture(mainTexId, batches[i].texture);
+        for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+            const auto& image = batches[i].images[std::size_t(slot)];
+            if (materials[i]->GetTexture(imageTexIds[std::size_t(slot)]) != image)
+                materials[i]->SetTexture(imageTexIds[std::size_t(slot)], image);
+        }
         if (materials[i]->GetTexture(glyphTexId) != batches[i].glyphs)
             materials[i]->SetTexture(glyphTexId, batches[i].glyphs);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The UI's whole frame as one mesh: quads in draw order, each drawn as one overlay draw
-// (see render::OverlayDraw) per batch. A batch holds one image texture and one glyph page
-// array side by side (the UI shader picks per vertex), and masks cut the quads themselves
-// on the CPU, so a frame needs a new batch only where a second image texture comes in:
-// glyphs, solid shapes and icons of one atlas interleave freely under any masks.
+// (see render::OverlayDraw) per batch. A batch holds up to IMAGE_SLOTS image textures and
+// one glyph page array side by side (the UI shader picks per vertex), and masks cut the
+// quads themselves on the CPU, so a frame needs a new batch only where a fifth image texture
+// comes in: glyphs, solid shapes and icons interleave freely under any masks.
 // Elements add their quads from Element::Emit; the canvas sets the alpha and clip between
 // them. Once its buffers have grown to a frame's size, rebuilding allocates nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,10 +43,13 @@ struct Shape {
     float softness = 0.0f;
 };
 
-/// One run of quads drawn with one image texture and one glyph page array.
+/// Image textures one batch can hold (the UI shader's _MainTex, _MainTex1, ...).
+inline constexpr int IMAGE_SLOTS = 4;
+
+/// One run of quads drawn with up to IMAGE_SLOTS image textures and one glyph page array.
 struct Batch {
-    /// The 2D texture of the image quads (_MainTex); null: none so far.
-    std::shared_ptr<render::Texture> texture;
+    /// The 2D textures of the image quads (_MainTex, _MainTex1, ...); null: free so far.
+    std::array<std::shared_ptr<render::Texture>, IMAGE_SLOTS> images;
     /// The layered texture of the glyph quads (_GlyphTex); null: none so far.
     std::shared_ptr<render::Texture> glyphs;
     std::uint32_t firstIndex = 0;
@@ -84,8 +88,9 @@ class DrawList {
     std::size_t QuadCount() const { return quadCount; }
 
   private:
+    /// The batch the quad goes into, and the image slot its texture has there (-1: none).
     Batch& Open(const std::shared_ptr<render::Texture>& image,
-                const std::shared_ptr<render::Texture>& glyphs);
+                const std::shared_ptr<render::Texture>& glyphs, int& slot);
 
     glm::ivec2 screen{0, 0};
     Rect screenRect;
@@ -98,7 +103,7 @@ class DrawList {
     std::vector<Batch> batches;
     std::vector<std::unique_ptr<render::Material>> materials;
     render::Mesh mesh;
-    int mainTexId = 0;
+    std::array<int, IMAGE_SLOTS> imageTexIds{};
     int glyphTexId = 0;
 };
 

@@ -58,42 +58,48 @@ TEST(DrawListBatching, AWholeScreenOfImagesOnOneTextureIsOneDraw) {
     EXPECT_EQ(canvas.GetDrawList().GetMesh().Indices().size(), 300u * 6);
 }
 
-TEST(DrawListBatching, OnlyASecondImageTextureSplitsBatchesInDrawOrder) {
+TEST(DrawListBatching, AFifthImageTextureSplitsBatchesInDrawOrder) {
     Canvas canvas;
-    auto a = Checker(4);
-    auto b = Checker(4);
-    AddImage(canvas.Root(), {0, 0}, {10, 10}, a);
-    AddImage(canvas.Root(), {20, 0}, {10, 10});  // solid: stays in a's batch
-    AddImage(canvas.Root(), {40, 0}, {10, 10}, a);
-    AddImage(canvas.Root(), {60, 0}, {10, 10}, b);  // splits
-    AddImage(canvas.Root(), {80, 0}, {10, 10}, a);  // splits again: draw order is kept
-    Image& mask = AddImage(canvas.Root(), {0, 100}, {100, 100}, a);
+    std::vector<std::shared_ptr<Texture>> t;
+    for (int i = 0; i < 6; ++i) t.push_back(Checker(4));
+    AddImage(canvas.Root(), {0, 0}, {10, 10}, t[0]);
+    AddImage(canvas.Root(), {20, 0}, {10, 10});  // solid: joins any batch
+    AddImage(canvas.Root(), {40, 0}, {10, 10}, t[1]);
+    AddImage(canvas.Root(), {60, 0}, {10, 10}, t[0]);  // back to the first: its slot again
+    AddImage(canvas.Root(), {80, 0}, {10, 10}, t[2]);
+    AddImage(canvas.Root(), {100, 0}, {10, 10}, t[3]);  // four slots taken
+    AddImage(canvas.Root(), {120, 0}, {10, 10}, t[4]);  // a fifth: splits
+    Image& mask = AddImage(canvas.Root(), {0, 100}, {100, 100}, t[4]);
     mask.SetMask(true);
-    AddImage(mask, {10, 10}, {10, 10}, a);  // clipped, and still the same batch
-    AddImage(mask, {30, 10}, {10, 10}, a);
-    AddImage(mask, {500, 500}, {10, 10}, a);         // entirely outside the mask: dropped
-    AddImage(canvas.Root(), {200, 0}, {10, 10}, a);  // unclipped again, same batch
+    AddImage(mask, {10, 10}, {10, 10}, t[0]);           // clipped, and still the same batch
+    AddImage(mask, {500, 500}, {10, 10}, t[0]);         // entirely outside the mask: dropped
+    AddImage(canvas.Root(), {200, 0}, {10, 10}, t[5]);  // unclipped again, same batch
     canvas.BuildDrawList();
     const DrawList& list = canvas.GetDrawList();
     const auto& batches = list.Batches();
-    ASSERT_EQ(batches.size(), 3u);
-    const std::pair<const Texture*, int> expected[] = {{a.get(), 3}, {b.get(), 1}, {a.get(), 5}};
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        EXPECT_EQ(batches[i].texture.get(), expected[i].first) << "batch " << i;
-        EXPECT_EQ(batches[i].indexCount, std::uint32_t(expected[i].second * 6)) << "batch " << i;
-        EXPECT_EQ(batches[i].firstIndex, next) << "batches follow each other in the mesh";
-        next += batches[i].indexCount;
-    }
-    EXPECT_EQ(list.QuadCount(), 9u);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].indexCount, 6u * 6);
+    EXPECT_EQ(batches[1].firstIndex, batches[0].indexCount) << "batches follow in the mesh";
+    EXPECT_EQ(batches[1].indexCount, 4u * 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(batches[0].images[std::size_t(i)], t[std::size_t(i)]) << "slot " << i;
+    EXPECT_EQ(batches[1].images[0], t[4]);
+    EXPECT_EQ(batches[1].images[1], t[0]);
+    EXPECT_EQ(batches[1].images[2], t[5]);
+    EXPECT_EQ(list.QuadCount(), 10u);
+    // Each quad names its slot in the position's z (-1 - slot).
+    const auto& v = list.GetMesh().Vertices();
+    const float slots[] = {-1, -1, -2, -1, -3, -4, -1, -1, -2, -3};
+    for (std::size_t q = 0; q < 10; ++q) EXPECT_EQ(v[q * 4].position.z, slots[q]) << "quad " << q;
 
     render::RenderFrame frame;
     canvas.Draw(frame);
-    ASSERT_EQ(frame.overlay.size(), 3u);
+    ASSERT_EQ(frame.overlay.size(), 2u);
     for (const render::OverlayDraw& draw : frame.overlay)
         EXPECT_FALSE(draw.clip) << "masks are cut into the quads, no scissor";
-    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex"), b);
-    EXPECT_EQ(DrawCalls(canvas), 3);
+    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex"), t[4]);
+    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex2"), t[5]);
+    EXPECT_EQ(DrawCalls(canvas), 2);
 }
 
 struct InterleavingCase {
@@ -158,6 +164,23 @@ void ASecondIconTextureInTheMiddle(Canvas& canvas,
     }
 }
 
+// Icons from four textures taking turns with labels, under a mask: every texture has a
+// slot in the one batch.
+void FourIconTexturesTakingTurns(Canvas& canvas,
+                                 const std::shared_ptr<test::FakeTextLayouter>& text,
+                                 const std::shared_ptr<Texture>& icons,
+                                 const std::shared_ptr<Texture>& other) {
+    static const std::shared_ptr<Texture> third = Checker(4), fourth = Checker(4);
+    const std::shared_ptr<Texture> textures[] = {icons, other, third, fourth};
+    Image& panel = AddImage(canvas.Root(), {0, 0}, {1080, 400});
+    panel.SetMask(true);
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec2 at(float(i % 30) * 36, float(i / 30) * 100);
+        AddImage(panel, at, {20, 20}, textures[i % 4]);
+        AddLabel(panel, text, at + glm::vec2(0, 40), "x");
+    }
+}
+
 class DrawListInterleaving : public ::testing::TestWithParam<InterleavingCase> {};
 
 TEST_P(DrawListInterleaving, DrawsInAsFewCallsAsItsImageTexturesAllow) {
@@ -176,11 +199,12 @@ TEST_P(DrawListInterleaving, DrawsInAsFewCallsAsItsImageTexturesAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, DrawListInterleaving,
-    ::testing::Values(InterleavingCase{"icons and numbers alternate under nested masks",
-                                       IconsAndNumbersUnderMasks, 1},
-                      InterleavingCase{"glyphs on two pages of the atlas", GlyphsOnSeveralPages, 1},
-                      InterleavingCase{"one icon on a second texture",
-                                       ASecondIconTextureInTheMiddle, 3}),
+    ::testing::Values(
+        InterleavingCase{"icons and numbers alternate under nested masks",
+                         IconsAndNumbersUnderMasks, 1},
+        InterleavingCase{"glyphs on two pages of the atlas", GlyphsOnSeveralPages, 1},
+        InterleavingCase{"one icon on a second texture", ASecondIconTextureInTheMiddle, 1},
+        InterleavingCase{"four icon textures taking turns", FourIconTexturesTakingTurns, 1}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)
