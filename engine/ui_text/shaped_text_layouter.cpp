@@ -99,9 +99,9 @@ void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& styl
                                 const ui::Rect& box, std::vector<ui::GlyphQuad>& out) {
     out.clear();
     const auto layout = engine.Layout(text, StyleFor(style, pixelSize, box.Width(), box.Height()));
+    SyncAtlas();
     // The text engine measures from the box's top-left corner downwards; the UI from the
     // screen's bottom left upwards.
-    SyncAtlas();
     const float left = box.min.x;
     const float top = box.max.y;
     const auto& pages = engine.Atlas().Pages();
@@ -109,7 +109,7 @@ void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& styl
     const glm::vec2 layerSize(std::max(1, atlas->Width()), std::max(1, atlas->Height()));
     for (const text::GlyphQuad& quad : layout->quads) {
         if (quad.page >= pages.size() || int(quad.page) >= atlas->LayerCount())
-            continue;  // only for a layout from before a clear, which Layout never returns
+            continue;  // a page the texture lacks: cannot happen right after SyncAtlas
         const glm::vec2 fit =
             glm::vec2(pages[quad.page].width, pages[quad.page].height) / layerSize;
         ui::GlyphQuad glyph;
