@@ -93,7 +93,8 @@ void GlProgram::Introspect() {
         GLenum type = 0;
         glGetActiveUniform(program, GLuint(i), sizeof(buffer), &length, &size, &type, buffer);
         std::string uniformName(buffer, std::size_t(length));
-        bool sampler = type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE;
+        bool sampler =
+            type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_2D_ARRAY;
         GLint location = glGetUniformLocation(program, uniformName.c_str());
         if (sampler) {
             // Units are fixed per program, so binding a texture never needs a glUniform call.

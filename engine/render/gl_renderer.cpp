@@ -375,10 +375,20 @@ void GlRenderer::Impl::ApplyMaterialUniforms(const GlProgram& program, const Mat
             case GL_SAMPLER_2D: {
                 std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
                 GLuint handle =
-                    texture ? cache->Get(*texture)
-                            : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
+                    texture && !texture->IsArray()
+                        ? cache->Get(*texture)
+                        : (uniform.defaultTexture == 1 ? cache->FlatNormal() : cache->White());
                 glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
                 glBindTexture(GL_TEXTURE_2D, handle);
+                break;
+            }
+            case GL_SAMPLER_2D_ARRAY: {
+                std::shared_ptr<Texture> texture = material.GetTexture(uniform.propertyId);
+                // A plain 2D texture cannot stand in for an array: the white layer does.
+                GLuint handle = texture && texture->IsArray() ? cache->Get(*texture)
+                                                              : cache->WhiteArray();
+                glActiveTexture(GLenum(GL_TEXTURE0 + uniform.unit));
+                glBindTexture(GL_TEXTURE_2D_ARRAY, handle);
                 break;
             }
             default:
@@ -591,6 +601,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     try {
         m.cache->CollectReleased();
         const std::uint64_t uploadsBefore = m.cache->Uploads();
+        const std::uint64_t bytesBefore = m.cache->TextureBytesUploaded();
         ++m.stats.frames;
         m.stats.itemsSubmitted = int(frame.items.size());
         m.stats.itemsSkipped = 0;
@@ -674,6 +685,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
         glBindVertexArray(0);
         glUseProgram(0);
         m.stats.uploads = int(m.cache->Uploads() - uploadsBefore);
+        m.stats.textureBytesUploaded = m.cache->TextureBytesUploaded() - bytesBefore;
         m.lastOutput = output;
         m.lastOutputSize = size;
         m.hasFrame = true;

@@ -76,6 +76,14 @@ GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
     : prefilter(prefilterProgram), fullscreenVao(vao) {
     white = MakeSolid(255, 255, 255, 255);
     flatNormal = MakeSolid(128, 128, 255, 255);
+    glGenTextures(1, &whiteArray);
+    glActiveTexture(UPLOAD_UNIT);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, whiteArray);
+    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 whitePixel);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const bool extension = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     const GLubyte* name = glGetString(GL_RENDERER);
@@ -98,6 +106,7 @@ GlResourceCache::~GlResourceCache() {
     for (auto& [id, target] : renderTextures) glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &flatNormal);
+    glDeleteTextures(1, &whiteArray);
 }
 
 void GlResourceCache::CollectReleased() {
@@ -190,47 +199,91 @@ GLuint GlResourceCache::Get(const Texture& texture) {
 void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
     if (!texture.IsRenderTarget())
         ++uploads;
-    if (gl.texture == 0) {
+    const bool fresh = gl.texture == 0;
+    if (fresh) {
         glGenTextures(1, &gl.texture);
     }
+    const GLenum target = texture.IsArray() ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
     glActiveTexture(UPLOAD_UNIT);
-    glBindTexture(GL_TEXTURE_2D, gl.texture);
+    glBindTexture(target, gl.texture);
     GLenum internal = GL_RGBA8;
+    GLenum layout = GL_RGBA;
     GLenum type = GL_UNSIGNED_BYTE;
     if (texture.Format() == TextureFormat::SRGBA8)
         internal = GL_SRGB8_ALPHA8;
+    if (texture.Format() == TextureFormat::R8) {
+        internal = GL_R8;
+        layout = GL_RED;
+    }
     if (texture.Format() == TextureFormat::RGBA16F) {
         internal = GL_RGBA16F;
         type = GL_HALF_FLOAT;
     }
     bool mipmaps = texture.filter == TextureFilter::TRILINEAR && !texture.IsRenderTarget();
-    const void* data = texture.IsRenderTarget() ? nullptr : texture.Pixels().data();
+    const bool sameStorage = !fresh && gl.width == texture.Width() &&
+                             gl.height == texture.Height() &&
+                             gl.layers == texture.LayerCount() && gl.format == texture.Format();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (texture.IsRenderTarget()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0,
                      GL_RGBA, type, nullptr);
+    } else if (sameStorage && gl.revision >= texture.DirtyBase()) {
+        // The copy held everything up to the band's start: send the written rows alone (a
+        // glyph added to an atlas costs its rows, not the whole page).
+        const DirtyRows& dirty = texture.Dirty();
+        if (!dirty.IsEmpty()) {
+            const std::size_t rowBytes =
+                std::size_t(texture.Width()) * std::size_t(texture.BytesPerPixel());
+            const std::size_t layerBytes = rowBytes * std::size_t(texture.Height());
+            const std::uint8_t* pixels = texture.Pixels().data();
+            const GLsizei rows = dirty.bottom - dirty.top;
+            textureBytes += std::uint64_t(rows) * rowBytes *
+                            std::uint64_t(dirty.lastLayer - dirty.firstLayer + 1);
+            for (int layer = dirty.firstLayer; layer <= dirty.lastLayer; ++layer) {
+                const std::uint8_t* start =
+                    pixels + std::size_t(layer) * layerBytes + std::size_t(dirty.top) * rowBytes;
+                if (texture.IsArray()) {
+                    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, dirty.top, layer,
+                                    texture.Width(), rows, 1, layout, GL_UNSIGNED_BYTE, start);
+                } else {
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.top, texture.Width(), rows,
+                                    layout, GL_UNSIGNED_BYTE, start);
+                }
+            }
+        }
+    } else if (texture.IsArray()) {
+        textureBytes += texture.Pixels().size();
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(internal), texture.Width(), texture.Height(),
+                     texture.LayerCount(), 0, layout, GL_UNSIGNED_BYTE, texture.Pixels().data());
     } else {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        textureBytes += texture.Pixels().size();
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), texture.Width(), texture.Height(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, data);
+                     layout, GL_UNSIGNED_BYTE, texture.Pixels().data());
     }
+    if (!texture.IsRenderTarget())
+        texture.MarkUploaded();
+    gl.width = texture.Width();
+    gl.height = texture.Height();
+    gl.layers = texture.LayerCount();
+    gl.format = texture.Format();
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        glGenerateMipmap(target);
     }
     GLint minFilter = texture.filter == TextureFilter::NEAREST    ? GL_NEAREST
                       : texture.filter == TextureFilter::BILINEAR ? GL_LINEAR
                                                                   : GL_LINEAR_MIPMAP_LINEAR;
     if (!mipmaps && minFilter == GL_LINEAR_MIPMAP_LINEAR)
         minFilter = GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
                     texture.filter == TextureFilter::NEAREST ? GL_NEAREST : GL_LINEAR);
     GLint wrap = texture.wrap == TextureWrap::REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
     if (anisotropy && mipmaps && texture.anisotropy > 1.0f) {
         GLfloat largest = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+        glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                         std::min(largest, texture.anisotropy));
     }
     gl.revision = texture.Revision();

@@ -41,6 +41,11 @@ struct GlMesh {
 struct GlTexture {
     GLuint texture = 0;
     std::uint64_t revision = 0;
+    /// The storage allocated: a texture of another shape needs a fresh glTexImage.
+    int width = 0;
+    int height = 0;
+    int layers = 0;
+    TextureFormat format = TextureFormat::RGBA8;
 };
 
 struct GlCubemap {
@@ -78,11 +83,15 @@ class GlResourceCache {
     /// Shared fallbacks for unset samplers: white and a flat normal.
     GLuint White() const { return white; }
     GLuint FlatNormal() const { return flatNormal; }
+    /// White as a one-layer array, for unset sampler2DArray uniforms.
+    GLuint WhiteArray() const { return whiteArray; }
     /// True when textures that ask for it get anisotropic filtering: the driver has it and
     /// does it in hardware.
     bool HasAnisotropy() const { return anisotropy; }
     /// Meshes, textures and cubemaps sent to the GPU so far (render targets not counted).
     std::uint64_t Uploads() const { return uploads; }
+    /// Texture bytes sent so far (render targets not counted).
+    std::uint64_t TextureBytesUploaded() const { return textureBytes; }
 
   private:
     void UploadMesh(const Mesh& mesh, GlMesh& gl);
@@ -91,9 +100,11 @@ class GlResourceCache {
     const GlProgram* prefilter;
     GLuint fullscreenVao;
     GLuint white = 0;
+    GLuint whiteArray = 0;
     GLuint flatNormal = 0;
     bool anisotropy = false;
     std::uint64_t uploads = 0;
+    std::uint64_t textureBytes = 0;
     std::unordered_map<std::uint64_t, GlMesh> meshes;
     std::unordered_map<std::uint64_t, GlTexture> textures;
     std::unordered_map<std::uint64_t, GlCubemap> cubemaps;

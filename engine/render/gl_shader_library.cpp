@@ -72,11 +72,13 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vLocal;
 out vec4 vShape;
+flat out float vLayer;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vLocal = aNormal;
     vShape = aTangent;
+    vLayer = aPosition.z;
     gl_Position = uViewProj * uModel * vec4(aPosition.xy, 0.0, 1.0);
 }
 )";
@@ -188,21 +190,46 @@ void main() {
 }
 )";
 
-// The UI's one shader, so a whole screen of images, shapes and glyphs draws in few batches.
+// The UI's one shader, so a whole screen of images, shapes and glyphs draws in one batch for
+// every four image textures. The position's z picks the texture: -1 - n for image slot n
+// (_MainTex, _MainTex1, _MainTex2, _MainTex3), 0 and up for that layer of the glyph pages
+// (_GlyphTex), so glyphs and icons mix freely in one draw. One texture is read per pixel:
+// the branches sample with gradients taken before them, which stay defined where
+// neighbouring pixels take another branch.
 // The normal carries the pixel's place relative to its shape's centre (xy, pixels) and the
 // corner radius (z); the tangent the shape's half size (xy), the width of its soft edge (z:
 // 0 draws the plain quad, 1 antialiases, more blurs it into a shadow) and how the texture
 // fills it (w: 0 its colours, 1 none (a solid colour, so it joins any batch), 2 coverage in
 // red, for glyph atlases). The shape is a rounded box measured by its signed distance.
+// Masks cut the quads on the CPU, so they need nothing here.
 constexpr std::string_view UI_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vLocal;
 in vec4 vShape;
+flat in float vLayer;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D _MainTex;
+uniform sampler2D _MainTex1;
+uniform sampler2D _MainTex2;
+uniform sampler2D _MainTex3;
+uniform highp sampler2DArray _GlyphTex;
 void main() {
-    vec4 tex = texture(_MainTex, vUv);
+    vec2 dx = dFdx(vUv);
+    vec2 dy = dFdy(vUv);
+    vec4 tex = vec4(1.0);
+    if (vShape.w < 0.5 || vShape.w > 1.5) {
+        if (vLayer > -0.5)
+            tex = textureGrad(_GlyphTex, vec3(vUv, vLayer), dx, dy);
+        else if (vLayer > -1.5)
+            tex = textureGrad(_MainTex, vUv, dx, dy);
+        else if (vLayer > -2.5)
+            tex = textureGrad(_MainTex1, vUv, dx, dy);
+        else if (vLayer > -3.5)
+            tex = textureGrad(_MainTex2, vUv, dx, dy);
+        else
+            tex = textureGrad(_MainTex3, vUv, dx, dy);
+    }
     vec4 fill = vShape.w < 0.5 ? tex : (vShape.w < 1.5 ? vec4(1.0) : vec4(1.0, 1.0, 1.0, tex.r));
     float coverage = 1.0;
     if (vShape.z > 0.0) {

@@ -19,6 +19,8 @@ struct RenderStats {
     /// Meshes, textures and cubemaps sent to the GPU for the last frame: 0 once a still
     /// scene is resident; a streamed mesh (a trail) counts each frame it changes.
     int uploads = 0;
+    /// Texture bytes sent for the last frame: a glyph added to an atlas costs its rows.
+    std::uint64_t textureBytesUploaded = 0;
 };
 
 }  // namespace engine::render

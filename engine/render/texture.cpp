@@ -76,4 +76,51 @@ std::shared_ptr<Texture> Texture::RenderTarget(int width, int height, TextureFor
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::Array(int width, int height, int layers, TextureFormat format) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = std::max(1, width);
+    texture->height = std::max(1, height);
+    texture->layers = std::max(1, layers);
+    texture->array = true;
+    texture->format = format == TextureFormat::R8 ? TextureFormat::R8 : TextureFormat::RGBA8;
+    texture->filter = TextureFilter::BILINEAR;
+    texture->wrap = TextureWrap::CLAMP;
+    texture->pixels.assign(std::size_t(texture->width) * std::size_t(texture->height) *
+                               std::size_t(texture->layers) * std::size_t(texture->BytesPerPixel()),
+                           0);
+    return texture;
+}
+
+void Texture::Write(int layer, int x, int y, int w, int h, const std::uint8_t* source, int pitch) {
+    if (renderTarget || layer < 0 || layer >= layers || source == nullptr)
+        return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const auto bpp = std::size_t(BytesPerPixel());
+    const std::size_t layerBytes = std::size_t(width) * std::size_t(height) * bpp;
+    for (int row = y0; row < y1; ++row) {
+        const std::uint8_t* from =
+            source + std::ptrdiff_t(row - y) * pitch + std::ptrdiff_t(x0 - x) * std::ptrdiff_t(bpp);
+        std::uint8_t* to = &pixels[std::size_t(layer) * layerBytes +
+                                   (std::size_t(row) * std::size_t(width) + std::size_t(x0)) * bpp];
+        std::copy(from, from + std::size_t(x1 - x0) * bpp, to);
+    }
+    if (dirty.IsEmpty()) {
+        dirty = DirtyRows{layer, layer, y0, y1};
+    } else {
+        dirty.firstLayer = std::min(dirty.firstLayer, layer);
+        dirty.lastLayer = std::max(dirty.lastLayer, layer);
+        dirty.top = std::min(dirty.top, y0);
+        dirty.bottom = std::max(dirty.bottom, y1);
+    }
+    Touch();
+}
+
+void Texture::MarkUploaded() const {
+    dirty = DirtyRows{};
+    dirtyBase = Revision();
+}
+
 }  // namespace engine::render

@@ -17,6 +17,17 @@ enum class TextureFormat {
     RGBA8,    ///< linear data: normal maps, masks
     SRGBA8,   ///< colour authored for the eye: albedo
     RGBA16F,  ///< HDR colour (render targets)
+    R8,       ///< one linear channel (glyph coverage); shaders read it in red
+};
+
+/// Rows of a texture's layers written since a backend last copied it: layers
+/// [firstLayer, lastLayer], rows [top, bottom), every column. Empty when top >= bottom.
+struct DirtyRows {
+    int firstLayer = 0;
+    int lastLayer = -1;
+    int top = 0;
+    int bottom = 0;
+    bool IsEmpty() const { return top >= bottom || lastLayer < firstLayer; }
 };
 
 enum class TextureFilter { NEAREST, BILINEAR, TRILINEAR };
@@ -32,13 +43,34 @@ class Texture : public GpuResource {
     static std::shared_ptr<Texture> Solid(glm::vec4 color);
     /// A texture the GPU fills (render textures); it has no CPU pixels.
     static std::shared_ptr<Texture> RenderTarget(int width, int height, TextureFormat format);
+    /// A stack of equal layers, zero-filled, that shaders sample as a sampler2DArray (even
+    /// with one layer). format: R8 or RGBA8. Filled piece by piece with Write, so a backend
+    /// copies only the rows written since its last upload.
+    static std::shared_ptr<Texture> Array(int width, int height, int layers, TextureFormat format);
 
     int Width() const { return width; }
     int Height() const { return height; }
     TextureFormat Format() const { return format; }
     bool IsRenderTarget() const { return renderTarget; }
-    /// RGBA8 pixels, rows top first; empty for render targets.
+    /// Layers of an Array texture; 1 otherwise.
+    int LayerCount() const { return layers; }
+    bool IsArray() const { return array; }
+    /// Bytes per pixel of Pixels(): 1 for R8, else 4.
+    int BytesPerPixel() const { return format == TextureFormat::R8 ? 1 : 4; }
+    /// Pixels, layer after layer, rows top first (RGBA8, or one byte for R8); empty for
+    /// render targets.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+
+    /// Copies width x height pixels (pitch bytes per source row, BytesPerPixel() each) into
+    /// the layer at column x, row y (from the top); clipped to the layer.
+    void Write(int layer, int x, int y, int width, int height, const std::uint8_t* source,
+               int pitch);
+    /// The rows written since a backend's copy was last brought up to date, and the revision
+    /// that copy had then: a copy older than DirtyBase() needs the whole texture.
+    const DirtyRows& Dirty() const { return dirty; }
+    std::uint64_t DirtyBase() const { return dirtyBase; }
+    /// Called by the backend once its copy holds every write: the next band starts empty.
+    void MarkUploaded() const;
 
     TextureFilter filter = TextureFilter::TRILINEAR;
     TextureWrap wrap = TextureWrap::REPEAT;
@@ -50,7 +82,12 @@ class Texture : public GpuResource {
     int height = 0;
     TextureFormat format = TextureFormat::RGBA8;
     bool renderTarget = false;
+    bool array = false;
+    int layers = 1;
     std::vector<std::uint8_t> pixels;
+    // Bookkeeping of what the backend has copied, not part of the picture.
+    mutable DirtyRows dirty;
+    mutable std::uint64_t dirtyBase = 0;
 };
 
 }  // namespace engine::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -120,7 +121,8 @@ AtlasRect GlyphAtlas::Allocate(int width, int height) {
                 std::size_t node = 0;
                 if (FindPosition(states[p], pages[p].width, pages[p].height, w, h, x, y, node)) {
                     Place(states[p], node, x, y, w, h);
-                    return AtlasRect{int(p), x, y, width, height};
+                    pages[p].lastUse = ++useClock;
+                    return AtlasRect{int(p), x, y, width, height, pages[p].evictions};
                 }
                 if (pages[p].width >= maxPageSize && pages[p].height >= maxPageSize) break;
                 Grow(p);
@@ -131,9 +133,20 @@ AtlasRect GlyphAtlas::Allocate(int width, int height) {
             --attempt;  // a fresh page always deserves a try
             continue;
         }
-        core::LogWarning("Glyph atlas full: clearing it and rasterising again");
-        Clear();
-        AddPage();
+        std::size_t oldest = 0;
+        for (std::size_t p = 1; p < pages.size(); ++p) {
+            if (pages[p].lastUse < pages[oldest].lastUse)
+                oldest = p;
+        }
+        if (!warnedFull) {
+            // Once: a screen of text larger than the atlas would repeat it every frame.
+            core::LogWarning("Glyph atlas full (" + std::to_string(maxPages) + " pages of " +
+                             std::to_string(maxPageSize) +
+                             " pixels): emptying the least recently used page; its text is "
+                             "rasterised again when shown (logged once)");
+            warnedFull = true;
+        }
+        Evict(oldest);
     }
     return {};
 }
@@ -147,7 +160,40 @@ void GlyphAtlas::Write(const AtlasRect& rect, const std::uint8_t* bitmap, int pi
         std::memcpy(&page.pixels[std::size_t(rect.y + row) * page.width + rect.x],
                     bitmap + std::ptrdiff_t(row) * pitch, std::size_t(rect.width));
     }
+    if (page.dirtyTop >= page.dirtyBottom) {
+        page.dirtyTop = rect.y;
+        page.dirtyBottom = rect.y + rect.height;
+    } else {
+        page.dirtyTop = std::min(page.dirtyTop, rect.y);
+        page.dirtyBottom = std::max(page.dirtyBottom, rect.y + rect.height);
+    }
     page.revision = ++revision;
+}
+
+void GlyphAtlas::Evict(std::size_t pageIndex) {
+    AtlasPage& page = pages[pageIndex];
+    std::fill(page.pixels.begin(), page.pixels.end(), std::uint8_t(0));
+    states[pageIndex] = PageState{{SkylineNode{0, 0, page.width}}};
+    ++page.evictions;
+    page.dirtyTop = 0;
+    page.dirtyBottom = page.height;
+    page.revision = ++revision;
+    ++generation;
+    ++evictionCount;
+}
+
+void GlyphAtlas::MarkUsed(int page) {
+    if (page >= 0 && std::size_t(page) < pages.size())
+        pages[std::size_t(page)].lastUse = ++useClock;
+}
+
+bool GlyphAtlas::Holds(const AtlasRect& rect) const {
+    return rect.IsValid() && std::size_t(rect.page) < pages.size() &&
+           pages[std::size_t(rect.page)].evictions == rect.epoch;
+}
+
+void GlyphAtlas::MarkCopied() {
+    for (AtlasPage& page : pages) page.dirtyTop = page.dirtyBottom = 0;
 }
 
 void GlyphAtlas::Clear() {
@@ -156,6 +202,7 @@ void GlyphAtlas::Clear() {
     ++revision;
     ++generation;
     ++clears;
+    ++evictionCount;
 }
 
 }  // namespace engine::text

@@ -8,6 +8,7 @@
 //   [SECTION] emitting quads: visual order, alignment, caret boxes
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -146,7 +147,9 @@ struct TextEngine::Impl {
     }
 };
 
-TextEngine::TextEngine(int cacheCapacity) : impl(std::make_unique<Impl>()) {
+TextEngine::TextEngine(int cacheCapacity, const AtlasSettings& atlasSettings)
+    : atlas(atlasSettings.initialPageSize, atlasSettings.maxPageSize, atlasSettings.maxPages),
+      impl(std::make_unique<Impl>()) {
     impl->capacity = std::max(cacheCapacity, 16);
 }
 
@@ -166,7 +169,15 @@ namespace {
 const GlyphSlot& RasterGlyph(RasterCache& impl, FontLibrary& fonts, GlyphAtlas& atlas,
                              FaceId faceId, std::uint32_t glyph, int px) {
     const std::uint64_t key = (std::uint64_t(faceId & 0xFFF) << 44) | (std::uint64_t(px & 0xFFF) << 32) | glyph;
-    if (auto it = impl.glyphs.find(key); it != impl.glyphs.end()) return it->second;
+    if (auto it = impl.glyphs.find(key); it != impl.glyphs.end()) {
+        // Blank glyphs (a space) hold no rect; the others are good while their page was not
+        // emptied for newer glyphs.
+        if (!it->second.rect.IsValid() || atlas.Holds(it->second.rect)) {
+            atlas.MarkUsed(it->second.rect.page);
+            return it->second;
+        }
+        impl.glyphs.erase(it);
+    }
     GlyphSlot slot;
     FontFace& face = fonts.Face(faceId);
     if (face.pixelSize != px) {
@@ -326,7 +337,12 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
         entry = it->second.get();
         if (entry->text == utf8 && entry->style == style) {
             entry->lastUse = m.clock;
-            if (entry->layout && entry->layout->atlasGeneration == atlas.Generation()) return entry->layout;
+            if (entry->layout && entry->layout->atlasGeneration == atlas.Generation()) {
+                // Still shown: its pages are in use, so a full atlas empties others first.
+                for (std::uint64_t bits = entry->layout->atlasPages; bits != 0; bits &= bits - 1)
+                    atlas.MarkUsed(std::countr_zero(bits));
+                return entry->layout;
+            }
         } else {
             entry->text.assign(utf8);  // a hash collision: this string takes the slot
             entry->style = style;
@@ -464,7 +480,7 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
               : style.verticalAlign == VerticalAlign::MIDDLE ? (containerHeight - height) * 0.5f
                                                              : containerHeight - height;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::uint64_t clearsBefore = atlas.ClearCount();
+        const std::uint64_t evictionsBefore = atlas.EvictionCount();
         out.quads.clear();
         out.lines.clear();
         const float unplaced = std::numeric_limits<float>::quiet_NaN();
@@ -590,11 +606,13 @@ std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view utf8, cons
             const float x = last.rtl ? last.left : last.left + last.width;
             box = CharBox{x, x, int(out.lines.size()) - 1, last.rtl};
         }
-        if (atlas.ClearCount() == clearsBefore) break;
-        // The atlas started again while this layout was being placed: its first quads point
-        // at glyphs that are gone, so place them all again into the fresh atlas.
+        if (atlas.EvictionCount() == evictionsBefore) break;
+        // The atlas emptied a page while this layout was being placed: its first quads may
+        // point at glyphs that are gone, so place them all again.
     }
+    out.atlasPages = 0;
     for (GlyphQuad& q : out.quads) {
+        out.atlasPages |= std::uint64_t(1) << std::min<int>(q.page, 63);
         const AtlasPage& page = atlas.Pages()[q.page];
         const float iw = 1.0f / float(page.width), ih = 1.0f / float(page.height);
         q.u0 *= iw, q.u1 *= iw, q.v0 *= ih, q.v1 *= ih;

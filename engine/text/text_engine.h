@@ -3,16 +3,14 @@
 // layouts are cached by string and style, so laying out unchanged text each frame allocates
 // nothing. Main thread only.
 //
-// A renderer draws TextLayout::quads from GlyphAtlas::Pages(): one single-channel texture per
-// page (engine/render's Texture::FromImage takes a one-channel Image), made again when the
-// page's revision changes. Not done yet, said plainly:
+// A renderer draws TextLayout::quads from GlyphAtlas::Pages(), mirroring the pages and copying
+// the rows each marks as written (engine/ui_text keeps them as the layers of one R8 texture).
+// Not done yet, said plainly:
 // - colour emoji (bitmap faces) keep their advance but draw nothing;
 // - a paragraph is shaped once and cut into lines, not reshaped per line: a word broken inside
 //   because it is wider than the box keeps the joined forms it had at the cut;
 // - no justification, hyphenation, vertical text, tab stops (a tab is a space) or dictionary
 //   line breaks (Thai, Khmer);
-// - no upload helper into engine/render and no drawn test on the GL renderer yet: the UI
-//   toolkit's batch owns the texture; the tests composite quads on the CPU instead.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +26,7 @@ class TextEngine {
   public:
     /// Owns its fonts, atlas and caches; at most cacheCapacity layouts are kept (least recently
     /// used go first).
-    explicit TextEngine(int cacheCapacity = 2048);
+    explicit TextEngine(int cacheCapacity = 2048, const AtlasSettings& atlasSettings = {});
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
@@ -44,6 +42,8 @@ class TextEngine {
     FontLibrary& Fonts() { return fonts; }
     /// The atlas the quads' UVs point into; upload a page when its revision changes.
     const GlyphAtlas& Atlas() const { return atlas; }
+    /// The same, for the mirror that marks what it has copied (GlyphAtlas::MarkCopied).
+    GlyphAtlas& Atlas() { return atlas; }
     /// Layouts made since the start (cache misses), for tests and benchmarks.
     std::uint64_t LayoutsMade() const { return layoutsMade; }
     /// Strings shaped since the start (shaping-cache misses).

@@ -112,6 +112,8 @@ struct TextLayout {
     bool overflows = false;  ///< still larger than the box (VISIBLE, or SHRINK at its minimum)
     /// GlyphAtlas::Generation() the UVs were taken from.
     std::uint64_t atlasGeneration = 0;
+    /// Bit p set when a quad lies on atlas page p (pages past 63 share bit 63).
+    std::uint64_t atlasPages = 0;
 };
 
 /// The x (pixels) of a caret standing before code point index; text.size() is the end.

@@ -1,12 +1,18 @@
 #include "engine/ui/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/render_frame.h"
 
 namespace engine::ui {
 
-DrawList::DrawList() : mainTexId(render::Material::PropertyToId("_MainTex")) {
+DrawList::DrawList() : glyphTexId(render::Material::PropertyToId("_GlyphTex")) {
+    for (int i = 0; i < IMAGE_SLOTS; ++i) {
+        imageTexIds[std::size_t(i)] = render::Material::PropertyToId(
+            i == 0 ? std::string("_MainTex") : "_MainTex" + std::to_string(i));
+    }
     mesh.SetDynamic(true);
 }
 
@@ -28,43 +34,90 @@ void DrawList::SetClip(const Rect& newClip) {
     clipping = bounded != screenRect;
 }
 
-Batch& DrawList::Open(const std::shared_ptr<render::Texture>& texture) {
+namespace {
+
+// The slot of image in batch: the one holding it, else the first free one; -1 when full.
+int ImageSlot(const Batch& batch, const std::shared_ptr<render::Texture>& image) {
+    int free = -1;
+    for (int i = 0; i < IMAGE_SLOTS; ++i) {
+        const auto& held = batch.images[std::size_t(i)];
+        if (held == image)
+            return i;
+        if (!held && free < 0)
+            free = i;
+    }
+    return free;
+}
+
+}  // namespace
+
+Batch& DrawList::Open(const std::shared_ptr<render::Texture>& image,
+                      const std::shared_ptr<render::Texture>& glyphs, int& slot) {
+    slot = -1;
     if (!batches.empty()) {
         Batch& last = batches.back();
-        const bool sameClip = last.clip == clipping && (!clipping || last.clipRect == clip);
-        // A solid quad takes any texture; a batch of solid quads so far takes the first one.
-        const bool sameTexture = !texture || !last.texture || last.texture == texture;
-        if (sameClip && sameTexture) {
-            if (!last.texture)
-                last.texture = texture;
+        // A free slot takes whatever comes; a quad without a texture of a kind joins any.
+        const int imageSlot = image ? ImageSlot(last, image) : -1;
+        const bool glyphsFit = !glyphs || !last.glyphs || last.glyphs == glyphs;
+        if ((!image || imageSlot >= 0) && glyphsFit) {
+            if (image) {
+                last.images[std::size_t(imageSlot)] = image;
+                slot = imageSlot;
+            }
+            if (!last.glyphs)
+                last.glyphs = glyphs;
             return last;
         }
     }
     Batch& batch = batches.emplace_back();
-    batch.texture = texture;
-    batch.clip = clipping;
-    batch.clipRect = clip;
+    if (image) {
+        batch.images[0] = image;
+        slot = 0;
+    }
+    batch.glyphs = glyphs;
     batch.firstIndex = std::uint32_t(indices.size());
     batch.indexCount = 0;
     return batch;
 }
 
 void DrawList::AddQuad(const Rect& rect, glm::vec4 uv, glm::vec4 color, Fill fill,
-                       const std::shared_ptr<render::Texture>& texture, const Shape& shape) {
-    if (rect.IsEmpty() || !rect.Overlaps(clip) || currentAlpha * color.a <= 0.0f)
+                       const std::shared_ptr<render::Texture>& texture, const Shape& shape,
+                       int layer) {
+    if (rect.IsEmpty() || currentAlpha * color.a <= 0.0f)
         return;
+    Rect drawn = rect;
+    if (clipping) {
+        // Cut to the mask here rather than with a scissor per mask, so masks never split a
+        // batch. Every attribute is linear across an axis-aligned quad, so the cut quad
+        // samples and shades exactly the pixels the whole one would have there.
+        drawn = rect.Intersect(clip);
+        if (drawn.IsEmpty())
+            return;
+        const glm::vec2 size = rect.Size();
+        const glm::vec2 low = (drawn.min - rect.min) / size;
+        const glm::vec2 high = (drawn.max - rect.min) / size;
+        const glm::vec4 whole = uv;
+        uv = glm::vec4(whole.x + (whole.z - whole.x) * low.x, whole.y + (whole.w - whole.y) * low.y,
+                       whole.x + (whole.z - whole.x) * high.x,
+                       whole.y + (whole.w - whole.y) * high.y);
+    }
     static const std::shared_ptr<render::Texture> NO_TEXTURE;
-    Batch& batch = Open(fill == Fill::SOLID ? NO_TEXTURE : texture);
+    const std::shared_ptr<render::Texture>& used = fill == Fill::SOLID ? NO_TEXTURE : texture;
+    const bool layered = used && used->IsArray();
+    int slot = -1;
+    Batch& batch = Open(layered ? NO_TEXTURE : used, layered ? used : NO_TEXTURE, slot);
+    // The shader reads the position's z: -1 - slot for an image slot, else a glyph layer.
+    const float select = layered ? float(layer) : -1.0f - float(std::max(slot, 0));
     color.a *= currentAlpha;
     const glm::vec2 center = shape.rect.Center();
     const glm::vec4 shapeData(shape.rect.Size() * 0.5f, shape.softness, float(fill));
     const auto base = std::uint32_t(vertices.size());
     const glm::vec2 corners[4] = {
-        rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+        drawn.min, {drawn.max.x, drawn.min.y}, drawn.max, {drawn.min.x, drawn.max.y}};
     const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
     for (int i = 0; i < 4; ++i) {
         render::Vertex& v = vertices.emplace_back();
-        v.position = glm::vec3(corners[i], 0.0f);
+        v.position = glm::vec3(corners[i], select);
         v.normal = glm::vec3(corners[i] - center, shape.radius);
         v.uv = uvs[i];
         v.tangent = shapeData;
@@ -85,8 +138,13 @@ void DrawList::End() {
         materials.push_back(std::move(material));
     }
     for (std::size_t i = 0; i < batches.size(); ++i) {
-        if (materials[i]->GetTexture(mainTexId) != batches[i].texture)
-            materials[i]->SetTexture(mainTexId, batches[i].texture);
+        for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+            const auto& image = batches[i].images[std::size_t(slot)];
+            if (materials[i]->GetTexture(imageTexIds[std::size_t(slot)]) != image)
+                materials[i]->SetTexture(imageTexIds[std::size_t(slot)], image);
+        }
+        if (materials[i]->GetTexture(glyphTexId) != batches[i].glyphs)
+            materials[i]->SetTexture(glyphTexId, batches[i].glyphs);
     }
 }
 
@@ -100,15 +158,6 @@ void DrawList::AppendTo(render::RenderFrame& frame) const {
         draw.material = materials[i].get();
         draw.firstIndex = batch.firstIndex;
         draw.indexCount = batch.indexCount;
-        draw.clip = batch.clip;
-        if (batch.clip) {
-            // Whole pixels: a pixel is inside when its centre is.
-            const glm::ivec2 low(std::lround(batch.clipRect.min.x),
-                                 std::lround(batch.clipRect.min.y));
-            const glm::ivec2 high(std::lround(batch.clipRect.max.x),
-                                  std::lround(batch.clipRect.max.y));
-            draw.clipRect = glm::ivec4(low, high - low);
-        }
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
-// The UI's whole frame as one mesh: quads in draw order, cut into as few batches as the
-// textures and masks allow, each drawn as one overlay draw (see render::OverlayDraw).
+// The UI's whole frame as one mesh: quads in draw order, each drawn as one overlay draw
+// (see render::OverlayDraw) per batch. A batch holds up to IMAGE_SLOTS image textures and
+// one glyph page array side by side (the UI shader picks per vertex), and masks cut the
+// quads themselves on the CPU, so a frame needs a new batch only where a fifth image texture
+// comes in: glyphs, solid shapes and icons interleave freely under any masks.
 // Elements add their quads from Element::Emit; the canvas sets the alpha and clip between
 // them. Once its buffers have grown to a frame's size, rebuilding allocates nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,11 +43,15 @@ struct Shape {
     float softness = 0.0f;
 };
 
-/// One run of quads drawn with one texture inside one clip.
+/// Image textures one batch can hold (the UI shader's _MainTex, _MainTex1, ...).
+inline constexpr int IMAGE_SLOTS = 4;
+
+/// One run of quads drawn with up to IMAGE_SLOTS image textures and one glyph page array.
 struct Batch {
-    std::shared_ptr<render::Texture> texture;  ///< null: solid quads only
-    bool clip = false;
-    Rect clipRect;  ///< pixels; meaningful when clip is set
+    /// The 2D textures of the image quads (_MainTex, _MainTex1, ...); null: free so far.
+    std::array<std::shared_ptr<render::Texture>, IMAGE_SLOTS> images;
+    /// The layered texture of the glyph quads (_GlyphTex); null: none so far.
+    std::shared_ptr<render::Texture> glyphs;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };
@@ -62,10 +70,13 @@ class DrawList {
 
     /// Adds a quad over rect (pixels) with texture coordinates uv (u0, v0 at the rect's
     /// bottom left; u1, v1 at its top right; v counts rows from the image's top, as images
-    /// store them, so a whole image is (0, 1, 1, 0)). texture may be null for SOLID.
-    /// A quad entirely outside the clip is dropped.
+    /// store them, so a whole image is (0, 1, 1, 0)). texture may be null for SOLID. A
+    /// layered texture (Texture::Array, a glyph atlas) is read at layer; a plain one ignores
+    /// it. The quad is cut to the clip (its texture coordinates and shape follow), and
+    /// dropped when nothing of it is inside.
     void AddQuad(const Rect& rect, glm::vec4 uv, glm::vec4 color, Fill fill,
-                 const std::shared_ptr<render::Texture>& texture, const Shape& shape);
+                 const std::shared_ptr<render::Texture>& texture, const Shape& shape,
+                 int layer = 0);
 
     /// Closes the list: hands the vertices to the mesh and sets the batches' materials.
     void End();
@@ -77,7 +88,9 @@ class DrawList {
     std::size_t QuadCount() const { return quadCount; }
 
   private:
-    Batch& Open(const std::shared_ptr<render::Texture>& texture);
+    /// The batch the quad goes into, and the image slot its texture has there (-1: none).
+    Batch& Open(const std::shared_ptr<render::Texture>& image,
+                const std::shared_ptr<render::Texture>& glyphs, int& slot);
 
     glm::ivec2 screen{0, 0};
     Rect screenRect;
@@ -90,7 +103,8 @@ class DrawList {
     std::vector<Batch> batches;
     std::vector<std::unique_ptr<render::Material>> materials;
     render::Mesh mesh;
-    int mainTexId = 0;
+    std::array<int, IMAGE_SLOTS> imageTexIds{};
+    int glyphTexId = 0;
 };
 
 }  // namespace engine::ui

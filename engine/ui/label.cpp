@@ -41,18 +41,31 @@ void Label::Emit(DrawList& list) {
     if (!layouter || text.empty())
         return;
     const float scale = GetCanvas()->ScaleFactor();
-    if (stale || laidOutRect != ScreenRect() || laidOutScale != scale ||
-        laidOutGeneration != layouter->Generation()) {
-        layouter->Layout(text, style, style.size * scale, ScreenRect(), glyphs);
+    const Rect& rect = ScreenRect();
+    const bool sameLayout = !stale && laidOutScale == scale &&
+                            laidOutGeneration == layouter->Generation() &&
+                            laidOutRect.Size() == rect.Size();
+    if (sameLayout && laidOutRect != rect) {
+        // Only moved (a scrolling list): the layout is the same, shifted, since the layouter
+        // places glyphs relative to the box.
+        const glm::vec2 shift = rect.min - laidOutRect.min;
+        for (GlyphQuad& glyph : glyphs) {
+            glyph.rect.min += shift;
+            glyph.rect.max += shift;
+        }
+        laidOutRect = rect;
+    } else if (!sameLayout) {
+        layouter->Layout(text, style, style.size * scale, rect, glyphs);
         stale = false;
-        laidOutRect = ScreenRect();
+        laidOutRect = rect;
         laidOutScale = scale;
         laidOutGeneration = layouter->Generation();
     }
     const std::shared_ptr<render::Texture>& atlas = layouter->Atlas();
     const Fill fill = layouter->AtlasFill();
     for (const GlyphQuad& glyph : glyphs) {
-        list.AddQuad(glyph.rect, glyph.uv, glyph.color, fill, atlas, Shape{glyph.rect, 0.0f, 0.0f});
+        list.AddQuad(glyph.rect, glyph.uv, glyph.color, fill, atlas, Shape{glyph.rect, 0.0f, 0.0f},
+                     glyph.layer);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A run of text laid out in the element's rect by a TextLayouter. The glyphs are laid out
-// again only when the text, the style, the rect, the scale or the layouter's generation
-// changed, so an unchanged label costs no text work (and no allocation) per frame.
+// again only when the text, the style, the rect's size, the scale or the layouter's
+// generation changed (a label that only moves shifts its glyphs), so an unchanged label
+// costs no text work (and no allocation) per frame.
 //
 // Not done yet: overflow rules (shrink to fit, ellipsis) belong to the layouter and are not
 // in TextStyle yet; the label does not clip glyphs that spill out of its rect (put it under

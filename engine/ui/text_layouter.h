@@ -36,11 +36,13 @@ struct TextStyle {
 };
 
 /// One glyph to draw: where (pixels), which part of the atlas (u0, v0 at the quad's bottom
-/// left, u1, v1 at its top right, v counted from the atlas's top row) and in what colour.
+/// left, u1, v1 at its top right, v counted from the atlas's top row), in what colour, and
+/// on which layer when the atlas is a layered texture (its pages).
 struct GlyphQuad {
     Rect rect;
     glm::vec4 uv{0.0f};
     glm::vec4 color{1.0f};
+    int layer = 0;
 };
 
 /// Where one code point sits once laid out (pixels): its visual span on its line.
@@ -85,6 +87,8 @@ class TextLayouter {
                               float maxWidth) = 0;
     /// Replaces out's contents with the glyphs of text laid out and aligned in box (pixels),
     /// coloured by style.color (rich text may change it per glyph). Reuses out's capacity.
+    /// The glyphs are placed relative to the box: the same box moved gives the same glyphs
+    /// moved by as much (a label that only moves shifts its glyphs instead of asking again).
     virtual void Layout(std::string_view text, const TextStyle& style, float pixelSize,
                         const Rect& box, std::vector<GlyphQuad>& out) = 0;
     /// Replaces out with where each code point of text sits when Layout lays it out in box.
@@ -93,7 +97,9 @@ class TextLayouter {
     /// visual order.
     virtual void LayoutCarets(std::string_view text, const TextStyle& style, float pixelSize,
                               const Rect& box, TextCarets& out);
-    /// The atlas every quad of Layout refers to.
+    /// The atlas every quad of Layout refers to: a plain texture, or a layered one
+    /// (render::Texture::Array) whose layer each quad names. Quads laid out before a call
+    /// that returns a new texture object keep referring to the one they were laid out on.
     virtual const std::shared_ptr<render::Texture>& Atlas() const = 0;
     /// How the atlas fills a glyph: COVERAGE for a one-channel glyph atlas, TEXTURE for one
     /// in colour.

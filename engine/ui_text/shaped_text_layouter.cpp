@@ -26,31 +26,32 @@ glm::vec4 UnpackColor(std::uint32_t color) {
 
 text::HorizontalAlign ToText(ui::HorizontalAlign align) {
     switch (align) {
-    case ui::HorizontalAlign::LEFT:
-        return text::HorizontalAlign::LEFT;
-    case ui::HorizontalAlign::RIGHT:
-        return text::HorizontalAlign::RIGHT;
-    case ui::HorizontalAlign::CENTER:
-        break;
+        case ui::HorizontalAlign::LEFT:
+            return text::HorizontalAlign::LEFT;
+        case ui::HorizontalAlign::RIGHT:
+            return text::HorizontalAlign::RIGHT;
+        case ui::HorizontalAlign::CENTER:
+            break;
     }
     return text::HorizontalAlign::CENTER;
 }
 
 text::VerticalAlign ToText(ui::VerticalAlign align) {
     switch (align) {
-    case ui::VerticalAlign::TOP:
-        return text::VerticalAlign::TOP;
-    case ui::VerticalAlign::BOTTOM:
-        return text::VerticalAlign::BOTTOM;
-    case ui::VerticalAlign::MIDDLE:
-        break;
+        case ui::VerticalAlign::TOP:
+            return text::VerticalAlign::TOP;
+        case ui::VerticalAlign::BOTTOM:
+            return text::VerticalAlign::BOTTOM;
+        case ui::VerticalAlign::MIDDLE:
+            break;
     }
     return text::VerticalAlign::MIDDLE;
 }
 
 }  // namespace
 
-ShapedTextLayouter::ShapedTextLayouter() = default;
+ShapedTextLayouter::ShapedTextLayouter(const text::AtlasSettings& atlasSettings)
+    : engine(2048, atlasSettings), atlas(render::Texture::Array(1, 1, 1, render::TextureFormat::R8)) {}
 ShapedTextLayouter::~ShapedTextLayouter() = default;
 
 void ShapedTextLayouter::SetLanguage(const std::string& newLanguage,
@@ -90,12 +91,12 @@ text::TextStyle ShapedTextLayouter::StyleFor(const ui::TextStyle& style, float p
 glm::vec2 ShapedTextLayouter::Measure(std::string_view text, const ui::TextStyle& style,
                                       float pixelSize, float maxWidth) {
     const auto layout = engine.Layout(text, StyleFor(style, pixelSize, maxWidth, 0.0f));
+    SyncAtlas();
     return {layout->width, layout->height};
 }
 
-void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& style,
-                                float pixelSize, const ui::Rect& box,
-                                std::vector<ui::GlyphQuad>& out) {
+void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& style, float pixelSize,
+                                const ui::Rect& box, std::vector<ui::GlyphQuad>& out) {
     out.clear();
     text::TextStyle wanted = StyleFor(style, pixelSize, box.Width(), box.Height());
     auto layout = engine.Layout(text, wanted);
@@ -106,18 +107,25 @@ void ShapedTextLayouter::Layout(std::string_view text, const ui::TextStyle& styl
         wanted.fontSize = wanted.minFontSize;
         layout = engine.Layout(text, wanted);
     }
+    SyncAtlas();
     // The text engine measures from the box's top-left corner downwards; the UI from the
     // screen's bottom left upwards.
     const float left = box.min.x;
     const float top = box.max.y;
+    const auto& pages = engine.Atlas().Pages();
+    // The layers are as large as the largest page; a smaller page fills the top left.
+    const glm::vec2 layerSize(std::max(1, atlas->Width()), std::max(1, atlas->Height()));
     for (const text::GlyphQuad& quad : layout->quads) {
-        if (quad.page != 0)
-            continue;
+        if (quad.page >= pages.size() || int(quad.page) >= atlas->LayerCount())
+            continue;  // a page the texture lacks: cannot happen right after SyncAtlas
+        const glm::vec2 fit =
+            glm::vec2(pages[quad.page].width, pages[quad.page].height) / layerSize;
         ui::GlyphQuad glyph;
         glyph.rect.min = {left + quad.x0, top - quad.y1};
         glyph.rect.max = {left + quad.x1, top - quad.y0};
-        glyph.uv = {quad.u0, quad.v1, quad.u1, quad.v0};
+        glyph.uv = {quad.u0 * fit.x, quad.v1 * fit.y, quad.u1 * fit.x, quad.v0 * fit.y};
         glyph.color = UnpackColor(quad.color);
+        glyph.layer = int(quad.page);
         out.push_back(glyph);
     }
 }
@@ -143,31 +151,48 @@ void ShapedTextLayouter::LayoutCarets(std::string_view text, const ui::TextStyle
     }
 }
 
+void ShapedTextLayouter::SyncAtlas() {
+    text::GlyphAtlas& source = engine.Atlas();
+    if (source.Revision() == syncedRevision)
+        return;
+    const auto& pages = source.Pages();
+    int width = 1, height = 1;
+    for (const text::AtlasPage& page : pages) {
+        width = std::max(width, page.width);
+        height = std::max(height, page.height);
+    }
+    const int layers = std::max<int>(1, int(pages.size()));
+    if (source.EvictionCount() != syncedEvictions || atlas->Width() != width ||
+        atlas->Height() != height || atlas->LayerCount() != layers) {
+        // A new object, so quads already batched this frame keep sampling the old one.
+        atlas = render::Texture::Array(width, height, layers, render::TextureFormat::R8);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            atlas->Write(int(p), 0, 0, pages[p].width, pages[p].height, pages[p].pixels.data(),
+                         pages[p].width);
+        }
+        syncedEvictions = source.EvictionCount();
+        ++rebuilds;
+    } else {
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const text::AtlasPage& page = pages[p];
+            if (page.dirtyTop >= page.dirtyBottom)
+                continue;
+            atlas->Write(int(p), 0, page.dirtyTop, page.width, page.dirtyBottom - page.dirtyTop,
+                         &page.pixels[std::size_t(page.dirtyTop) * std::size_t(page.width)],
+                         page.width);
+        }
+    }
+    source.MarkCopied();
+    syncedRevision = source.Revision();
+}
+
 const std::shared_ptr<render::Texture>& ShapedTextLayouter::Atlas() const {
-    const auto& pages = engine.Atlas().Pages();
-    if (pages.empty()) {
-        if (!atlas)
-            atlas = render::Texture::Solid(glm::vec4(0.0f));
-        return atlas;
-    }
-    const text::AtlasPage& page = pages.front();
-    if (!atlas || page.revision != uploadedRevision || page.width != uploadedWidth) {
-        render::Image image;
-        image.width = page.width;
-        image.height = page.height;
-        image.channels = 1;
-        image.pixels = page.pixels;
-        atlas = render::Texture::FromImage(image, render::TextureFormat::RGBA8);
-        atlas->filter = render::TextureFilter::BILINEAR;
-        atlas->wrap = render::TextureWrap::CLAMP;
-        uploadedRevision = page.revision;
-        uploadedWidth = page.width;
-    }
     return atlas;
 }
 
 std::uint64_t ShapedTextLayouter::Generation() const {
-    return engine.Atlas().Generation() + languageChanges;
+    // A new texture object too: the batches that still hold the old one are built again.
+    return engine.Atlas().Generation() + languageChanges + rebuilds;
 }
 
 }  // namespace engine::ui_text

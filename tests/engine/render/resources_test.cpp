@@ -87,6 +87,39 @@ TEST(Material, NamedPropertiesWithFallbacks) {
     EXPECT_TRUE(log.Contains("_Roughness")) << log.Text();
 }
 
+// A layered texture filled piece by piece: each write lands in its layer, cut to the layer's
+// edges, and the rows written are kept for the backend until it has copied them.
+TEST(Texture, ArrayWritesLandInTheirLayerAndMarkTheirRows) {
+    auto texture = Texture::Array(8, 6, 3, TextureFormat::R8);
+    ASSERT_TRUE(texture->IsArray());
+    ASSERT_EQ(texture->Pixels().size(), 8u * 6 * 3);
+    EXPECT_TRUE(texture->Dirty().IsEmpty());
+    const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // 3x3, pitch 3
+    const std::uint64_t revision = texture->Revision();
+    texture->Write(1, 6, 4, 3, 3, block, 3);  // hangs over the right and bottom edges
+    EXPECT_GT(texture->Revision(), revision);
+    const auto at = [&](int layer, int x, int y) {
+        return texture->Pixels()[std::size_t(layer * 48 + y * 8 + x)];
+    };
+    EXPECT_EQ(at(1, 6, 4), 1);
+    EXPECT_EQ(at(1, 7, 5), 5);
+    EXPECT_EQ(at(0, 6, 4), 0) << "other layers untouched";
+    EXPECT_EQ(at(2, 6, 4), 0);
+    EXPECT_EQ(texture->Dirty().top, 4);
+    EXPECT_EQ(texture->Dirty().bottom, 6) << "cut to the layer";
+    texture->Write(2, 0, 1, 3, 1, block, 3);
+    EXPECT_EQ(texture->Dirty().firstLayer, 1);
+    EXPECT_EQ(texture->Dirty().lastLayer, 2);
+    EXPECT_EQ(texture->Dirty().top, 1);
+    EXPECT_EQ(texture->Dirty().bottom, 6);
+    texture->MarkUploaded();
+    EXPECT_TRUE(texture->Dirty().IsEmpty());
+    EXPECT_EQ(texture->DirtyBase(), texture->Revision())
+        << "a copy older than this needs the whole texture";
+    texture->Write(0, 20, 20, 3, 3, block, 3);  // wholly outside: nothing changes
+    EXPECT_TRUE(texture->Dirty().IsEmpty());
+}
+
 TEST(PngFile, RoundTripAndMissingFiles) {
     Image image = Image::Filled(5, 3, 4, 0);
     for (int y = 0; y < 3; ++y) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 
 namespace engine::text {
@@ -39,7 +40,8 @@ TEST(GlyphAtlas, RandomGlyphSizesNeverOverlapAndStayInsideTheirPage) {
     }
 }
 
-TEST(GlyphAtlas, GrowsThenPagesThenClearsWhenFull) {
+TEST(GlyphAtlas, GrowsThenPagesThenEmptiesTheLeastRecentlyUsedPageWhenFull) {
+    core::LogCapture log;
     GlyphAtlas atlas(64, 128, 2);
     const std::uint64_t generation = atlas.Generation();
     // 31x31 plus the gutter: 4 per 64-pixel page, 16 per 128-pixel page.
@@ -51,12 +53,56 @@ TEST(GlyphAtlas, GrowsThenPagesThenClearsWhenFull) {
     for (int i = 5; i < 17; ++i) rects.push_back(atlas.Allocate(31, 31));
     EXPECT_EQ(atlas.Pages().size(), 2u);
     EXPECT_EQ(rects.back().page, 1);
-    for (int i = 17; i < 32; ++i) atlas.Allocate(31, 31);
-    EXPECT_EQ(atlas.ClearCount(), 0u);
+    for (int i = 17; i < 32; ++i) rects.push_back(atlas.Allocate(31, 31));
+    EXPECT_EQ(atlas.EvictionCount(), 0u);
+    for (const AtlasRect& r : rects) ASSERT_TRUE(atlas.Holds(r));
+
+    // Both pages full; the first page's glyphs are still shown, the second's are not.
+    atlas.MarkUsed(0);
+    const std::uint64_t beforeFull = atlas.Generation();
     const AtlasRect afterFull = atlas.Allocate(31, 31);
-    EXPECT_TRUE(afterFull.IsValid());
-    EXPECT_EQ(atlas.ClearCount(), 1u) << "a full atlas starts again rather than failing";
+    ASSERT_TRUE(afterFull.IsValid()) << "a full atlas makes room rather than failing";
+    EXPECT_EQ(afterFull.page, 1) << "the least recently used page is emptied";
+    EXPECT_EQ(atlas.EvictionCount(), 1u);
+    EXPECT_EQ(atlas.ClearCount(), 0u) << "not everything";
+    EXPECT_NE(atlas.Generation(), beforeFull) << "layouts on the emptied page are made again";
+    EXPECT_TRUE(atlas.Holds(afterFull));
+    for (const AtlasRect& r : rects) {
+        EXPECT_EQ(atlas.Holds(r), r.page == 0) << "rect on page " << r.page;
+    }
+    const AtlasPage& emptied = atlas.Pages()[1];
+    EXPECT_EQ(emptied.dirtyTop, 0) << "the whole emptied page is copied again";
+    EXPECT_EQ(emptied.dirtyBottom, emptied.height);
+
     EXPECT_FALSE(atlas.Allocate(500, 10).IsValid()) << "larger than a page can ever be";
+    EXPECT_TRUE(log.Contains("Glyph atlas full")) << "said, not silent";
+    for (int i = 0; i < 80; ++i) atlas.Allocate(31, 31);  // full several times more
+    EXPECT_GE(atlas.EvictionCount(), 3u);
+    EXPECT_EQ(log.Count("Glyph atlas full"), 1) << "once: it could repeat every frame";
+}
+
+// What a mirror of the pages copies: the rows written since it last copied, per page.
+TEST(GlyphAtlas, WritesMarkTheirRowsUntilTheMirrorCopiesThem) {
+    GlyphAtlas atlas(64, 64, 2);
+    const std::vector<std::uint8_t> ink(20 * 20, 200);
+    const AtlasRect a = atlas.Allocate(20, 10);
+    const AtlasRect b = atlas.Allocate(20, 20);
+    atlas.Write(a, ink.data(), 20);
+    EXPECT_EQ(atlas.Pages()[0].dirtyTop, a.y);
+    EXPECT_EQ(atlas.Pages()[0].dirtyBottom, a.y + 10);
+    atlas.Write(b, ink.data(), 20);
+    EXPECT_EQ(atlas.Pages()[0].dirtyTop, std::min(a.y, b.y));
+    EXPECT_EQ(atlas.Pages()[0].dirtyBottom, std::max(a.y + 10, b.y + 20)) << "the band of both";
+    atlas.MarkCopied();
+    EXPECT_EQ(atlas.Pages()[0].dirtyTop, atlas.Pages()[0].dirtyBottom) << "nothing left to copy";
+    // Fill the first row of glyphs so the next lands lower: its band starts there.
+    AtlasRect low;
+    do {
+        low = atlas.Allocate(20, 10);
+    } while (low.y == 0);
+    atlas.Write(low, ink.data(), 20);
+    EXPECT_EQ(atlas.Pages()[std::size_t(low.page)].dirtyTop, low.y);
+    EXPECT_GT(low.y, 0);
 }
 
 TEST(GlyphAtlas, WriteCopiesRowsAndBumpsTheRevision) {

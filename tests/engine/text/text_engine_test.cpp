@@ -1,6 +1,7 @@
 #include "engine/text/text_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -541,6 +542,53 @@ TEST(TextCache, ManyStringsStayWithinTheCacheAndTheAtlasKeepsUvsValid) {
             ASSERT_LE(q.v1, 1.0f);
         }
     }
+}
+
+// The coverage under each quad of a layout, glyph by glyph, as a renderer would sample it.
+std::vector<std::vector<std::uint8_t>> GlyphBitmaps(const TextLayout& layout, const GlyphAtlas& atlas) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const GlyphQuad& q : layout.quads) {
+        const AtlasPage& page = atlas.Pages()[q.page];
+        const int x0 = int(std::lround(q.u0 * float(page.width)));
+        const int y0 = int(std::lround(q.v0 * float(page.height)));
+        std::vector<std::uint8_t>& bitmap = out.emplace_back();
+        for (int y = 0; y < int(q.y1 - q.y0); ++y)
+            for (int x = 0; x < int(q.x1 - q.x0); ++x)
+                bitmap.push_back(page.pixels[std::size_t(y0 + y) * std::size_t(page.width) + std::size_t(x0 + x)]);
+    }
+    return out;
+}
+
+// A small atlas fed new text every frame while one label stays on screen: the pages the label
+// does not use are emptied for the new glyphs, and the label's glyphs stay drawn as they were.
+TEST(TextAtlas, AFullAtlasEmptiesPagesNotInUseAndShownTextStaysRight) {
+    TextEngine engine(256, AtlasSettings{64, 128, 3});
+    const TextStyle shown = Style("en", 40.0f);
+    const auto first = engine.Layout("HEADS", shown);
+    const auto expected = GlyphBitmaps(*first, engine.Atlas());
+    // Where each glyph sits in the atlas (page, column, row): growing pages keeps it.
+    const auto places = [&engine](const TextLayout& layout) {
+        std::vector<std::array<int, 3>> out;
+        for (const GlyphQuad& q : layout.quads) {
+            const AtlasPage& page = engine.Atlas().Pages()[q.page];
+            out.push_back({int(q.page), int(std::lround(q.u0 * float(page.width))),
+                           int(std::lround(q.v0 * float(page.height)))});
+        }
+        return out;
+    };
+    const auto firstPlaces = places(*first);
+    for (int frame = 0; frame < 60; ++frame) {
+        // Glyphs not in the atlas each frame: the alphabet at another size (the sizes come
+        // round again after their glyphs were emptied out). One size fits in one page.
+        engine.Layout("abcdefghijklmnopqrstuvwxyz", Style("en", float(12 + frame % 12)));
+        const auto layout = engine.Layout("HEADS", shown);
+        ASSERT_EQ(layout->atlasGeneration, engine.Atlas().Generation());
+        ASSERT_EQ(GlyphBitmaps(*layout, engine.Atlas()), expected) << "frame " << frame;
+        ASSERT_EQ(places(*layout), firstPlaces)
+            << "frame " << frame << ": the shown glyphs' page is never the one emptied";
+    }
+    EXPECT_GE(engine.Atlas().EvictionCount(), 2u) << "the atlas filled up more than once";
+    EXPECT_EQ(engine.Atlas().ClearCount(), 0u) << "one page at a time, never everything";
 }
 
 TEST(TextAtlas, GlyphsAreRasterisedAtThePixelSizeDrawnOneTexelPerPixel) {

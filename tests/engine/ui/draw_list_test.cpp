@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_frame.h"
 #include "engine/ui/canvas.h"
@@ -54,47 +58,205 @@ TEST(DrawListBatching, AWholeScreenOfImagesOnOneTextureIsOneDraw) {
     EXPECT_EQ(canvas.GetDrawList().GetMesh().Indices().size(), 300u * 6);
 }
 
-TEST(DrawListBatching, TextureAndMaskChangesSplitBatchesInDrawOrder) {
+TEST(DrawListBatching, AFifthImageTextureSplitsBatchesInDrawOrder) {
     Canvas canvas;
-    auto a = Checker(4);
-    auto b = Checker(4);
-    AddImage(canvas.Root(), {0, 0}, {10, 10}, a);
-    AddImage(canvas.Root(), {20, 0}, {10, 10});  // solid: stays in a's batch
-    AddImage(canvas.Root(), {40, 0}, {10, 10}, a);
-    AddImage(canvas.Root(), {60, 0}, {10, 10}, b);  // splits
-    AddImage(canvas.Root(), {80, 0}, {10, 10}, a);  // splits again: draw order is kept
-    Image& mask = AddImage(canvas.Root(), {0, 100}, {100, 100}, a);
-    mask.SetMask(true);                              // the mask itself is unclipped: still batch 3
-    AddImage(mask, {10, 10}, {10, 10}, a);           // clipped: a new batch
-    AddImage(mask, {30, 10}, {10, 10}, a);           // same clip, same texture
-    AddImage(mask, {500, 500}, {10, 10}, a);         // entirely outside the mask: dropped
-    AddImage(canvas.Root(), {200, 0}, {10, 10}, a);  // unclipped again: a new batch
+    std::vector<std::shared_ptr<Texture>> t;
+    for (int i = 0; i < 6; ++i) t.push_back(Checker(4));
+    AddImage(canvas.Root(), {0, 0}, {10, 10}, t[0]);
+    AddImage(canvas.Root(), {20, 0}, {10, 10});  // solid: joins any batch
+    AddImage(canvas.Root(), {40, 0}, {10, 10}, t[1]);
+    AddImage(canvas.Root(), {60, 0}, {10, 10}, t[0]);  // back to the first: its slot again
+    AddImage(canvas.Root(), {80, 0}, {10, 10}, t[2]);
+    AddImage(canvas.Root(), {100, 0}, {10, 10}, t[3]);  // four slots taken
+    AddImage(canvas.Root(), {120, 0}, {10, 10}, t[4]);  // a fifth: splits
+    Image& mask = AddImage(canvas.Root(), {0, 100}, {100, 100}, t[4]);
+    mask.SetMask(true);
+    AddImage(mask, {10, 10}, {10, 10}, t[0]);           // clipped, and still the same batch
+    AddImage(mask, {500, 500}, {10, 10}, t[0]);         // entirely outside the mask: dropped
+    AddImage(canvas.Root(), {200, 0}, {10, 10}, t[5]);  // unclipped again, same batch
     canvas.BuildDrawList();
     const DrawList& list = canvas.GetDrawList();
     const auto& batches = list.Batches();
-    ASSERT_EQ(batches.size(), 5u);
-    const std::pair<const Texture*, int> expected[] = {
-        {a.get(), 3}, {b.get(), 1}, {a.get(), 2}, {a.get(), 2}, {a.get(), 1}};
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        EXPECT_EQ(batches[i].texture.get(), expected[i].first) << "batch " << i;
-        EXPECT_EQ(batches[i].indexCount, std::uint32_t(expected[i].second * 6)) << "batch " << i;
-        EXPECT_EQ(batches[i].firstIndex, next) << "batches follow each other in the mesh";
-        next += batches[i].indexCount;
-    }
-    EXPECT_FALSE(batches[2].clip);
-    EXPECT_TRUE(batches[3].clip);
-    EXPECT_EQ(batches[3].clipRect, (Rect{{0, 100}, {100, 200}}));
-    EXPECT_FALSE(batches[4].clip);
-    EXPECT_EQ(list.QuadCount(), 9u);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].indexCount, 6u * 6);
+    EXPECT_EQ(batches[1].firstIndex, batches[0].indexCount) << "batches follow in the mesh";
+    EXPECT_EQ(batches[1].indexCount, 4u * 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(batches[0].images[std::size_t(i)], t[std::size_t(i)]) << "slot " << i;
+    EXPECT_EQ(batches[1].images[0], t[4]);
+    EXPECT_EQ(batches[1].images[1], t[0]);
+    EXPECT_EQ(batches[1].images[2], t[5]);
+    EXPECT_EQ(list.QuadCount(), 10u);
+    // Each quad names its slot in the position's z (-1 - slot).
+    const auto& v = list.GetMesh().Vertices();
+    const float slots[] = {-1, -1, -2, -1, -3, -4, -1, -1, -2, -3};
+    for (std::size_t q = 0; q < 10; ++q) EXPECT_EQ(v[q * 4].position.z, slots[q]) << "quad " << q;
 
     render::RenderFrame frame;
     canvas.Draw(frame);
-    ASSERT_EQ(frame.overlay.size(), 5u);
-    EXPECT_TRUE(frame.overlay[3].clip);
-    EXPECT_EQ(frame.overlay[3].clipRect, glm::ivec4(0, 100, 100, 100));
-    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex"), b);
-    EXPECT_EQ(DrawCalls(canvas), 5);
+    ASSERT_EQ(frame.overlay.size(), 2u);
+    for (const render::OverlayDraw& draw : frame.overlay)
+        EXPECT_FALSE(draw.clip) << "masks are cut into the quads, no scissor";
+    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex"), t[4]);
+    EXPECT_EQ(frame.overlay[1].material->GetTexture("_MainTex2"), t[5]);
+    EXPECT_EQ(DrawCalls(canvas), 2);
+}
+
+struct InterleavingCase {
+    const char* name;
+    // Builds the screen; the fake layouter's atlas is the glyph texture.
+    void (*build)(Canvas&, const std::shared_ptr<test::FakeTextLayouter>&,
+                  const std::shared_ptr<Texture>& icons, const std::shared_ptr<Texture>& other);
+    int draws;
+};
+
+void PrintTo(const InterleavingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Label& AddLabel(Element& parent, const std::shared_ptr<test::FakeTextLayouter>& text, glm::vec2 min,
+                const char* what) {
+    Label& label = parent.Add<Label>(text);
+    label.SetAnchor({0, 0});
+    label.SetPivot({0, 0});
+    label.SetPosition(min);
+    label.SetSize({80, 30});
+    label.SetText(what);
+    return label;
+}
+
+// An icon with its number, 200 times, in a strip under a mask: what the history shows.
+void IconsAndNumbersUnderMasks(Canvas& canvas, const std::shared_ptr<test::FakeTextLayouter>& text,
+                               const std::shared_ptr<Texture>& icons,
+                               const std::shared_ptr<Texture>&) {
+    AddLabel(canvas.Root(), text, {0, 1500}, "HEADS");
+    Image& strip = AddImage(canvas.Root(), {0, 100}, {1080, 300});
+    strip.SetColor({0, 0, 0, 0.5f});
+    strip.SetMask(true);
+    for (int i = 0; i < 200; ++i) {
+        Image& icon = AddImage(strip, {float(i) * 90 - 45, 20}, {80, 80}, icons);
+        icon.SetCornerRadius(8);
+        Element& cell = icon.Add<Element>();
+        cell.Stretch();
+        cell.SetMask(true);  // a mask inside a mask
+        AddLabel(cell, text, {0, 10}, "12");
+    }
+    AddLabel(canvas.Root(), text, {0, 1400}, "7");
+}
+
+void GlyphsOnSeveralPages(Canvas& canvas, const std::shared_ptr<test::FakeTextLayouter>& text,
+                          const std::shared_ptr<Texture>& icons, const std::shared_ptr<Texture>&) {
+    for (int i = 0; i < 20; ++i) {
+        text->layer = i % 2;  // laid out now, on that page
+        AddLabel(canvas.Root(), text, {0, float(i) * 40}, "page").SetText(i % 2 ? "odd" : "even");
+        canvas.BuildDrawList();
+        AddImage(canvas.Root(), {100, float(i) * 40}, {30, 30}, icons);
+    }
+}
+
+void ASecondIconTextureInTheMiddle(Canvas& canvas,
+                                   const std::shared_ptr<test::FakeTextLayouter>& text,
+                                   const std::shared_ptr<Texture>& icons,
+                                   const std::shared_ptr<Texture>& other) {
+    for (int i = 0; i < 30; ++i) {
+        AddImage(canvas.Root(), {float(i) * 30, 0}, {20, 20}, i == 15 ? other : icons);
+        AddLabel(canvas.Root(), text, {float(i) * 30, 40}, "x");
+    }
+}
+
+// Icons from four textures taking turns with labels, under a mask: every texture has a
+// slot in the one batch.
+void FourIconTexturesTakingTurns(Canvas& canvas,
+                                 const std::shared_ptr<test::FakeTextLayouter>& text,
+                                 const std::shared_ptr<Texture>& icons,
+                                 const std::shared_ptr<Texture>& other) {
+    static const std::shared_ptr<Texture> third = Checker(4), fourth = Checker(4);
+    const std::shared_ptr<Texture> textures[] = {icons, other, third, fourth};
+    Image& panel = AddImage(canvas.Root(), {0, 0}, {1080, 400});
+    panel.SetMask(true);
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec2 at(float(i % 30) * 36, float(i / 30) * 100);
+        AddImage(panel, at, {20, 20}, textures[i % 4]);
+        AddLabel(panel, text, at + glm::vec2(0, 40), "x");
+    }
+}
+
+class DrawListInterleaving : public ::testing::TestWithParam<InterleavingCase> {};
+
+TEST_P(DrawListInterleaving, DrawsInAsFewCallsAsItsImageTexturesAllow) {
+    Canvas canvas;
+    auto text = std::make_shared<test::FakeTextLayouter>();
+    auto icons = Checker(8);
+    auto other = Checker(8);
+    GetParam().build(canvas, text, icons, other);
+    EXPECT_EQ(DrawCalls(canvas), GetParam().draws);
+    for (const Batch& batch : canvas.GetDrawList().Batches()) {
+        if (batch.glyphs) {
+            EXPECT_EQ(batch.glyphs, text->atlas);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DrawListInterleaving,
+    ::testing::Values(
+        InterleavingCase{"icons and numbers alternate under nested masks",
+                         IconsAndNumbersUnderMasks, 1},
+        InterleavingCase{"glyphs on two pages of the atlas", GlyphsOnSeveralPages, 1},
+        InterleavingCase{"one icon on a second texture", ASecondIconTextureInTheMiddle, 1},
+        InterleavingCase{"four icon textures taking turns", FourIconTexturesTakingTurns, 1}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+struct CutCase {
+    const char* name;
+    Rect quad;
+    bool drawn;
+    Rect expect;  // the quad after the cut
+};
+
+// A quad partly outside its mask is cut to it; its texture coordinates and its shape's
+// local coordinates follow the cut, so the pixels left show what they showed before.
+TEST(DrawListClipping, QuadsAreCutToTheMaskWithTheirTextureAndShape) {
+    const Rect mask{{100, 100}, {200, 200}};
+    const CutCase cases[] = {
+        {"inside", {{120, 120}, {180, 180}}, true, {{120, 120}, {180, 180}}},
+        {"over the right edge", {{150, 120}, {250, 180}}, true, {{150, 120}, {200, 180}}},
+        {"over the bottom-left corner", {{50, 50}, {150, 150}}, true, {{100, 100}, {150, 150}}},
+        {"larger than the mask", {{0, 0}, {400, 400}}, true, {{100, 100}, {200, 200}}},
+        {"outside", {{300, 120}, {350, 180}}, false, {}},
+        {"touching the edge only", {{200, 120}, {250, 180}}, false, {}},
+    };
+    for (const CutCase& c : cases) {
+        DrawList list;
+        list.Begin({1000, 1000});
+        list.SetClip(mask);
+        // uv runs 0..1 across and 1..0 up (image rows from the top), like a whole image.
+        const glm::vec4 uv(0.0f, 1.0f, 1.0f, 0.0f);
+        auto texture = Checker(4);
+        list.AddQuad(c.quad, uv, glm::vec4(1.0f), Fill::TEXTURE, texture, Shape{c.quad, 10, 1});
+        list.End();
+        const auto& v = list.GetMesh().Vertices();
+        ASSERT_EQ(v.size(), c.drawn ? 4u : 0u) << c.name;
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ(glm::vec2(v[0].position), c.expect.min) << c.name;
+        EXPECT_EQ(glm::vec2(v[2].position), c.expect.max) << c.name;
+        for (const auto& vertex : v) {
+            const glm::vec2 p(vertex.position);
+            const glm::vec2 t = (p - c.quad.min) / c.quad.Size();
+            EXPECT_NEAR(vertex.uv.x, t.x, 1e-5f) << c.name;
+            EXPECT_NEAR(vertex.uv.y, 1.0f - t.y, 1e-5f) << c.name;
+            EXPECT_EQ(glm::vec2(vertex.normal), p - c.quad.Center())
+                << c.name << ": the rounded box stays where the whole quad had it";
+            EXPECT_EQ(vertex.tangent.x, c.quad.Width() * 0.5f) << c.name;
+        }
+    }
 }
 
 TEST(DrawListBatching, HiddenElementsAndTheirChildrenAreNotDrawn) {
@@ -186,7 +348,7 @@ TEST(LabelDrawing, LaysOutOnlyWhenSomethingChanged) {
     canvas.BuildDrawList();
     EXPECT_EQ(layouter->layouts, 1);
     ASSERT_EQ(label.Glyphs().size(), 2u);
-    EXPECT_EQ(canvas.GetDrawList().Batches().front().texture, layouter->atlas);
+    EXPECT_EQ(canvas.GetDrawList().Batches().front().glyphs, layouter->atlas);
     EXPECT_FLOAT_EQ(canvas.GetDrawList().GetMesh().Vertices()[0].tangent.w, float(Fill::COVERAGE));
 
     canvas.MarkDirty();  // something else changed: the label keeps its glyphs
@@ -198,9 +360,15 @@ TEST(LabelDrawing, LaysOutOnlyWhenSomethingChanged) {
     label.SetText("13");
     canvas.BuildDrawList();
     EXPECT_EQ(layouter->layouts, 2);
-    label.SetPosition({10, 0});
+    const Rect before = label.Glyphs()[1].rect;
+    label.SetPosition({10.5f, -3});
     canvas.BuildDrawList();
-    EXPECT_EQ(layouter->layouts, 3) << "moved";
+    EXPECT_EQ(layouter->layouts, 2) << "moved only: the same glyphs, shifted";
+    EXPECT_EQ(label.Glyphs()[1].rect.min, before.min + glm::vec2(10.5f, -3));
+    EXPECT_EQ(label.Glyphs()[1].rect.max, before.max + glm::vec2(10.5f, -3));
+    label.SetSize({300, 80});
+    canvas.BuildDrawList();
+    EXPECT_EQ(layouter->layouts, 3) << "resized";
     layouter->generation = 2;
     canvas.MarkDirty();
     canvas.BuildDrawList();
@@ -216,6 +384,7 @@ TEST(DrawListBatching, RebuildingAnUnchangedSizeOfUiAllocatesNothing) {
         Image& image = AddImage(canvas.Root(), {float(i % 10) * 100, float(i / 10) * 150},
                                 {90, 140}, i % 2 ? atlas : nullptr);
         image.SetBorder(i % 2 ? glm::vec4(2) : glm::vec4(0));
+        image.SetMask(i % 3 == 0);  // the labels below are cut to it
         Label& label = image.Add<Label>(layouter);
         label.Stretch();
         label.SetText("x" + std::to_string(i));

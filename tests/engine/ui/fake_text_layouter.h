@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the real text engine, for tests of the toolkit only: every byte is one
 // square glyph 0.6 em wide and 1 em high, left-aligned and vertically centred in the box,
-// on a 1×1 white atlas. It counts its layouts so tests can see when a label lays out again.
+// on a layered 1×1 white coverage atlas (as the real one is layered). It counts its layouts
+// so tests can see when a label lays out again.
 
 #include <memory>
 
@@ -23,14 +24,23 @@ class FakeTextLayouter : public TextLayouter {
         for (std::size_t i = 0; i < text.size(); ++i) {
             const glm::vec2 min(box.min.x + float(i) * pixelSize * 0.6f, y);
             out.push_back({Rect{min, min + glm::vec2(pixelSize * 0.5f, pixelSize)},
-                           glm::vec4(0.0f, 1.0f, 1.0f, 0.0f), style.color});
+                           glm::vec4(0.0f, 1.0f, 1.0f, 0.0f), style.color, layer});
         }
     }
     const std::shared_ptr<render::Texture>& Atlas() const override { return atlas; }
     Fill AtlasFill() const override { return Fill::COVERAGE; }
     std::uint64_t Generation() const override { return generation; }
 
-    std::shared_ptr<render::Texture> atlas = render::Texture::Solid(glm::vec4(1.0f));
+    static std::shared_ptr<render::Texture> WhiteLayers(int layers) {
+        auto texture = render::Texture::Array(1, 1, layers, render::TextureFormat::R8);
+        const std::uint8_t covered = 255;
+        for (int layer = 0; layer < layers; ++layer) texture->Write(layer, 0, 0, 1, 1, &covered, 1);
+        return texture;
+    }
+
+    std::shared_ptr<render::Texture> atlas = WhiteLayers(2);
+    /// The layer every glyph is put on.
+    int layer = 0;
     std::uint64_t generation = 1;
     int layouts = 0;
 };

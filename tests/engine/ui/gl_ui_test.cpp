@@ -115,7 +115,8 @@ TEST_F(GlUiTest, RoundedRectNineSliceAndMaskLandOnTheirPixels) {
     core::LogCapture log;
     renderer->Render(frame);
     EXPECT_FALSE(log.Contains("GL error")) << log.Text();
-    EXPECT_EQ(renderer->Stats().overlayDraws, 2) << "the solid and textured images share a batch";
+    EXPECT_EQ(renderer->Stats().overlayDraws, 1)
+        << "the solid and textured images share a batch, and the mask cuts its quads";
     auto image = renderer->ReadPixels();
     ASSERT_TRUE(image);
 
@@ -149,6 +150,41 @@ TEST_F(GlUiTest, RoundedRectNineSliceAndMaskLandOnTheirPixels) {
             << probe.what << " at (" << probe.at.x << ", " << probe.at.y << "): got (" << got.x
             << ", " << got.y << ", " << got.z << "), want (" << probe.color.x << ", "
             << probe.color.y << ", " << probe.color.z << ")";
+    }
+}
+
+// Four textures taking turns share one draw: each quad samples the slot it was given.
+TEST_F(GlUiTest, ImagesOfFourTexturesTakingTurnsDrawInOneCall) {
+    CanvasSettings settings;
+    settings.referenceResolution = glm::vec2(VIEWPORT);
+    Canvas canvas(settings);
+    canvas.SetScreen(VIEWPORT);
+    const glm::vec4 colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    std::shared_ptr<render::Texture> textures[4];
+    for (int i = 0; i < 4; ++i) {
+        textures[i] = render::Texture::Solid(colors[i]);
+    }
+    for (int i = 0; i < 12; ++i) {
+        Image& image =
+            Place(canvas.Root(), {10 + float(i % 6) * 40, 100 + float(i / 6) * 60}, {30, 30});
+        image.SetTexture(textures[i % 4]);
+    }
+    render::RenderFrame frame;
+    frame.viewportSize = VIEWPORT;
+    frame.drawSky = false;
+    frame.clearColor = {0, 0, 0, 1};
+    canvas.Draw(frame);
+    core::LogCapture log;
+    renderer->Render(frame);
+    EXPECT_FALSE(log.Contains("GL error")) << log.Text();
+    EXPECT_EQ(renderer->Stats().overlayDraws, 1);
+    auto image = renderer->ReadPixels();
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 12; ++i) {
+        const glm::ivec3 want = glm::ivec3(colors[i % 4] * 255.0f);
+        const glm::ivec3 got = Pixel(*image, 25 + (i % 6) * 40, 115 + (i / 6) * 60);
+        EXPECT_TRUE(Near(got, want))
+            << "image " << i << ": got (" << got.x << ", " << got.y << ", " << got.z << ")";
     }
 }
 
