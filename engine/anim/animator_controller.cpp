@@ -402,6 +402,16 @@ AnimatorController AnimatorController::FromJson(std::string_view text, std::stri
                 reader.Error(where + ": duration is negative; using 0");
                 t.duration = 0.0f;
             }
+            if (auto it = v.FindMember("blendCurve"); it != v.MemberEnd()) {
+                std::optional<core::Curve> curve;
+                if (it->value.IsString())
+                    curve = core::Curve::Parse(it->value.GetString());
+                if (curve && curve->length() > 0)
+                    t.blendCurve = std::move(*curve);
+                else
+                    reader.Error(where + ": blendCurve is not a curve; blending in a straight line");
+            }
+            t.interrupts = BoolOr(reader, v, "interrupts", false, where);
             if (t.conditions.empty() && !t.hasExitTime) {
                 // Without either it would be taken the moment the state is entered.
                 reader.Error(where + " has neither conditions nor an exit time; it waits for the end (exitTime 1)");

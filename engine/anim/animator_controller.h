@@ -64,6 +64,13 @@ struct TransitionDef {
     float exitTime = 1.0f;
     /// Seconds over which the new state's values blend in from the old ones.
     float duration = 0.0f;
+    /// The blend's weight of the new state over the blend's normalized time (0..1); no keys
+    /// means a straight line. "0,0,2,2; 1,1,0,0" starts quickly and lands softly.
+    core::Curve blendCurve;
+    /// May be taken while a blend runs (else a blend runs to its end first); the new blend
+    /// starts from the values as they are at that moment, so a press that is let go early
+    /// eases back from where it got to.
+    bool interrupts = false;
 };
 
 inline constexpr int ANY_STATE = -1;

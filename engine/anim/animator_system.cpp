@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/anim/animator.h"
+#include "engine/anim/animation_player.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -17,6 +17,10 @@ AnimatorSystem::AnimatorSystem() : previous(currentSystem) {
 }
 
 AnimatorSystem::~AnimatorSystem() {
+    for (AnimationPlayer* a : animators) {
+        if (a)
+            a->system = nullptr;
+    }
     if (currentSystem == this)
         currentSystem = previous;
 }
@@ -29,15 +33,14 @@ void AnimatorSystem::Update(float gameSeconds, float realSeconds) {
     updating = true;
     const std::size_t n = animators.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Animator* a = animators[i];
+        AnimationPlayer* a = animators[i];
         if (!a)
             continue;
         try {
             a->Advance(a->timeModeSetting() == AnimatorTime::GAME ? gameSeconds : realSeconds);
         } catch (const std::exception& e) {
             // One broken binding must not stop every other animator of the game.
-            core::LogError(std::string("Animator on '") + a->gameObject().name() +
-                           "': a binding threw: " + e.what());
+            core::LogError(a->LogPrefix() + ": a binding threw: " + e.what());
         }
     }
     updating = false;
@@ -46,18 +49,20 @@ void AnimatorSystem::Update(float gameSeconds, float realSeconds) {
 
 int AnimatorSystem::count() const {
     return static_cast<int>(std::count_if(animators.begin(), animators.end(),
-                                          [](const Animator* a) { return a != nullptr; }));
+                                          [](const AnimationPlayer* a) { return a != nullptr; }));
 }
 
-void AnimatorSystem::Add(Animator* animator) {
-    if (std::find(animators.begin(), animators.end(), animator) == animators.end())
-        animators.push_back(animator);
+void AnimatorSystem::Add(AnimationPlayer* player) {
+    if (std::find(animators.begin(), animators.end(), player) == animators.end())
+        animators.push_back(player);
+    player->system = this;
 }
 
-void AnimatorSystem::Remove(Animator* animator) {
-    auto it = std::find(animators.begin(), animators.end(), animator);
+void AnimatorSystem::Remove(AnimationPlayer* player) {
+    auto it = std::find(animators.begin(), animators.end(), player);
     if (it == animators.end())
         return;
+    player->system = nullptr;
     if (updating)
         *it = nullptr;
     else

@@ -1,13 +1,15 @@
 #pragma once
-// The enabled Animators of one app, advanced together at the frame's animation step.
+// The animation players of one app (enabled Animator components and any other owner's
+// player handed over with StartAutoAdvance), advanced together at the frame's animation step.
 
 #include <vector>
 
 namespace engine::anim {
 
-class Animator;
+class AnimationPlayer;
 
-/// Made by the app (one at a time is current); Animators add themselves when enabled.
+/// Made by the app (one at a time is current). Players still registered when it goes are
+/// let go (they stop being advanced), so owners may outlive it.
 class AnimatorSystem {
   public:
     AnimatorSystem();
@@ -24,14 +26,14 @@ class AnimatorSystem {
     /// Number of registered animators.
     int count() const;
 
-    /// For Animator's OnEnable and OnDisable.
-    void Add(Animator* animator);
-    void Remove(Animator* animator);
+    /// For AnimationPlayer's StartAutoAdvance and StopAutoAdvance.
+    void Add(AnimationPlayer* player);
+    void Remove(AnimationPlayer* player);
 
   private:
     AnimatorSystem* previous = nullptr;
     // Removed ones are nulled while an update runs and compacted after it.
-    std::vector<Animator*> animators;
+    std::vector<AnimationPlayer*> animators;
     bool updating = false;
 };
 

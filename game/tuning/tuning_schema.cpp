@@ -224,8 +224,6 @@ constexpr KeySpec kSchema[] = {
     // Canvas units of the 1080-wide reference screen added to the word's width.
     {"flip_result.txt", "padding", K::FLOAT, 0, 1000},
     // Past 5 s the plate would still be widening when the next flip lands.
-    {"flip_result.txt", "revealDuration", K::FLOAT, 0, 5},
-    {"flip_result.txt", "bgAnimIn", K::TEXT},
 
     // --- swipe_manager.txt: swipe analysis ---
     // Lengths up to two screen heights: no finger swipes further in one go.

@@ -4,13 +4,14 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
-#include "engine/tween/tweens.h"
+#include "engine/anim/element_bindings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
 #include "game/tuning/tuning.h"
 #include "game/ui/menus/flip_result.h"
+#include "game/ui/widgets/interface_animation.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
 
@@ -45,14 +46,11 @@ std::string Word(const char* key) {
 
 void FlipResultView::ApplyTuning(const tuning::Tuning& tuning) {
     tuning.Apply("padding", padding);
-    tuning.Apply("revealDuration", revealDuration);
-    if (const auto name = tuning.Text("bgAnimIn")) {
-        if (const auto ease = engine::tween::EaseFromName(*name))
-            bgAnimIn = *ease;
-        else
-            engine::core::LogWarning(std::string("flip_result.txt: bgAnimIn '") + *name +
-                                     "' is not an ease's name; keeping the default");
-    }
+}
+
+void FlipResultView::SetController(std::shared_ptr<const engine::anim::AnimatorController> c) {
+    TOSSMERE_ASSERT(!root, "FlipResultView::SetController: set it before the view starts");
+    controller = std::move(c);
 }
 
 void FlipResultView::Start() {
@@ -88,14 +86,29 @@ void FlipResultView::Start() {
 
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] { textStale = true; });
+    if (!controller)
+        controller = widgets::InterfaceController("result_plate.json");
+    animated = widgets::ControllerFits(*controller, "FlipResultView",
+                                       {"hidden", "revealing", "shown", "hiding"}, {"shown"});
+    animation.SetOwnerName("the result plate");
+    if (animated) {
+        engine::anim::BindElement(animation, "", area);
+        engine::anim::BindElement(animation, "plate/", *plate);
+        // A share of the full width, so the data need not know how long the word is.
+        animation.Bind("plate/width", [this](float share) {
+            plate->SetSize({share * FullWidth(), PLATE_HEIGHT});
+        });
+        animation.SetController(controller);
+        animation.StartAutoAdvance();
+    }
     RefreshText();
     UpdateTextWidth();
     Update();
 }
 
 void FlipResultView::OnDestroy() {
-    widen.Kill();
-    fade.Kill();
+    animation.StopAutoAdvance();
+    animation.SetController(nullptr);
     if (root && InterfaceCanvas::instance)
         InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
     root = nullptr;
@@ -121,9 +134,9 @@ void FlipResultView::RefreshText() {
     textStale = false;
     text->SetText(Word(shownKey));
     // A language change while the word is up re-fits the plate at once.
-    if (shown && !widen.isActive()) {
+    if (shown && (!animated || animation.IsInState("shown"))) {
         UpdateTextWidth();
-        plate->SetSize({textWidth + padding, PLATE_HEIGHT});
+        plate->SetSize({FullWidth(), PLATE_HEIGHT});
     }
 }
 
@@ -150,38 +163,26 @@ void FlipResultView::UpdateTextWidth() {
 void FlipResultView::Reveal() {
     shown = true;
     UpdateTextWidth();
-    const float fullWidth = textWidth + padding;
-    const float startWidth = 0.85f * fullWidth;
-    widen.Kill();
-    fade.Kill();
-    root->SetVisible(true);
-    if (revealDuration <= 0.0f) {
-        plate->SetSize({fullWidth, PLATE_HEIGHT});
-    } else {
-        plate->SetSize({startWidth, PLATE_HEIGHT});
-        engine::ui::Image* target = plate;
-        widen = engine::tween::Value(startWidth, fullWidth, revealDuration,
-                                     [target](float w) {
-                                         target->SetSize({w, PLATE_HEIGHT});
-                                     })
-                    .SetEase(bgAnimIn)
-                    .SetTarget(this);
+    if (!animated) {
+        root->SetVisible(true);
+        root->SetAlpha(1.0f);
+        plate->SetSize({FullWidth(), PLATE_HEIGHT});
+        return;
     }
-    engine::ui::Element* area = root;
-    fade = engine::tween::Value(area->Alpha(), 1.0f, fadeDuration, [area](float a) {
-               area->SetAlpha(a);
-           }).SetTarget(this);
+    animation.SetBool("shown", true);
+    animation.Advance(0.0f);
 }
 
 void FlipResultView::Hide() {
     shown = false;
     UpdateTextWidth();
-    fade.Kill();
-    engine::ui::Element* area = root;
-    fade = engine::tween::Value(area->Alpha(), 0.0f, fadeDuration,
-                                [area](float a) { area->SetAlpha(a); })
-               .SetTarget(this)
-               .OnComplete([area] { area->SetVisible(false); });
+    if (!animated) {
+        root->SetAlpha(0.0f);
+        root->SetVisible(false);
+        return;
+    }
+    animation.SetBool("shown", false);
+    animation.Advance(0.0f);
 }
 
 }  // namespace game::ui::menus

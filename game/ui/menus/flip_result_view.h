@@ -4,13 +4,16 @@
 // from 85 % of its width to the word's width plus padding while the word fades in; hiding
 // fades it out and leaves the plate's width as it was. The word follows the language. The
 // plate never grows past the safe area's width (less a margin): a longer word shrinks to fit.
+// The reveal and the hiding are played by an animator running assets/anim/result_plate.json
+// (bool "shown"; paths "plate/width", a share of the full width, "opacity" and "visible").
 
 #include <string>
 
+#include <memory>
+
+#include "engine/anim/animation_player.h"
 #include "engine/core/signal.h"
 #include "engine/scene/component.h"
-#include "engine/tween/ease.h"
-#include "engine/tween/tween.h"
 
 namespace engine::ui {
 class Element;
@@ -31,17 +34,16 @@ class FlipResultView : public engine::scene::Component {
     /// Its tuning file in assets/tuning.
     static constexpr const char* TUNING_FILE = "flip_result.txt";
 
-    /// Takes padding, revealDuration and bgAnimIn (an ease's name) from tuning; an unknown
-    /// ease is a warning and keeps the current one.
+    /// Takes padding from tuning.
     void ApplyTuning(const tuning::Tuning& tuning);
+
+    /// Plays controller instead of result_plate.json; set before Start (tools and tests).
+    /// One without the states hidden, revealing, shown and hiding and the bool shown is an
+    /// error line, and the plate then shows and hides at once.
+    void SetController(std::shared_ptr<const engine::anim::AnimatorController> controller);
 
     /// Canvas units added to the word's width for the plate.
     float padding = 120.0f;
-    /// Seconds the plate takes to widen; 0 sets its full width at once.
-    float revealDuration = 0.35f;
-    engine::tween::Easing bgAnimIn = engine::tween::Ease::OUT_BACK;
-    /// Seconds of the fade in and out.
-    float fadeDuration = 0.2f;
 
     /// The elements (null before Start), for tests and tools.
     engine::ui::Element* root = nullptr;
@@ -49,6 +51,8 @@ class FlipResultView : public engine::scene::Component {
     engine::ui::Label* text = nullptr;
     /// The last measured width of the word, canvas units.
     float textWidth = 0.0f;
+    /// The animator of the reveal (for tests and tools).
+    const engine::anim::AnimationPlayer& Animation() const { return animation; }
 
   protected:
     void Start() override;
@@ -61,13 +65,15 @@ class FlipResultView : public engine::scene::Component {
     float MaxTextWidth() const;
     void Reveal();
     void Hide();
+    float FullWidth() const { return textWidth + padding; }
 
     FlipResult* result = nullptr;
     bool shown = false;
     const char* shownKey = nullptr;
     bool textStale = true;
-    engine::tween::Tween widen;
-    engine::tween::Tween fade;
+    std::shared_ptr<const engine::anim::AnimatorController> controller;
+    engine::anim::AnimationPlayer animation;
+    bool animated = false;
     engine::core::Connection languageChanged;
 };
 

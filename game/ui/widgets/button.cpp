@@ -3,16 +3,15 @@
 #include <utility>
 
 #include "engine/core/assert.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/flip/haptics_manager.h"
+#include "game/ui/widgets/interface_animation.h"
 
 namespace game::ui::widgets {
 
 using engine::ui::PointerEvent;
 using engine::ui::PointerEventType;
-namespace tween = engine::tween;
 
 namespace {
 
@@ -40,6 +39,13 @@ AlphaPair PresetAlphas(StandardButton::Preset preset) {
         case StandardButton::Preset::DEFAULT: break;
     }
     return {0.25f, 0.42f};
+}
+
+constexpr const char* CONTROLLER_FILE = "button.json";
+
+bool Fits(const engine::anim::AnimatorController& controller) {
+    return ControllerFits(controller, "StandardButton", {"normal", "pressed", "disabled"},
+                          {"pressed", "disabled"});
 }
 
 }  // namespace
@@ -90,11 +96,36 @@ StandardButton::StandardButton(std::string name, Kind kind, Preset preset)
     bgImage->Stretch();
     bgImage->SetCornerRadius(24.0f);
     SetBackgroundAlpha(unPressedAlpha);
+
+    animation.SetOwnerName("button '" + Name() + "'");
+    animation.SetTimeMode(engine::anim::AnimatorTime::REAL);
+    animation.Bind("background/scale", [this](float v) {
+        if (v != bgScale)
+            SetBackgroundScale(v);
+    });
+    // Mixed so that 0 and 1 give the preset's alphas exactly.
+    animation.Bind("background/press", [this](float v) {
+        const float a = unPressedAlpha * (1.0f - v) + pressedAlpha * v;
+        if (a != bgImage->Color().a)
+            SetBackgroundAlpha(a);
+    });
+    animation.Bind("opacity", [this](float v) { SetAlpha(v); });
+    // Checked once: every button shares the file.
+    static const bool sharedFits = Fits(*InterfaceController(CONTROLLER_FILE));
+    animated = sharedFits;
+    animation.SetController(InterfaceController(CONTROLLER_FILE));
+    animation.StartAutoAdvance();
 }
 
-StandardButton::~StandardButton() {
-    scaleTween.Kill();
-    alphaTween.Kill();
+StandardButton::~StandardButton() = default;
+
+void StandardButton::SetController(std::shared_ptr<const engine::anim::AnimatorController> controller) {
+    TOSSMERE_ASSERT(controller != nullptr, "StandardButton::SetController: pass a controller");
+    if (!controller)
+        return;
+    animated = Fits(*controller);
+    animation.SetController(std::move(controller));
+    ShowLook();
 }
 
 void StandardButton::AddClickListener(std::function<void()> listener) {
@@ -103,7 +134,23 @@ void StandardButton::AddClickListener(std::function<void()> listener) {
 
 void StandardButton::SetDisabled(bool disabled) {
     isDisabled = disabled;
-    SetAlpha(disabled ? 0.5f : 1.0f);
+    ShowLook();
+}
+
+void StandardButton::ShowLook() {
+    if (!animated) {
+        SetAlpha(isDisabled ? DISABLED_ALPHA : 1.0f);
+        if (!isDisabled) {
+            SetBackgroundScale(pointerIsDown ? PRESSED_SCALE : 1.0f);
+            SetBackgroundAlpha(pointerIsDown ? pressedAlpha : unPressedAlpha);
+        }
+        return;
+    }
+    animation.SetBool("pressed", pointerIsDown);
+    animation.SetBool("disabled", isDisabled);
+    // The change shows in this frame (a disabled button is at half alpha at once); blends
+    // go on at the frame's animation step.
+    animation.Advance(0.0f);
 }
 
 void StandardButton::SetBackgroundColor(glm::vec3 rgb) {
@@ -126,23 +173,6 @@ void StandardButton::InvokeListeners() {
     for (const auto& listener : run) listener();
 }
 
-void StandardButton::Feedback(bool pressed) {
-    scaleTween.Kill();
-    alphaTween.Kill();
-    const float seconds = pressed ? PRESS_SECONDS : RELEASE_SECONDS;
-    const float scaleTo = pressed ? PRESSED_SCALE : 1.0f;
-    const float alphaTo = pressed ? pressedAlpha : unPressedAlpha;
-    // Menus animate while the game is paused: the press look runs on real time.
-    scaleTween = tween::To<float>([this] { return bgScale; },
-                                  [this](const float& s) { SetBackgroundScale(s); }, scaleTo,
-                                  seconds)
-                     .SetTimeMode(tween::TimeMode::REAL);
-    alphaTween = tween::To<float>([this] { return bgImage->Color().a; },
-                                  [this](const float& a) { SetBackgroundAlpha(a); }, alphaTo,
-                                  seconds)
-                     .SetTimeMode(tween::TimeMode::REAL);
-}
-
 void StandardButton::OnPointer(const PointerEvent& event) {
     if (kind == Kind::MASTER && event.type == PointerEventType::CLICK) {
         Element::OnPointer(event);
@@ -158,12 +188,12 @@ void StandardButton::OnPointer(const PointerEvent& event) {
     Element::OnPointer(event);
     switch (event.type) {
         case PointerEventType::DOWN:
-            Feedback(true);
             pointerIsDown = true;
+            ShowLook();
             break;
         case PointerEventType::UP:
-            Feedback(false);
             pointerIsDown = false;
+            ShowLook();
             break;
         case PointerEventType::CLICK:
             InvokeListeners();

@@ -2,13 +2,16 @@
 // The interface's button family. Every tappable control of the menus and popups is a
 // StandardButton or one of its kinds: pressing shrinks its background and makes it more
 // opaque, a disabled button ignores the finger and shows at half alpha, and a tap runs its
-// listeners and then the shared tap feedback (the tap sound and the light haptic).
+// listeners and then the shared tap feedback (the tap sound and the light haptic). The press
+// and disabled looks are played by an animator running assets/anim/button.json (paths
+// "background/scale", "background/press": 0 the rest alpha to 1 the pressed alpha, and
+// "opacity"), on real time so menus animate while the game is paused.
 //
 // The feedback is installed from above (the menu controller owns the menu sounds); with
 // nothing installed a tap still gives the light haptic through the haptics component.
 //
 // The corner (master) button and the animated button are in master_button.h. Not done yet:
-// press feedback through an animator instead of tweens, and the look of sliding off a
+// the look of sliding off a
 // pressed button (the canvas tells a button no enter or exit; a press that slides away
 // still never clicks, and the look comes back on release).
 
@@ -19,7 +22,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/tween/tween.h"
+#include "engine/anim/animation_player.h"
 #include "engine/ui/element.h"
 
 namespace engine::ui {
@@ -85,15 +88,21 @@ class StandardButton : public engine::ui::Element {
     /// tap standing in for a button).
     void InvokeListeners();
 
+    /// Plays controller instead of the shared button.json (tools and tests). One without
+    /// the states normal, pressed and disabled and the bools pressed and disabled is an
+    /// error line, and the button then snaps between its looks.
+    void SetController(std::shared_ptr<const engine::anim::AnimatorController> controller);
+    const engine::anim::AnimationPlayer& Animation() const { return animation; }
+
+    /// The press look that button.json animates, and the look shown without it.
     static constexpr float PRESSED_SCALE = 0.95f;
-    static constexpr float PRESS_SECONDS = 0.08f;
-    static constexpr float RELEASE_SECONDS = 0.3f;
+    static constexpr float DISABLED_ALPHA = 0.5f;
 
   protected:
     void OnPointer(const engine::ui::PointerEvent& event) override;
 
   private:
-    void Feedback(bool pressed);
+    void ShowLook();
     void SetBackgroundScale(float scale);
     void SetBackgroundAlpha(float alpha);
 
@@ -107,8 +116,9 @@ class StandardButton : public engine::ui::Element {
     float pressedAlpha = 0.42f;
     float bgScale = 1.0f;
     glm::vec3 bgRgb{1.0f};
-    engine::tween::Tween scaleTween;
-    engine::tween::Tween alphaTween;
+    engine::anim::AnimationPlayer animation;
+    // The controller has what the button plays; else the looks are set without animating.
+    bool animated = false;
 };
 
 }  // namespace game::ui::widgets

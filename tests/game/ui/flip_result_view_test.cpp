@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator_controller.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
@@ -91,10 +93,16 @@ class FlipResultViewTest : public game::state::test::IsolatedSettings,
         history = interface->AddComponent<TempHistory>();
         result = interface->AddComponent<FlipResult>();
         resultView = interface->AddComponent<FlipResultView>();
+        if (auto controller = PlateController())
+            resultView->SetController(std::move(controller));
         historyView = interface->AddComponent<TempHistoryView>();
         Frame();
     }
     void TearDown() override { LocalizationManager::systemLocales = nullptr; }
+    // The reveal's controller; null plays the packaged one.
+    virtual std::shared_ptr<const engine::anim::AnimatorController> PlateController() {
+        return nullptr;
+    }
 
     void Frame() { app.StepFrame(1.0 / 60.0); }
     void Wait(float seconds) {
@@ -395,22 +403,54 @@ TEST_F(FlipResultViewTest, AWordLongerThanTheScreenShrinksAndIsCutWithAnEllipsis
     EXPECT_LE(resultView->text->Glyphs().back().rect.max.x, plate.max.x);
 }
 
-TEST_F(FlipResultViewTest, TheTuningFileSetsThePlateAndABadEaseKeepsTheDefault) {
+TEST_F(FlipResultViewTest, TheTuningFileSetsThePlatesPadding) {
     tuning::Tuning packaged;
     ASSERT_TRUE(packaged.Load(FlipResultView::TUNING_FILE));
     resultView->padding = -1.0f;
-    resultView->revealDuration = -1.0f;
     resultView->ApplyTuning(packaged);
     EXPECT_GT(resultView->padding, 0.0f);
-    EXPECT_GT(resultView->revealDuration, 0.0f);
-
-    tuning::Tuning bad;
-    bad.Set("bgAnimIn", "wobbly");
-    bad.Set("revealDuration", "0");
-    resultView->ApplyTuning(bad);
-    // A zero duration puts the plate at its full width in the reveal's own frame.
     FlipLands(true);
+    Wait(0.5f);
     EXPECT_NEAR(resultView->plate->Size().x, resultView->textWidth + resultView->padding, 0.01f);
+}
+
+TEST_F(FlipResultViewTest, ThePlateWidensWithASoftBounceWhileTheWordFadesIn) {
+    FlipLands(true);
+    // FlipLands waits a frame after the result is shown: the reveal has begun.
+    EXPECT_TRUE(resultView->Animation().IsInState("revealing"));
+    EXPECT_TRUE(resultView->root->IsVisible());
+    const float full = resultView->textWidth + resultView->padding;
+    float widest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        widest = std::max(widest, resultView->plate->Size().x);
+    }
+    EXPECT_GT(widest, full + 1.0f) << "the plate overshoots its width before it settles";
+    EXPECT_TRUE(resultView->Animation().IsInState("shown"));
+    EXPECT_FLOAT_EQ(resultView->root->Alpha(), 1.0f);
+    EXPECT_NEAR(resultView->plate->Size().x, full, 0.01f);
+}
+
+// A controller file that is not the plate's: the word still shows, at once, and one line says why.
+class FlipResultViewBadDataTest : public FlipResultViewTest {
+  protected:
+    std::shared_ptr<const engine::anim::AnimatorController> PlateController() override {
+        return std::make_shared<engine::anim::AnimatorController>(
+            engine::anim::AnimatorController::FromJson("{\"states\": [", "broken_plate.json"));
+    }
+};
+
+TEST_F(FlipResultViewBadDataTest, ABrokenControllerStillShowsAndHidesTheWord) {
+    EXPECT_TRUE(log.Contains("broken_plate.json")) << log.Text();
+    EXPECT_TRUE(log.Contains("without animating")) << log.Text();
+    EXPECT_FALSE(resultView->root->IsVisible());
+    FlipLands(false);
+    EXPECT_TRUE(resultView->root->IsVisible());
+    EXPECT_FLOAT_EQ(resultView->root->Alpha(), 1.0f);
+    EXPECT_NEAR(resultView->plate->Size().x, resultView->textWidth + resultView->padding, 0.01f);
+    flip::FlipEvents().launched.Emit();
+    Frame();
+    EXPECT_FALSE(resultView->root->IsVisible());
 }
 
 TEST_F(FlipResultViewTest, WritesAFrameAfterAFlipWhenAskedTo) {
