@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "apps/tossmere-sim/contact_tap.h"
+#include "engine/scene/transform.h"
 
 #include <glm/geometric.hpp>
 
@@ -26,6 +28,16 @@ using game::flip::Coin;
 // The coin's heads normal in the world.
 glm::dvec3 FaceNormal(const Coin& coin) {
     return glm::dvec3(coin.Rotation() * engine::core::FORWARD);
+}
+
+// Height of the coin body's lowest point above its centre's: a cylinder of the coin's size
+// tilted so that its heads normal has this upward part.
+float LowestBelowCentre(const Coin& coin, double normalUp) {
+    const float scale = coin.transform().localScale().x;
+    const float radius = 0.5f * coin.referenceDiameter * scale;
+    const float half = 0.5f * coin.referenceThickness * scale;
+    const double a = std::fabs(normalUp);
+    return static_cast<float>(radius * std::sqrt(std::max(0.0, 1.0 - a * a)) + half * a);
 }
 
 // |heads normal . up|: 1 lying flat, 0 standing on the edge.
@@ -93,6 +105,7 @@ void FlipObserver::BeginFlip() {
         record.startHeads = coin->IsHeadsUp();
         launchPosition = coin->Position();
         record.peakHeight = record.lowestHeight = launchPosition.y - floorHeight;
+        record.deepestPoint = record.lowestHeight - LowestBelowCentre(*coin, FaceNormal(*coin).y);
         lastFramesSinceCollision = coin->framesSinceLastCollision;
         lastFaceNormal = FaceNormal(*coin);
     }
@@ -132,6 +145,8 @@ void FlipObserver::AfterStep() {
     record.lowestHeight = std::min(record.lowestHeight, height);
     if (height < 0.0f)
         record.fellBelowFloor = true;
+    record.deepestPoint =
+        std::min(record.deepestPoint, height - LowestBelowCentre(*coin, FaceNormal(*coin).y));
     lastFramesSinceCollision = coin->framesSinceLastCollision;
     if (inTheAir) {
         // The angle between the normals of two steps, by atan2 so that small turns keep

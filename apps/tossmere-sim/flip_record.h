@@ -39,6 +39,10 @@ struct FlipRecord {
     float firstGustFaceUp = -1.0f;
     float peakHeight = 0.0f;
     float lowestHeight = 0.0f;
+    /// The lowest point of the coin body (its rim or a face) relative to the floor, at the
+    /// lowest after any physics step of the flight: negative when part of the coin was in
+    /// the floor (its collider is off while it rises).
+    float deepestPoint = 0.0f;
     /// The coin's centre was below the floor after some physics step.
     bool fellBelowFloor = false;
     /// FellThroughFloor analytics events during the flip (the coin body's own recovery).

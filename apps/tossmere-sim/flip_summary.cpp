@@ -53,7 +53,8 @@ Spread Spread::Of(std::vector<double> values) {
 
 FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
     FlipSummary s;
-    std::vector<double> strengths, durations, peaks, lows, speeds, spins, rests, cameras, turns;
+    std::vector<double> strengths, durations, peaks, lows, speeds, spins, rests, cameras, turns,
+        deepest;
     std::vector<StrengthBand> bands;
     for (const FlipRecord& r : records) {
         ++s.flips;
@@ -66,6 +67,7 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
         lows.push_back(r.lowestHeight);
         speeds.push_back(r.hardestImpactSpeed);
         turns.push_back(r.halfTurns);
+        deepest.push_back(r.deepestPoint);
         s.gusts += r.gusts;
         s.mostGustsInAFlip = std::max(s.mostGustsInAFlip, r.gusts);
         if (r.gusts > 0)
@@ -112,6 +114,7 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
     s.restDistance = Spread::Of(std::move(rests));
     s.cameraDistance = Spread::Of(std::move(cameras));
     s.halfTurns = Spread::Of(std::move(turns));
+    s.deepestPoint = Spread::Of(std::move(deepest));
     for (std::size_t i = 0; i < bands.size(); ++i) {
         if (bands[i].revealed == 0)
             continue;
@@ -145,6 +148,9 @@ std::string FlipSummary::FormatTable() const {
     t += Line("peak height (units)", Format("median %.2f, max %.2f (min %.2f)", peakHeight.median,
                                             peakHeight.max, peakHeight.min));
     t += Line("lowest height (units)", Format("min %.4f", lowestHeight.min));
+    t += Line("coin into the floor (units)",
+              Format("median %.4f, deepest %.4f", std::max(0.0, -deepestPoint.median),
+                     std::max(0.0, -deepestPoint.min)));
     t += Line("impacts by level",
               Format("1: %d  2: %d  3: %d  4: %d", impacts[0], impacts[1], impacts[2], impacts[3]));
     t += Line("flips by hardest impact",

@@ -63,6 +63,7 @@ struct FlipSummary {
     Spread restDistance;
     Spread cameraDistance;
     Spread halfTurns;
+    Spread deepestPoint;
 
     /// The revealed flips of one band of launch strengths and how many of them landed on
     /// the face they started from. Bands are bandWidth wide from sameSideFromStrength up;
