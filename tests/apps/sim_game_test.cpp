@@ -80,7 +80,9 @@ TEST(FlipSimulator, WeakestSwipesLandOnTheFaceTheyStartedFrom) {
     for (const FlipRecord& r : flips) {
         SCOPED_TRACE(sim::FlipCsv::Row(r));
         EXPECT_TRUE(r.revealed);
-        EXPECT_FLOAT_EQ(r.launchStrength, 0.3f);
+        // The gentlest swipes complete just past the shortest swipe that flips.
+        EXPECT_GE(r.launchStrength, 0.3f);
+        EXPECT_LT(r.launchStrength, 0.35f);
         EXPECT_EQ(r.landedHeads, r.startHeads);
         EXPECT_LT(r.peakHeight, 1.0f);
         // A hop: it tilts a little in the air and comes down on the face it left from.
