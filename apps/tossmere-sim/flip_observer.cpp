@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "apps/tossmere-sim/contact_tap.h"
+#include "engine/scene/transform.h"
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/rotation.h"
 #include "engine/core/time.h"
 #include "engine/routine/waits.h"
 #include "engine/scene/collision.h"
@@ -16,9 +19,35 @@
 #include "game/services/analytics_manager.h"
 
 namespace sim {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using game::flip::Coin;
+
+// The coin's heads normal in the world.
+glm::dvec3 FaceNormal(const Coin& coin) {
+    return glm::dvec3(coin.Rotation() * engine::core::FORWARD);
+}
+
+// Height of the coin body's lowest point above its centre's: a cylinder of the coin's size
+// tilted so that its heads normal has this upward part.
+float LowestBelowCentre(const Coin& coin, double normalUp) {
+    const float scale = coin.transform().localScale().x;
+    const float radius = 0.5f * coin.referenceDiameter * scale;
+    const float half = 0.5f * coin.referenceThickness * scale;
+    const double a = std::fabs(normalUp);
+    return static_cast<float>(radius * std::sqrt(std::max(0.0, 1.0 - a * a)) + half * a);
+}
+
+// |heads normal . up|: 1 lying flat, 0 standing on the edge.
+float FaceUp(const Coin& coin) {
+    return static_cast<float>(std::fabs(FaceNormal(coin).y));
+}
+
+}  // namespace
 
 using engine::core::Time;
-using game::flip::Coin;
 using game::flip::CoinSceneManager;
 using game::flip::CoinStatus;
 
@@ -76,8 +105,12 @@ void FlipObserver::BeginFlip() {
         record.startHeads = coin->IsHeadsUp();
         launchPosition = coin->Position();
         record.peakHeight = record.lowestHeight = launchPosition.y - floorHeight;
+        record.deepestPoint = record.lowestHeight - LowestBelowCentre(*coin, FaceNormal(*coin).y);
         lastFramesSinceCollision = coin->framesSinceLastCollision;
+        lastFaceNormal = FaceNormal(*coin);
     }
+    inTheAir = true;
+    airAngle = 0.0;
     if (const game::flip::SwipeManager* swipe = game::flip::SwipeManager::instance) {
         record.launchStrength = swipe->lastLaunch.strength;
         record.launchTorque = swipe->lastLaunch.torque;
@@ -112,7 +145,18 @@ void FlipObserver::AfterStep() {
     record.lowestHeight = std::min(record.lowestHeight, height);
     if (height < 0.0f)
         record.fellBelowFloor = true;
+    record.deepestPoint =
+        std::min(record.deepestPoint, height - LowestBelowCentre(*coin, FaceNormal(*coin).y));
     lastFramesSinceCollision = coin->framesSinceLastCollision;
+    if (inTheAir) {
+        // The angle between the normals of two steps, by atan2 so that small turns keep
+        // their precision.
+        const glm::dvec3 normal = FaceNormal(*coin);
+        airAngle += std::atan2(glm::length(glm::cross(lastFaceNormal, normal)),
+                               glm::dot(lastFaceNormal, normal));
+        lastFaceNormal = normal;
+        record.halfTurns = static_cast<float>(airAngle / kPi);
+    }
 
     if (coin->status == CoinStatus::SPINNING) {
         record.spunOnEdge = true;
@@ -122,8 +166,11 @@ void FlipObserver::AfterStep() {
         record.wobbledDown = true;
     lastStatus = coin->status;
 
-    if (controller->Watch().waitingForWind && !wasWaitingForWind)
+    if (controller->Watch().waitingForWind && !wasWaitingForWind) {
+        if (record.gusts == 0)
+            record.firstGustFaceUp = FaceUp(*coin);
         ++record.gusts;
+    }
     wasWaitingForWind = controller->Watch().waitingForWind;
 
     if (!controller->isFlipping)
@@ -136,6 +183,9 @@ void FlipObserver::AfterStep() {
 void FlipObserver::CoinContactBegan(const engine::scene::Collision& collision) {
     if (!flipping)
         return;
+    // The first contact ends the flight (the contact comes inside a step, before the
+    // step's AfterStep, so that step's turn is not counted).
+    inTheAir = false;
     const Coin* coin = tappedCoin.Get();
     if (!coin)
         return;

@@ -59,6 +59,10 @@ class FlipObserver : public engine::scene::Component {
     double launchTime = 0.0;
     glm::vec3 launchPosition{0.0f};
     bool wasWaitingForWind = false;
+    // Before the first contact of the flip: the coin's tumble is summed into halfTurns.
+    bool inTheAir = false;
+    glm::dvec3 lastFaceNormal{0.0, 0.0, 1.0};
+    double airAngle = 0.0;
     game::flip::CoinStatus lastStatus = game::flip::CoinStatus::IDLE;
     engine::scene::Ref<game::flip::Coin> tappedCoin;
     std::int32_t lastFramesSinceCollision = -1;

@@ -34,12 +34,23 @@ struct FlipRecord {
     double duration = 0.0;
     /// Wind gusts that blew the coin off its edge.
     int gusts = 0;
+    /// |heads normal . up| when the first gust was called for (1 flat, 0 standing on its
+    /// edge); -1 when no gust blew. Tells a coin standing on its edge from one leaning.
+    float firstGustFaceUp = -1.0f;
     float peakHeight = 0.0f;
     float lowestHeight = 0.0f;
+    /// The lowest point of the coin body (its rim or a face) relative to the floor, at the
+    /// lowest after any physics step of the flight: negative when part of the coin was in
+    /// the floor (its collider is off while it rises).
+    float deepestPoint = 0.0f;
     /// The coin's centre was below the floor after some physics step.
     bool fellBelowFloor = false;
     /// FellThroughFloor analytics events during the flip (the coin body's own recovery).
     int fellThroughEvents = 0;
+    /// Half-turns in the air before the first contact: the angle the heads normal turned
+    /// through, summed step by step, over 180 degrees. The spin about the face's own axis
+    /// does not count; a coin that wobbles like a thrown plate counts only its tilting.
+    float halfTurns = 0.0f;
 
     // Contacts, as the coin body classified them.
     /// Impacts that made a sound, by level 1..4 (index 0 is level 1).

@@ -53,7 +53,9 @@ Spread Spread::Of(std::vector<double> values) {
 
 FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
     FlipSummary s;
-    std::vector<double> strengths, durations, peaks, lows, speeds, spins, rests, cameras;
+    std::vector<double> strengths, durations, peaks, lows, speeds, spins, rests, cameras, turns,
+        deepest;
+    std::vector<StrengthBand> bands;
     for (const FlipRecord& r : records) {
         ++s.flips;
         s.swipesWithoutFlip += std::max(0, r.swipesTried - 1);
@@ -64,6 +66,8 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
         peaks.push_back(r.peakHeight);
         lows.push_back(r.lowestHeight);
         speeds.push_back(r.hardestImpactSpeed);
+        turns.push_back(r.halfTurns);
+        deepest.push_back(r.deepestPoint);
         s.gusts += r.gusts;
         s.mostGustsInAFlip = std::max(s.mostGustsInAFlip, r.gusts);
         if (r.gusts > 0)
@@ -86,8 +90,17 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
         ++s.revealed;
         if (r.landedHeads)
             ++s.heads;
-        if (r.landedHeads == r.startHeads)
+        const bool same = r.landedHeads == r.startHeads;
+        if (same)
             ++s.sameSide;
+        if (r.launchStrength >= sameSideFromStrength) {
+            const auto band = static_cast<std::size_t>(
+                std::floor((r.launchStrength - sameSideFromStrength) / bandWidth));
+            if (bands.size() <= band)
+                bands.resize(band + 1);
+            bands[band].revealed += 1;
+            bands[band].sameSide += same ? 1 : 0;
+        }
         rests.push_back(r.restDistance);
         if (r.cameraDistance > 0.0f)
             cameras.push_back(r.cameraDistance);
@@ -100,6 +113,15 @@ FlipSummary FlipSummary::Of(const std::vector<FlipRecord>& records) {
     s.edgeSpinSeconds = Spread::Of(std::move(spins));
     s.restDistance = Spread::Of(std::move(rests));
     s.cameraDistance = Spread::Of(std::move(cameras));
+    s.halfTurns = Spread::Of(std::move(turns));
+    s.deepestPoint = Spread::Of(std::move(deepest));
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (bands[i].revealed == 0)
+            continue;
+        bands[i].low = sameSideFromStrength + bandWidth * static_cast<float>(i);
+        bands[i].high = bands[i].low + bandWidth;
+        s.sameSideByStrength.push_back(bands[i]);
+    }
     return s;
 }
 
@@ -108,18 +130,27 @@ std::string FlipSummary::FormatTable() const {
     t += Line("flips revealed", CountShare(revealed, flips));
     t += Line("heads", CountShare(heads, revealed));
     t += Line("same side as at launch", CountShare(sameSide, revealed));
+    for (const StrengthBand& band : sameSideByStrength) {
+        const std::string label = Format("  strength %.2f-%.2f", band.low, band.high);
+        t += Line(label.c_str(), CountShare(band.sameSide, band.revealed));
+    }
     t += Line("rested on edge (gust)", CountShare(edgeRests, flips));
     t += Line("gusts", Format("%d in all, at most %d in one flip", gusts, mostGustsInAFlip));
     t += Line("fell below the floor",
               Format("%d flips  (%d FellThroughFloor events)", fellBelowFloor, fellThroughEvents));
     t += Line("launch strength", Format("median %.2f, min %.2f, max %.2f", launchStrength.median,
                                         launchStrength.min, launchStrength.max));
-    t += Line("launch to reveal (game s)", Format("median %.2f, 95th percentile %.2f, max %.2f",
+    t += Line("launch to reveal (game s)", Format("median %.2f, 95th percentile %.2f, longest %.2f",
                                                   duration.median, duration.p95, duration.max));
     t += Line("  longer than 60 s", Format("%d", longFlips));
+    t += Line("half-turns in the air", Format("median %.2f, min %.2f, max %.2f", halfTurns.median,
+                                              halfTurns.min, halfTurns.max));
     t += Line("peak height (units)", Format("median %.2f, max %.2f (min %.2f)", peakHeight.median,
                                             peakHeight.max, peakHeight.min));
     t += Line("lowest height (units)", Format("min %.4f", lowestHeight.min));
+    t += Line("coin into the floor (units)",
+              Format("median %.4f, deepest %.4f", std::max(0.0, -deepestPoint.median),
+                     std::max(0.0, -deepestPoint.min)));
     t += Line("impacts by level",
               Format("1: %d  2: %d  3: %d  4: %d", impacts[0], impacts[1], impacts[2], impacts[3]));
     t += Line("flips by hardest impact",

@@ -62,6 +62,22 @@ struct FlipSummary {
     Spread edgeSpinSeconds;
     Spread restDistance;
     Spread cameraDistance;
+    Spread halfTurns;
+    Spread deepestPoint;
+
+    /// The revealed flips of one band of launch strengths and how many of them landed on
+    /// the face they started from. Bands are bandWidth wide from sameSideFromStrength up;
+    /// the weaker launches are not split (they are meant to hop or turn a little).
+    struct StrengthBand {
+        float low = 0.0f;
+        float high = 0.0f;
+        int revealed = 0;
+        int sameSide = 0;
+    };
+    static constexpr float sameSideFromStrength = 1.0f;
+    static constexpr float bandWidth = 0.25f;
+    /// The bands that hold a revealed flip, weakest first.
+    std::vector<StrengthBand> sameSideByStrength;
 
     /// The figures of records.
     static FlipSummary Of(const std::vector<FlipRecord>& records);

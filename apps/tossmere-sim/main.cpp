@@ -17,7 +17,9 @@
 #include "apps/tossmere-sim/flip_summary.h"
 #include "apps/tossmere-sim/sim_options.h"
 #include "apps/tossmere-sim/temporary_folder.h"
+#include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
+#include "game/flip/coin_template.h"
 
 namespace {
 
@@ -48,6 +50,40 @@ int Run(const sim::SimOptions& options) {
             std::cerr << "tossmere-sim: the data folder '" << dataDir << "' cannot be used\n";
             return 1;
         }
+    }
+
+    // The values to play with instead of the shipped ones, in a copy of the tuning folder.
+    std::vector<sim::TuningChange> changes;
+    for (const std::string& text : options.tuningChanges)
+        changes.push_back(*sim::TuningChange::Parse(text));
+    std::string coinText;
+    if (options.coinThicknessRatio > 0.0f) {
+        float diameter = game::flip::CoinBodyTuning::Load().diameter;
+        for (const sim::TuningChange& c : changes) {
+            if (c.file == game::flip::coinTuningFile && c.key == "coin.diameter")
+                diameter = std::stof(c.value);
+        }
+        const float thickness = options.coinThicknessRatio * diameter;
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "%.4f", thickness);
+        changes.push_back({game::flip::coinTuningFile, "coin.thickness", buffer});
+        // The first body lies on the floor before the first flip, not half inside it.
+        std::snprintf(buffer, sizeof buffer, "0, %.4f, 0", 0.5f * thickness);
+        changes.push_back({"coin_scene.txt", "startPosition", buffer});
+        std::snprintf(buffer, sizeof buffer,
+                      ", test coin %.3f x %.3f units (thickness %.2f of the diameter)", diameter,
+                      thickness, options.coinThicknessRatio);
+        coinText = buffer;
+    }
+    sim::TemporaryFolder tuningFolder("tossmere-sim-tuning");
+    if (!changes.empty() && tuningFolder.path().empty()) {
+        std::cerr << "tossmere-sim: could not create a folder for the changed tuning\n";
+        return 1;
+    }
+    const sim::TuningOverlay overlay(tuningFolder.path(), changes);
+    if (!overlay.error().empty()) {
+        std::cerr << "tossmere-sim: " << overlay.error() << "\n";
+        return 1;
     }
 
     sim::FlipCsv csv;
@@ -88,9 +124,12 @@ int Run(const sim::SimOptions& options) {
     }
 
     const sim::FlipSummary summary = sim::FlipSummary::Of(records);
-    std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s\n",
+    std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s%s\n",
                 options.flips, static_cast<unsigned long long>(options.seed),
-                options.VigourText().c_str(), options.extraStrength ? "on" : "off");
+                options.VigourText().c_str(), options.extraStrength ? "on" : "off",
+                coinText.c_str());
+    for (const std::string& text : options.tuningChanges)
+        std::printf("  tuning changed: %s\n", text.c_str());
     std::fputs(summary.FormatTable().c_str(), stdout);
     // Not part of the table: the same seed prints the same table, not the same speed.
     std::printf("speed: %d flips in %.2f s of CPU, %.1f flips per CPU second\n", summary.flips,

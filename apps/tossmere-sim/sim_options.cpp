@@ -1,5 +1,7 @@
 #include "apps/tossmere-sim/sim_options.h"
 
+#include "apps/tossmere-sim/tuning_change.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +111,18 @@ SimOptions::ParseResult SimOptions::Parse(const std::vector<std::string>& args) 
                 return fail("--flip-limit takes a positive number of game seconds, got '" + text +
                             "'");
             o.flipLimit = seconds;
+        } else if (arg == "--coin-thickness") {
+            float ratio = 0.0f;
+            if (!value(text) || !ParseFloat(text, ratio) || ratio < 0.01f || ratio > 1.0f)
+                return fail(
+                    "--coin-thickness takes a thickness / diameter between 0.01 and 1, got '" +
+                    text + "'");
+            o.coinThicknessRatio = ratio;
+        } else if (arg == "--tune") {
+            if (!value(text) || !TuningChange::Parse(text))
+                return fail("--tune takes FILE:KEY=VALUE (coin.txt:coin.mass=2), got '" + text +
+                            "'");
+            o.tuningChanges.push_back(text);
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -135,6 +149,10 @@ std::string SimOptions::Usage() {
            "  --extra-strength        turn the extra-strength option on (strongest launch 6.2)\n"
            "  --flip-limit SECONDS    game seconds after which a flip counts as not revealed\n"
            "                          (default 300)\n"
+           "  --coin-thickness R      flip a test coin: the reference coin with thickness R x\n"
+           "                          its diameter (0.01 to 1) and the same mass\n"
+           "  --tune FILE:KEY=VALUE   play with this tuning value instead of the shipped one\n"
+           "                          (repeatable; e.g. coin_scene.txt:zDistTest=0.2)\n"
            "  --verbose               let the game's information log lines through\n"
            "  --help                  this text\n";
 }

@@ -24,6 +24,11 @@ struct SimOptions {
     float maxVigour = 1.0f;
     /// The player's extra-strength option (strongest launch 6.2 instead of 3.1).
     bool extraStrength = false;
+    /// A test coin: the reference coin with this thickness as a share of its diameter (its
+    /// mass stays, so every swipe launches it alike); 0 plays the tuned coin.
+    float coinThicknessRatio = 0.0f;
+    /// Tuning values to try instead of the shipped ones, each "file:key=value".
+    std::vector<std::string> tuningChanges;
     /// A flip not revealed after this many game seconds counts as not revealed.
     float flipLimit = 300.0f;
     /// Game log lines at information level reach the terminal.

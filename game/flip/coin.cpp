@@ -56,6 +56,9 @@ constexpr float kFingerSpinReferenceStep = 0.002f;
 constexpr float kFingerSpinGain = 32.0f;
 // The finger brake keeps this share of the spin per frame.
 constexpr float kFingerBrakeFactor = 0.5f;
+// The world's gravity (units per second squared), which the rim's rolling resistance is
+// the weight of.
+constexpr float kGravity = 9.81f;
 // Quaternions this aligned are the same rotation for the turn to a side.
 constexpr float kSameRotationDot = 0.999999f;
 // The faces' pitch when the coin turns to a side: just short of flat, so the eased turn
@@ -189,6 +192,7 @@ void Coin::FixedUpdate() {
             spinSource.SetVolume(spinVolume);
             if (HapticsManager* haptics = Haptics())
                 haptics->CoinSpinning(spinVolume);
+            ResistRimRoll();
             break;
         case CoinStatus::ROLLING:
             spinVolume = w / maxRollAngularVel;
@@ -214,6 +218,27 @@ void Coin::FixedUpdate() {
         default:
             break;
     }
+}
+
+void Coin::ResistRimRoll() {
+    if (!rb || !(rimRollingResistance > 0.0f))
+        return;
+    // The resistance is a couple at the contact: a torque k m g against the roll. Given to
+    // the body about its axis it turns the coin on the spot (the axis's inertia m r^2 / 2),
+    // and the floor's friction then shares that change with the coin's run along the floor,
+    // so a coin rolling without slipping slows by k g / (1.5 r^2), as a disc resisted at
+    // its contact does. The mass cancels.
+    const float radius = 0.5f * referenceDiameter * transform().localScale().x;
+    if (!(radius > 0.0f))
+        return;
+    const glm::vec3 axis = Rotation() * engine::core::FORWARD;
+    const float roll = glm::dot(AngularVelocity(), axis);
+    const float slowing = rimRollingResistance * kGravity / (0.5f * radius * radius) *
+                          engine::core::Time::fixedDeltaTime();
+    // Resistance stops a roll; it never turns it the other way.
+    const float change = std::min(std::fabs(roll), slowing);
+    rb->AddTorque(axis * (roll > 0.0f ? -change : change),
+                  engine::physics::ForceMode::VELOCITY_CHANGE);
 }
 
 void Coin::StartAirWhir() {

@@ -72,6 +72,12 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// Angular speed under which the closing fizzle may start, after this long in contact.
     float fizzleAngularSpeed = 0.5f;
     float fizzleStayTime = 0.04f;
+    /// Resistance to rolling along the rim, as a lever arm in world units: while the coin
+    /// runs on its rim its roll about its own axis slows as under a torque of this times
+    /// its weight. Only the roll: the physics' own rolling friction resists every turn at
+    /// the contact, the coin tipping over included, so a value large enough to stop a
+    /// rolling coin also props it up on its rim past its balance point.
+    float rimRollingResistance = 0.0f;
     /// Speeds at or under which the coin counts as still (the final settle).
     float stillAngularSpeed = 0.01f;
     float stillSpeed = 0.01f;
@@ -243,6 +249,8 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     // The coin lies flat and moves fast: it slides (ice loop or slide clip, haptics).
     void StartSlide();
     void SetShading(float d, float a);
+    // The rim's rolling resistance for one physics step (status SPINNING: on the rim).
+    void ResistRimRoll();
     void BlendTo(engine::audio::AudioMixerSnapshot* snapshot);
     void SetStatus(CoinStatus next);
     void SetColliderEnabled(bool enabled);

@@ -37,6 +37,7 @@ void CoinBodyTuning::Apply(const Tuning& tuning) {
     ApplyMaterial(tuning, "coin.", material);
     tuning.Apply("coin.rollingFriction", rollingFriction);
     tuning.Apply("coin.spinningFriction", spinningFriction);
+    tuning.Apply("coin.rimRollingResistance", rimRollingResistance);
     tuning.Apply("coin.linearDamping", linearDamping);
     tuning.Apply("coin.angularDamping", angularDamping);
     tuning.Apply("coin.maxWhirAngularVel", maxWhirAngularVel);
@@ -126,6 +127,7 @@ engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 po
     coin->fizzleStayTime = tuning.fizzleStayTime;
     coin->stillAngularSpeed = tuning.stillAngularSpeed;
     coin->stillSpeed = tuning.stillSpeed;
+    coin->rimRollingResistance = tuning.rimRollingResistance;
     const CoinMixer mixer = CoinMixer::Get(engine::audio::AudioSystem::Current());
     coin->collisionSource.SetOutputGroup(mixer.collisionGroup);
     coin->spinSource.SetOutputGroup(mixer.collisionGroup);

@@ -38,6 +38,8 @@ struct CoinBodyTuning {
     /// derive them from the coin's size.
     float rollingFriction = -1.0f;
     float spinningFriction = -1.0f;
+    /// The coin's own resistance to rolling along its rim (Coin::rimRollingResistance).
+    float rimRollingResistance = 0.0f;
     /// Damping of the body in play.
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;

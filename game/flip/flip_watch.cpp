@@ -6,6 +6,7 @@
 #include "engine/core/mathf.h"
 #include "engine/core/random.h"
 #include "engine/core/rotation.h"
+#include "engine/core/time.h"
 #include "engine/physics/force_mode.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/routine/waits.h"
@@ -50,9 +51,11 @@ void FlipWatch::Awake() {
 
 void FlipWatch::ApplyTuning(const tuning::Tuning& tuning) {
     tuning.Apply("windSound", windSound);
+    tuning.Apply("edgeRestHoldTime", edgeRestHoldTime);
 }
 
 void FlipWatch::Watch() {
+    edgeStillTime = 0.0f;
     if (watchRoutine)
         StopRoutine(watchRoutine);
     watchRoutine = StartRoutine(WatchRoutine());
@@ -74,13 +77,20 @@ void FlipWatch::CheckFlippingStatus() {
         return;
     const float angularSpeed = glm::length(coin->AngularVelocity());
     const float speed = glm::length(coin->Velocity());
-    if (angularSpeed > restSpeed || speed > restSpeed)
+    if (angularSpeed > restSpeed || speed > restSpeed) {
+        edgeStillTime = 0.0f;
         return;
+    }
 
     const glm::dvec3 normal(engine::core::Rotate(coin->Rotation(), engine::core::FORWARD));
     const double d = glm::dot(normal, glm::dvec3(0.0, 1.0, 0.0));
     if (d <= flatDot && d >= -flatDot) {
-        // On its edge or leaning on something: blow it over.
+        // Still for one step is the turn of a rock; still for a while is a coin standing
+        // on its edge (or leaning on something): blow that over.
+        edgeStillTime += engine::core::Time::fixedDeltaTime();
+        if (edgeStillTime < edgeRestHoldTime)
+            return;
+        edgeStillTime = 0.0f;
         StartRoutine(WindGust());
         hasWindBlew = true;
         return;

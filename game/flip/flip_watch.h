@@ -28,6 +28,12 @@ class FlipWatch : public engine::scene::Component {
     bool waitingForWind = false;
     /// Name of the clip played at the start of each gust.
     std::string windSound = "wind";
+    /// A coin off flat must have been still this long (game seconds) before it counts as
+    /// resting on its edge: a wobble or a rock passes through an instant of rest at each
+    /// turn, and that instant is no reason for the wind.
+    float edgeRestHoldTime = 0.1f;
+    /// How long the coin has been still off flat, without a break.
+    float edgeStillTime = 0.0f;
     /// A gust blew during the current flip (told with the reveal).
     bool hasWindBlew = false;
     /// The wind effect, placed at each gust's start looking along it.

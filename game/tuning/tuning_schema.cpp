@@ -43,6 +43,7 @@ constexpr KeySpec kSchema[] = {
     // past 1 (more than the coin's radius and a half) the coin cannot roll at all.
     {"coin.txt", "coin.rollingFriction", K::FLOAT, -1, 1},
     {"coin.txt", "coin.spinningFriction", K::FLOAT, -1, 1},
+    {"coin.txt", "coin.rimRollingResistance", K::FLOAT, 0, 1},
     // Damping is the share of speed lost per second; the physics clamps it to 0..1.
     {"coin.txt", "coin.linearDamping", K::FLOAT, 0, 1},
     {"coin.txt", "coin.angularDamping", K::FLOAT, 0, 1},
@@ -112,6 +113,7 @@ constexpr KeySpec kSchema[] = {
     {"coin_scene.txt", "keyFlipAim", K::FLOAT, 0, 2.2},
     {"coin_scene.txt", "fingerSlipThreshold", K::FLOAT, 0, 200},
     {"coin_scene.txt", "windSound", K::TEXT},
+    {"coin_scene.txt", "edgeRestHoldTime", K::FLOAT, 0, 2},
     // A time scale: at 1 or below fast forward is no faster than play (the ramp divides by
     // the difference); past 20 a whole flip is over in a few frames.
     {"coin_scene.txt", "maxWarpSpeed", K::FLOAT, 1.01, 20},

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "apps/tossmere-sim/flip_csv.h"
 #include "apps/tossmere-sim/flip_simulator.h"
+#include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
 #include "engine/platform/recording_haptics_backend.h"
 #include "game/state/game_data.h"
+#include "game/tuning/tuning.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace {
@@ -77,9 +80,14 @@ TEST(FlipSimulator, WeakestSwipesLandOnTheFaceTheyStartedFrom) {
     for (const FlipRecord& r : flips) {
         SCOPED_TRACE(sim::FlipCsv::Row(r));
         EXPECT_TRUE(r.revealed);
-        EXPECT_FLOAT_EQ(r.launchStrength, 0.3f);
+        // The gentlest swipes complete just past the shortest swipe that flips.
+        EXPECT_GE(r.launchStrength, 0.3f);
+        EXPECT_LT(r.launchStrength, 0.35f);
         EXPECT_EQ(r.landedHeads, r.startHeads);
         EXPECT_LT(r.peakHeight, 1.0f);
+        // A hop: it tilts a little in the air and comes down on the face it left from.
+        EXPECT_GT(r.halfTurns, 0.0f);
+        EXPECT_LT(r.halfTurns, 0.5f);
     }
 }
 
@@ -111,6 +119,38 @@ TEST(FlipSimulator, RecordsAgreeWithTheSaveFileAndTheHaptics) {
     std::string saved;
     for (bool heads : game::state::GameData::saveData->flipHistory) saved += heads ? 'H' : 'T';
     EXPECT_EQ(faces, saved);
+}
+
+// The changed values are what the game reads while the overlay lives; the shipped files
+// are read again after it.
+TEST(TuningOverlay, ChangesValuesInACopyOfTheTuningFolder) {
+    using game::tuning::Tuning;
+    engine::test::TempFolder folder;
+    const std::filesystem::path shipped = Tuning::Folder();
+    Tuning before;
+    before.Load("coin_scene.txt");
+    ASSERT_TRUE(before.Has("zDistTest"));
+    {
+        const sim::TuningOverlay overlay(folder.path(), {{"coin_scene.txt", "zDistTest", "0.123"},
+                                                         {"coin.txt", "coin.thickness", "0.4"}});
+        ASSERT_EQ(overlay.error(), "");
+        EXPECT_EQ(Tuning::Folder(), std::filesystem::path(folder.path()));
+        engine::core::LogCapture log;
+        Tuning scene;
+        scene.Load("coin_scene.txt");
+        // The line that set the key is replaced, not followed by a second one.
+        EXPECT_FLOAT_EQ(scene.GetFloat("zDistTest", 0.0f), 0.123f);
+        EXPECT_EQ(scene.GetString("startPosition", ""), before.GetString("startPosition", "?"));
+        Tuning coin;
+        coin.Load("coin.txt");
+        EXPECT_FLOAT_EQ(coin.GetFloat("coin.thickness", 0.0f), 0.4f);
+        EXPECT_TRUE(log.Lines().empty()) << log.Text();
+    }
+    EXPECT_EQ(Tuning::Folder(), shipped);
+
+    const sim::TuningOverlay missing(folder.path(), {{"nonesuch.txt", "a", "1"}});
+    EXPECT_NE(missing.error().find("nonesuch.txt"), std::string::npos) << missing.error();
+    EXPECT_EQ(Tuning::Folder(), shipped);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "apps/tossmere-sim/flip_record.h"
 #include "apps/tossmere-sim/flip_summary.h"
 #include "apps/tossmere-sim/sim_options.h"
+#include "apps/tossmere-sim/tuning_change.h"
 
 namespace {
 
@@ -55,6 +56,30 @@ TEST(SimOptions, ReadsGoodCommandLines) {
     EXPECT_EQ(paths.options.dataDir, "d");
     EXPECT_TRUE(paths.options.verbose);
     EXPECT_TRUE(SimOptions::Parse({"--help"}).options.help);
+
+    const auto tried =
+        SimOptions::Parse({"--coin-thickness", "0.35", "--tune", "coin_scene.txt:zDistTest=0.2",
+                           "--tune", "coin.txt:coin.mass = 2"});
+    EXPECT_EQ(tried.error, "");
+    EXPECT_FLOAT_EQ(tried.options.coinThicknessRatio, 0.35f);
+    EXPECT_EQ(tried.options.tuningChanges,
+              (std::vector<std::string>{"coin_scene.txt:zDistTest=0.2", "coin.txt:coin.mass = 2"}));
+    EXPECT_FLOAT_EQ(SimOptions::Parse({}).options.coinThicknessRatio, 0.0f);
+}
+
+TEST(TuningChange, ReadsFileKeyAndValue) {
+    const auto change = sim::TuningChange::Parse(" coin.txt : coin.mass = 2.5 ");
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->file, "coin.txt");
+    EXPECT_EQ(change->key, "coin.mass");
+    EXPECT_EQ(change->value, "2.5");
+    // A value may hold the separators itself (vectors, curves).
+    const auto vector = sim::TuningChange::Parse("coin_scene.txt:startPosition=0, 0.2, 0");
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(vector->value, "0, 0.2, 0");
+    for (const char* bad : {"coin.mass=2", "coin.txt:coin.mass", "coin.txt:=2", ":coin.mass=2",
+                            "coin.txt:coin.mass=", "../coin.txt:coin.mass=2"})
+        EXPECT_FALSE(sim::TuningChange::Parse(bad)) << bad;
 }
 
 TEST(SimOptions, RefusesBadCommandLinesWithTheReason) {
@@ -71,6 +96,11 @@ TEST(SimOptions, RefusesBadCommandLinesWithTheReason) {
         {{"--strength-range", "0", "2"}, "--strength-range needs"},
         {{"--strength-range", "nan", "1"}, "--strength-range takes"},
         {{"--flip-limit", "-1"}, "--flip-limit takes"},
+        {{"--coin-thickness", "2"}, "--coin-thickness takes"},
+        {{"--coin-thickness", "0"}, "--coin-thickness takes"},
+        {{"--coin-thickness"}, "--coin-thickness takes"},
+        {{"--tune", "zDistTest=0.2"}, "--tune takes FILE:KEY=VALUE"},
+        {{"--tune"}, "--tune takes FILE:KEY=VALUE"},
         {{"--turbo"}, "unknown option '--turbo'"},
     };
     for (const auto& [args, reason] : cases) {
@@ -172,6 +202,49 @@ TEST(FlipSummary, CountsSharesOverRevealedFlipsAndSpreadsOverAll) {
     EXPECT_EQ(FigureOf(table, "impacts by level"), "1: 3  2: 1  3: 2  4: 0") << table;
     EXPECT_EQ(FigureOf(table, "longer than 60 s"), "1") << table;
     EXPECT_EQ(table, FlipSummary::Of(ThreeFlips()).FormatTable());
+}
+
+// The side a flip lands on, by launch strength, from 1 up in quarter-wide bands: the
+// weaker launches are not split, unrevealed flips count nowhere, empty bands are left out.
+TEST(FlipSummary, SameSideSharesByStrengthBand) {
+    struct Flip {
+        float strength;
+        bool same;
+        bool revealed;
+        float halfTurns;
+    };
+    const Flip flips[] = {{0.5f, true, true, 0.1f},  {1.0f, true, true, 1.5f},
+                          {1.2f, false, true, 2.5f}, {1.1f, true, false, 2.0f},
+                          {1.6f, true, true, 4.0f},  {3.1f, false, true, 12.0f}};
+    std::vector<FlipRecord> records;
+    for (const Flip& f : flips) {
+        FlipRecord r;
+        r.launchStrength = f.strength;
+        r.startHeads = true;
+        r.landedHeads = f.same;
+        r.revealed = f.revealed;
+        r.halfTurns = f.halfTurns;
+        records.push_back(r);
+    }
+    const FlipSummary s = FlipSummary::Of(records);
+    ASSERT_EQ(s.sameSideByStrength.size(), 3u);
+    EXPECT_FLOAT_EQ(s.sameSideByStrength[0].low, 1.0f);
+    EXPECT_EQ(s.sameSideByStrength[0].revealed, 2);
+    EXPECT_EQ(s.sameSideByStrength[0].sameSide, 1);
+    EXPECT_FLOAT_EQ(s.sameSideByStrength[1].low, 1.5f);
+    EXPECT_EQ(s.sameSideByStrength[1].sameSide, 1);
+    EXPECT_FLOAT_EQ(s.sameSideByStrength[2].low, 3.0f);
+    EXPECT_EQ(s.sameSideByStrength[2].sameSide, 0);
+    // Every flip's half-turns count, revealed or not.
+    EXPECT_EQ(s.halfTurns.count, 6);
+    EXPECT_EQ(s.halfTurns.median, 2.0);
+
+    const std::string table = s.FormatTable();
+    EXPECT_EQ(FigureOf(table, "  strength 1.00-1.25"), "50.00 %  (1 of 2)") << table;
+    EXPECT_EQ(FigureOf(table, "  strength 1.25-1.50"), "") << table;
+    EXPECT_EQ(FigureOf(table, "  strength 3.00-3.25"), "0.00 %  (0 of 1)") << table;
+    EXPECT_EQ(FigureOf(table, "half-turns in the air"), "median 2.00, min 0.10, max 12.00")
+        << table;
 }
 
 TEST(FlipSummary, NoFlipsGivesZerosNotNaN) {

@@ -1,6 +1,6 @@
 // Checks what a scripted run of the game left behind: the save file's flip count, and in
 // each picture the coin where the game says it drew it, clearly unlike the table around
-// it and (in the flip view, which shows the room) unlike the room above the table.
+// it, and (in the flip view) the room drawn above the table, unlike the table.
 //
 //   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
 //                      [--result-label BEFORE AFTER HEADS TAILS]
@@ -137,10 +137,12 @@ bool CheckShot(const Shot& shot) {
                 shot.path.c_str(), Describe(*coin).c_str(), Describe(*table).c_str(), fromTable);
     ok = ok && fromTable >= MIN_DIFFERENCE;
     if (shot.view == "FLIP") {
-        // The room above the table, at the top of the picture.
+        // The room above the table, at the top of the picture: drawn, and not more table.
+        // (Against the coin it proves nothing: a bright window is as light as the metal.)
         const auto room = Mean(*image, glm::ivec2(0, int(size.y * 0.92f)), glm::ivec2(size));
-        const float fromRoom = glm::length(*coin - *room);
-        std::printf(", room %s (difference %.0f)", Describe(*room).c_str(), fromRoom);
+        const float fromRoom = room ? glm::length(*table - *room) : 0.0f;
+        std::printf(", room %s (difference from the table %.0f)",
+                    room ? Describe(*room).c_str() : "off the picture", fromRoom);
         ok = ok && fromRoom >= MIN_DIFFERENCE;
     }
     std::printf("%s\n", ok ? "" : "  <- too alike");

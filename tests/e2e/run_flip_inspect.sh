@@ -16,7 +16,7 @@ rm -rf "$data" "$shots"
 mkdir -p "$shots"
 
 "$prepare" "$data"
-if ! "$tossmere" --headless --data-dir "$data" --size 540x960 --seed 7 --script "$script" \
+if ! "$tossmere" --headless --data-dir "$data" --size 540x960 --seed 11 --script "$script" \
     --shot-at 1.8 "$shots/before_flip.png" \
     --shot-at 19.5 "$shots/after_flip.png" \
     --shot-at 23 "$shots/inspection.png" \

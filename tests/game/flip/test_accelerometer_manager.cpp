@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/flip/accelerometer_manager.h"
+#include "game/flip/swipe_manager.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 
 namespace game::flip {
@@ -100,8 +101,9 @@ TEST_F(FlickTest, StrongestFlickLaunchesAtMaxWithTheReducedSpin) {
     // A sideways flick aims sideways, no further than the widest swipe.
     EXPECT_FLOAT_EQ(accel->lastLaunch.x, 2.2f);
     const float scale = controller()->flipObject->transform().localScale().x;
-    EXPECT_GE(accel->lastLaunch.torque, 0.2f * 0.1f * scale * 2.945f - 1e-5f);
-    EXPECT_LE(accel->lastLaunch.torque, 0.2f * scale * 2.945f + 1e-5f);
+    const float baseTorque = SwipeManager::instance->baseTorque;
+    EXPECT_GE(accel->lastLaunch.torque, baseTorque * 0.1f * scale * 2.945f - 1e-5f);
+    EXPECT_LE(accel->lastLaunch.torque, baseTorque * scale * 2.945f + 1e-5f);
     EXPECT_EQ(GameData::accelerometerPressed, 1) << "the first flick removes the tilt hint";
 }
 

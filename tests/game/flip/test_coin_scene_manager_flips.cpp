@@ -234,7 +234,8 @@ TEST_F(LaunchTuning, WeakNormalAndExtraStrongFlipsBehaveAsTuned) {
     const LaunchFigures strong = Measure(3.1f, 12);
     EXPECT_GT(strong.meanHeight, 3.0f) << "a strong flip should throw the coin several units up";
     EXPECT_LT(strong.farthestLanding, 5.0f) << "it should land in front of the camera";
-    EXPECT_LE(strong.maxLevel, 3) << "normal flips stay in impact levels 1 to 3";
+    // Struck at its rim, a strong flip comes down turning fast and lands hard.
+    EXPECT_GE(strong.maxLevel, 3) << "a strong flip lands hard";
     EXPECT_GE(strong.edgeRests, 3) << "a strong flip should often end spinning on its edge";
     EXPECT_LT(strong.longest, 60.0f);
 

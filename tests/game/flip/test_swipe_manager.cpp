@@ -317,10 +317,10 @@ TEST_F(SwipeInScene, ExtraStrengthGivesTheStrongestSwipeDoubleStrength) {
 }
 
 TEST_F(SwipeInScene, ASwipeThatStopsStillCompletesAtTouchUp) {
-    // The first upward step starts the measured swipe; then 30 px a frame. The tuned
-    // minSwipeMag is 280, lowered by 20 at touch up: 270 px completes only at the lift,
-    // 250 px not at all.
-    for (float stepLength : {25.0f, 30.0f}) {
+    // The first upward step starts the measured swipe; then 9 steps a frame. The tuned
+    // minSwipeMag is 200, lowered by 20 at touch up: 190 px completes only at the lift,
+    // 172 px not at all.
+    for (float stepLength : {19.0f, 21.0f}) {
         std::vector<glm::vec2> steps(1, glm::vec2(0.0f, 1.0f));
         for (int i = 0; i < 9; ++i) steps.push_back({0.0f, stepLength});
         input->Press({540, 600});
@@ -335,7 +335,7 @@ TEST_F(SwipeInScene, ASwipeThatStopsStillCompletesAtTouchUp) {
         app.runFrames(6);
         input->Release(at);
         app.runFrames(1);
-        EXPECT_EQ(flipBegans(), stepLength == 30.0f ? 1 : 0) << "steps of " << stepLength;
+        EXPECT_EQ(flipBegans(), stepLength == 21.0f ? 1 : 0) << "steps of " << stepLength;
     }
 }
 
