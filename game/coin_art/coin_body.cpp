@@ -1,0 +1,185 @@
+#include "game/coin_art/coin_body.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "game/coin_art/metal_palette.h"
+
+namespace game::coin_art {
+
+namespace {
+
+// The rim's width on the reference coin, as a share of the radius.
+constexpr float rimShare = 0.075f;
+// Reeds cut this deep (share of the radius); scallops deeper, letters as deep as reeds.
+constexpr float reedDepthShare = 0.004f;
+constexpr float scallopDepthShare = 0.010f;
+// Hull samples along each curved side of an outline.
+constexpr int hullSamplesPerSide = 8;
+
+// The leading number of a face value ("25 CENTS" -> "25"), else the whole text.
+std::string Numeral(const std::string& denomination) {
+    std::size_t end = 0;
+    while (end < denomination.size() &&
+           (std::isdigit(static_cast<unsigned char>(denomination[end])) || denomination[end] == '.'))
+        ++end;
+    return end > 0 ? denomination.substr(0, end) : denomination;
+}
+
+std::string Unit(const std::string& denomination) {
+    std::string numeral = Numeral(denomination);
+    if (numeral.size() == denomination.size())
+        return "";
+    std::size_t start = numeral.size();
+    while (start < denomination.size() && denomination[start] == ' ') ++start;
+    return denomination.substr(start);
+}
+
+}  // namespace
+
+float CoinBodyGenerator::ScaleOf(const CoinSpec& spec) {
+    return spec.diameter > 0.0f ? spec.diameter / referenceDiameter : 1.0f;
+}
+
+float CoinBodyGenerator::BodyThickness(const CoinSpec& spec) {
+    return unitThickness * (spec.thickness / referenceThickness) / ScaleOf(spec);
+}
+
+CoinMeshSettings CoinBodyGenerator::MeshSettings(const CoinSpec& spec,
+                                                 const CoinArtQuality& quality) {
+    CoinMeshSettings s;
+    s.shape = CoinShape::Of(spec);
+    // The table's diameter is across the corners, or the width of a curved-sided outline.
+    s.radius = unitRadius / s.shape.HalfDiameter();
+    s.thickness = BodyThickness(spec);
+    s.rimWidth = rimShare;
+    s.rings = quality.rings;
+    s.segments = quality.segments;
+    s.holeRadius = spec.holeDiameter > 0.0f ? unitRadius * spec.holeDiameter / spec.diameter : 0.0f;
+    switch (spec.edge) {
+        case CoinEdge::PLAIN:
+            break;
+        case CoinEdge::REEDED:
+            s.reeds = spec.reeds;
+            break;
+        case CoinEdge::INTERRUPTED:
+            s.reeds = spec.reeds;
+            s.reedSections = spec.sections;
+            s.edgeLettering = spec.edgeText;
+            break;
+        case CoinEdge::LETTERED:
+            s.reeds = spec.reeds;
+            s.edgeLettering = spec.edgeText.empty() ? std::string("*") : spec.edgeText;
+            break;
+        case CoinEdge::SCALLOPED:
+            s.reeds = spec.reeds;
+            s.reedDepth = scallopDepthShare;
+            break;
+    }
+    if (spec.edge != CoinEdge::SCALLOPED)
+        s.reedDepth = reedDepthShare;
+    return s;
+}
+
+CoinFaceDesign CoinBodyGenerator::HeadsDesign(const CoinSpec& spec) {
+    CoinFaceDesign design;
+    const CoinShape shape = CoinShape::Of(spec);
+    design.fieldRadius = shape.Inscribed() * (1.0f - rimShare);
+    design.topLegend = spec.legend;
+    design.bottomLegend = spec.year;
+    design.motif = spec.motif;
+    design.language = spec.legendLanguage.empty() ? "en" : spec.legendLanguage;
+    design.turned = spec.turned;
+    design.holeRadius = spec.holeDiameter > 0.0f
+                            ? spec.holeDiameter / spec.diameter * shape.HalfDiameter()
+                            : 0.0f;
+    return design;
+}
+
+CoinFaceDesign CoinBodyGenerator::TailsDesign(const CoinSpec& spec) {
+    CoinFaceDesign design = HeadsDesign(spec);
+    design.topLegend = Unit(spec.denomination);
+    design.bottomLegend = "";
+    design.language = "en";
+    design.numeral = Numeral(spec.denomination);
+    design.motif = CoinMotif::WREATH;
+    design.turned = false;
+    return design;
+}
+
+CoinMetal CoinBodyGenerator::Metal(const CoinSpec& spec) {
+    CoinMetal metal;
+    metal.core = MetalPalette::BaseColor(spec.alloy);
+    metal.roughness = MetalPalette::Roughness(spec.alloy);
+    if (!spec.ringAlloy.empty() && spec.coreDiameter > 0.0f) {
+        metal.ring = MetalPalette::BaseColor(spec.ringAlloy);
+        metal.coreRadius =
+            spec.coreDiameter / spec.diameter * CoinShape::Of(spec).HalfDiameter();
+        // The two metals share one roughness: the ring's, which covers most of the face.
+        metal.roughness = MetalPalette::Roughness(spec.ringAlloy);
+    } else {
+        metal.ring = metal.core;
+    }
+    return metal;
+}
+
+std::vector<glm::vec3> CoinBodyGenerator::HullPoints(const CoinSpec& spec) {
+    const CoinShape shape = CoinShape::Of(spec);
+    if (shape.kind() == CoinOutline::ROUND)
+        return {};
+    const float radius = unitRadius / shape.HalfDiameter();
+    const float half = 0.5f * BodyThickness(spec);
+    const int perSide = shape.kind() == CoinOutline::POLYGON ? 1 : hullSamplesPerSide;
+    std::vector<glm::vec3> points;
+    for (glm::vec2 p : shape.Points(shape.sides() * perSide)) {
+        points.push_back({p.x * radius, p.y * radius, half});
+        points.push_back({p.x * radius, p.y * radius, -half});
+    }
+    return points;
+}
+
+CoinBody CoinBodyGenerator::Make(const CoinSpec& spec, const CoinArtQuality& quality) {
+    CoinBody body;
+    body.settings = MeshSettings(spec, quality);
+    body.scale = ScaleOf(spec);
+    body.look = CoinLook::Make(body.settings, Metal(spec), HeadsDesign(spec), TailsDesign(spec),
+                               quality.faceSize);
+    body.hull = HullPoints(spec);
+    body.massGrams = spec.weight;
+    if (body.look.mesh)
+        body.mass = MassPropertiesOf(*body.look.mesh);
+    return body;
+}
+
+CoinMassProperties CoinBodyGenerator::MassPropertiesOf(const engine::render::Mesh& mesh) {
+    // Each triangle with the origin spans a signed tetrahedron; their volumes, first and
+    // second moments add up to the solid's.
+    const auto& v = mesh.Vertices();
+    const auto& idx = mesh.Indices();
+    double volume = 0.0;
+    glm::dvec3 first(0.0);
+    glm::dvec3 second(0.0);  // integrals of x^2, y^2, z^2
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        glm::dvec3 a = v[idx[t]].position;
+        glm::dvec3 b = v[idx[t + 1]].position;
+        glm::dvec3 c = v[idx[t + 2]].position;
+        double det = glm::dot(a, glm::cross(b, c));
+        volume += det / 6.0;
+        first += det / 24.0 * (a + b + c);
+        // Integral of x^2 over the tetrahedron (0, a, b, c).
+        second += det / 60.0 * (a * a + b * b + c * c + a * b + b * c + c * a);
+    }
+    CoinMassProperties result;
+    result.volume = volume;
+    if (volume <= 0.0)
+        return result;
+    result.centroid = glm::vec3(first / volume);
+    glm::dvec3 s = second / volume;
+    result.inertiaPerMass = glm::vec3(float(s.y + s.z), float(s.x + s.z), float(s.x + s.y));
+    return result;
+}
+
+}  // namespace game::coin_art
