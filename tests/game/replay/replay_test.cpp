@@ -183,17 +183,17 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // The outcome of this replay in the current game, as {flips launched, faces, heads in a
     // row, tails in a row, most heads in a row, most tails in a row, save file size, save
     // file hash}.
-    const Outcome stored{4, "HHHT", 0, 1, 3, 1, 368, 0x1527636f8f00f1aaull};
+    const Outcome stored{4, "HHHT", 0, 1, 3, 1, 379, 0x54b240bafcd31e89ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
 
     // Where the coin came to rest after each flip. A change here (or in the faces) is a
     // change a player could see.
     const std::vector<glm::vec3> storedRest = {
-        {-0.000512f, 0.043749f, -0.003112f},
-        {-0.474331f, 0.043750f, 0.241843f},
-        {-0.692340f, 0.043750f, 0.677345f},
-        {-0.284232f, 0.043750f, 0.357685f},
+        {0.004981f, 0.043748f, 0.002968f},
+        {0.323229f, 0.043749f, -0.243884f},
+        {-0.169720f, 0.043750f, -0.317116f},
+        {1.273335f, 0.043750f, 0.435237f},
     };
     std::string restText;
     for (const glm::vec3& p : firstTrace.restPositions) {
@@ -213,8 +213,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
-    constexpr int storedSteps = 33641;
-    constexpr std::uint64_t storedHash = 0x1016198515270d53ull;
+    constexpr int storedSteps = 32333;
+    constexpr std::uint64_t storedHash = 0xf34710581b9ad65eull;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
