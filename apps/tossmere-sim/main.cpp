@@ -18,6 +18,7 @@
 #include "apps/tossmere-sim/sim_options.h"
 #include "apps/tossmere-sim/temporary_folder.h"
 #include "engine/core/log.h"
+#include "game/content/coin_catalogue.h"
 
 namespace {
 
@@ -48,6 +49,13 @@ int Run(const sim::SimOptions& options) {
             std::cerr << "tossmere-sim: the data folder '" << dataDir << "' cannot be used\n";
             return 1;
         }
+    }
+
+    if (!options.coinID.empty() && !game::content::CoinCatalogue::Find(options.coinID)) {
+        std::cerr << "tossmere-sim: no coin '" << options.coinID << "' in the catalogue (its "
+                  << game::content::CoinCatalogue::Imported().size() << " ids are the first "
+                  << "column of assets/coins/coinData.csv)\n";
+        return 1;
     }
 
     sim::FlipCsv csv;
@@ -88,9 +96,10 @@ int Run(const sim::SimOptions& options) {
     }
 
     const sim::FlipSummary summary = sim::FlipSummary::Of(records);
-    std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s\n",
+    std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s%s\n",
                 options.flips, static_cast<unsigned long long>(options.seed),
-                options.VigourText().c_str(), options.extraStrength ? "on" : "off");
+                options.VigourText().c_str(), options.extraStrength ? "on" : "off",
+                options.coinID.empty() ? "" : (", coin " + options.coinID).c_str());
     std::fputs(summary.FormatTable().c_str(), stdout);
     // Not part of the table: the same seed prints the same table, not the same speed.
     std::printf("speed: %d flips in %.2f s of CPU, %.1f flips per CPU second\n", summary.flips,

@@ -24,6 +24,8 @@ struct SimOptions {
     float maxVigour = 1.0f;
     /// The player's extra-strength option (strongest launch 6.2 instead of 3.1).
     bool extraStrength = false;
+    /// The catalogue coin to flip (its uniqueID); empty: the one the game starts with.
+    std::string coinID;
     /// A flip not revealed after this many game seconds counts as not revealed.
     float flipLimit = 300.0f;
     /// Game log lines at information level reach the terminal.

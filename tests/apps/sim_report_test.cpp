@@ -54,6 +54,8 @@ TEST(SimOptions, ReadsGoodCommandLines) {
     EXPECT_EQ(paths.options.csvPath, "out.csv");
     EXPECT_EQ(paths.options.dataDir, "d");
     EXPECT_TRUE(paths.options.verbose);
+    EXPECT_EQ(SimOptions::Parse({"--coin", "gbr_50_pence"}).options.coinID, "gbr_50_pence");
+    EXPECT_EQ(SimOptions::Parse({}).options.coinID, "");
     EXPECT_TRUE(SimOptions::Parse({"--help"}).options.help);
 }
 
@@ -71,6 +73,7 @@ TEST(SimOptions, RefusesBadCommandLinesWithTheReason) {
         {{"--strength-range", "0", "2"}, "--strength-range needs"},
         {{"--strength-range", "nan", "1"}, "--strength-range takes"},
         {{"--flip-limit", "-1"}, "--flip-limit takes"},
+        {{"--coin"}, "--coin takes"},
         {{"--turbo"}, "unknown option '--turbo'"},
     };
     for (const auto& [args, reason] : cases) {

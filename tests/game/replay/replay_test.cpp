@@ -133,7 +133,7 @@ constexpr float replayLimitSeconds = 150.0f;
 Outcome Replay(const engine::input::InputScript& script, PhysicsTrace& trace) {
     engine::test::TempFolder folder;
     Outcome outcome;
-    sim::HeadlessGame game({folder.path(), seed, false});
+    sim::HeadlessGame game({folder.path(), seed, false, ""});
     EXPECT_TRUE(game.StartScene()) << game.error();
     game.app().routines().Start(TracePhysics(&trace));
     // A swipe that arrives before the coin is ready launches nothing, and the replay would
