@@ -152,6 +152,9 @@ float Leaf(glm::vec2 p, glm::vec2 centre, float angle) {
 float Wreath(glm::vec2 p) {
     float h = 0.0f;
     const float radius = 0.56f;
+    // Leaves and stem lie within a leaf's length of the wreath's circle.
+    if (std::abs(glm::length(p) - radius) > 0.1f)
+        return 0.0f;
     for (int side = 0; side < 2; ++side) {
         // Each branch rises from the bottom towards the top, leaves alternating in and out.
         for (int k = 0; k < 11; ++k) {
@@ -347,21 +350,27 @@ float Beads(glm::vec2 p, float ringRadius, int count, float beadRadius) {
 void BoxBlur(FloatImage& image, int radius) {
     if (radius <= 0 || image.IsEmpty())
         return;
+    // Two passes (rows, then columns) of a running sum over 2 radius + 1 texels, the edge
+    // texel repeated past the border: the cost does not grow with the radius.
     FloatImage temp = image;
     const int w = image.width;
     const int h = image.height;
+    const double scale = 1.0 / double(2 * radius + 1);
     for (int pass = 0; pass < 2; ++pass) {
         const FloatImage& src = pass == 0 ? image : temp;
         FloatImage& dst = pass == 0 ? temp : image;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                float sum = 0.0f;
-                for (int k = -radius; k <= radius; ++k) {
-                    int sx = pass == 0 ? std::clamp(x + k, 0, w - 1) : x;
-                    int sy = pass == 0 ? y : std::clamp(y + k, 0, h - 1);
-                    sum += src.At(sx, sy);
-                }
-                dst.At(x, y) = sum / float(2 * radius + 1);
+        const int lines = pass == 0 ? h : w;
+        const int length = pass == 0 ? w : h;
+        for (int line = 0; line < lines; ++line) {
+            auto at = [&](int i) {
+                i = std::clamp(i, 0, length - 1);
+                return double(pass == 0 ? src.At(i, line) : src.At(line, i));
+            };
+            double sum = 0.0;
+            for (int k = -radius; k <= radius; ++k) sum += at(k);
+            for (int i = 0; i < length; ++i) {
+                (pass == 0 ? dst.At(i, line) : dst.At(line, i)) = float(sum * scale);
+                sum += at(i + radius + 1) - at(i - radius);
             }
         }
     }
@@ -461,8 +470,10 @@ FloatImage CoinFaceGenerator::Tails(int size, const CoinFaceDesign& design) {
         TextStamper stamper(TextStamper::DefaultFonts());
         // With a hole the numeral stands below it, smaller.
         const bool holed = design.holeRadius > 0.0f;
-        const glm::vec2 centre = holed ? glm::vec2(0.0f, -0.40f) : glm::vec2(0.0f, 0.02f);
-        const float cap = holed ? 0.24f : 0.58f;
+        const glm::vec2 centre =
+            holed ? glm::vec2(0.0f, -0.5f * (design.holeRadius + design.fieldRadius) + 0.02f)
+                  : glm::vec2(0.0f, 0.02f);
+        const float cap = holed ? 0.18f : 0.58f;
         if (design.language.empty())
             stamper.StampLine(numeral, design.numeral, centre, cap);
         else
