@@ -33,8 +33,8 @@ void BM_EveryCoinCold(benchmark::State& state) {
         }
     }
     state.counters["coins"] = double(CoinCatalogue::Imported().size());
-    state.counters["vertices/coin"] = double(vertices) /
-                                      double(state.iterations() * CoinCatalogue::Imported().size());
+    state.counters["vertices/coin"] =
+        double(vertices) / double(state.iterations() * CoinCatalogue::Imported().size());
 }
 BENCHMARK(BM_EveryCoinCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -51,7 +51,10 @@ void BM_OneCoin(benchmark::State& state) {
 }
 // The reference coin, a holed one, the curved heptagon and a bimetallic one with lettering.
 BENCHMARK(BM_OneCoin)
-    ->Args({0, 0})->Args({0, 1})->Args({0, 2})->Args({0, 3})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 3})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 

@@ -23,8 +23,9 @@ constexpr int hullSamplesPerSide = 8;
 // The leading number of a face value ("25 CENTS" -> "25"), else the whole text.
 std::string Numeral(const std::string& denomination) {
     std::size_t end = 0;
-    while (end < denomination.size() &&
-           (std::isdigit(static_cast<unsigned char>(denomination[end])) || denomination[end] == '.'))
+    while (
+        end < denomination.size() &&
+        (std::isdigit(static_cast<unsigned char>(denomination[end])) || denomination[end] == '.'))
         ++end;
     return end > 0 ? denomination.substr(0, end) : denomination;
 }
@@ -93,9 +94,8 @@ CoinFaceDesign CoinBodyGenerator::HeadsDesign(const CoinSpec& spec) {
     design.motif = spec.motif;
     design.language = spec.legendLanguage.empty() ? "en" : spec.legendLanguage;
     design.turned = spec.turned;
-    design.holeRadius = spec.holeDiameter > 0.0f
-                            ? spec.holeDiameter / spec.diameter * shape.HalfDiameter()
-                            : 0.0f;
+    design.holeRadius =
+        spec.holeDiameter > 0.0f ? spec.holeDiameter / spec.diameter * shape.HalfDiameter() : 0.0f;
     return design;
 }
 
@@ -116,8 +116,7 @@ CoinMetal CoinBodyGenerator::Metal(const CoinSpec& spec) {
     metal.roughness = MetalPalette::Roughness(spec.alloy);
     if (!spec.ringAlloy.empty() && spec.coreDiameter > 0.0f) {
         metal.ring = MetalPalette::BaseColor(spec.ringAlloy);
-        metal.coreRadius =
-            spec.coreDiameter / spec.diameter * CoinShape::Of(spec).HalfDiameter();
+        metal.coreRadius = spec.coreDiameter / spec.diameter * CoinShape::Of(spec).HalfDiameter();
         // The two metals share one roughness: the ring's, which covers most of the face.
         metal.roughness = MetalPalette::Roughness(spec.ringAlloy);
     } else {

@@ -184,7 +184,8 @@ float Wreath(glm::vec2 p) {
 // over the unit disc, filling about half its radius, domed so that light rolls over it.
 
 float Dome(float inside, float soft) {
-    return inside <= 0.0f ? 0.0f : 0.5f * Smooth(0.0f, 0.02f, inside) + 0.5f * Smooth(0.0f, soft, inside);
+    return inside <= 0.0f ? 0.0f
+                          : 0.5f * Smooth(0.0f, 0.02f, inside) + 0.5f * Smooth(0.0f, soft, inside);
 }
 
 float StarShape(glm::vec2 p, float outer, float inner, int points) {
@@ -227,13 +228,13 @@ float LeafMotif(glm::vec2 p) {
 float CrownMotif(glm::vec2 p) {
     // A band, five points rising from it with a ball on each, and a cross-hatched cap.
     constexpr glm::vec2 outline[] = {
-        {-0.46f, -0.30f}, {0.46f, -0.30f}, {0.46f, -0.12f}, {0.50f, 0.30f}, {0.30f, 0.05f},
+        {-0.46f, -0.30f}, {0.46f, -0.30f}, {0.46f, -0.12f}, {0.50f, 0.30f},  {0.30f, 0.05f},
         {0.22f, 0.36f},   {0.10f, 0.08f},  {0.0f, 0.44f},   {-0.10f, 0.08f}, {-0.22f, 0.36f},
         {-0.30f, 0.05f},  {-0.50f, 0.30f}, {-0.46f, -0.12f}};
     float d = Polygon(p, outline, int(std::size(outline)));
     float h = Dome(-d, 0.08f);
-    const glm::vec2 tips[] = {{0.50f, 0.34f}, {0.22f, 0.40f}, {0.0f, 0.49f}, {-0.22f, 0.40f},
-                              {-0.50f, 0.34f}};
+    const glm::vec2 tips[] = {
+        {0.50f, 0.34f}, {0.22f, 0.40f}, {0.0f, 0.49f}, {-0.22f, 0.40f}, {-0.50f, 0.34f}};
     for (glm::vec2 tip : tips) {
         float ball = Circle(p - tip, 0.045f);
         h = std::max(h, 0.9f * Dome(-ball, 0.04f));
@@ -303,8 +304,8 @@ float SunMotif(glm::vec2 p) {
 }
 
 float MountainMotif(glm::vec2 p) {
-    constexpr glm::vec2 range[] = {{-0.52f, -0.30f}, {-0.20f, 0.22f}, {-0.04f, 0.02f},
-                                   {0.16f, 0.36f},   {0.52f, -0.30f}};
+    constexpr glm::vec2 range[] = {
+        {-0.52f, -0.30f}, {-0.20f, 0.22f}, {-0.04f, 0.02f}, {0.16f, 0.36f}, {0.52f, -0.30f}};
     float d = Polygon(p, range, int(std::size(range)));
     float h = 0.7f * Dome(-d, 0.10f);
     // Snow on the peaks stands a little higher, with a ragged line.
@@ -405,8 +406,8 @@ void AddBorder(FloatImage& h, const CoinFaceDesign& design, bool bottomLegendSma
         // stays within the upper half of the face.
         const float radius = field - 0.235f;
         FloatImage trial = FloatImage::Filled(16, 16, 1, 0.0f);
-        float span = CoinLettering::StampArc(trial, design.topLegend, design.language, radius,
-                                             0.13f, true);
+        float span =
+            CoinLettering::StampArc(trial, design.topLegend, design.language, radius, 0.13f, true);
         float cap = span > 2.4f ? 0.13f * 2.4f / span : 0.13f;
         CoinLettering::StampArc(letters, design.topLegend, design.language, radius, cap, true);
         CoinLettering::StampArc(letters, design.bottomLegend, "en", field - 0.075f, bottomCap,
@@ -432,7 +433,8 @@ void ClipToField(FloatImage& h, float fieldRadius, float holeRadius = 0.0f) {
             float r = glm::length(UnitOf(x, y, h.width));
             float value = h.At(x, y) * (1.0f - Smooth(fieldRadius - 0.02f, fieldRadius, r));
             if (holeRadius > 0.0f) {
-                float collar = 0.35f * (1.0f - Smooth(0.0f, 0.015f, std::abs(r - holeRadius - 0.05f) - 0.015f));
+                float collar = 0.35f * (1.0f - Smooth(0.0f, 0.015f,
+                                                      std::abs(r - holeRadius - 0.05f) - 0.015f));
                 value = std::max(value * Smooth(holeRadius + 0.07f, holeRadius + 0.10f, r), collar);
                 value *= Smooth(holeRadius, holeRadius + 0.01f, r);
             }

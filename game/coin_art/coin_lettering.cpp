@@ -37,8 +37,8 @@ struct Placement {
     bool curved = false;
 };
 
-float Stamp(FloatImage& mask, std::string_view utf8, const std::string& language,
-            float capHeight, float letterSpacing, const Placement& place) {
+float Stamp(FloatImage& mask, std::string_view utf8, const std::string& language, float capHeight,
+            float letterSpacing, const Placement& place) {
     if (utf8.empty() || mask.IsEmpty() || capHeight <= 0.0f)
         return 0.0f;
     static std::mutex mutex;
@@ -107,8 +107,9 @@ float Stamp(FloatImage& mask, std::string_view utf8, const std::string& language
                 int iv = int(std::floor(v));
                 float fu = u - float(iu);
                 float fv = v - float(iv);
-                float value = (coverage(iu, iv) * (1 - fu) + coverage(iu + 1, iv) * fu) * (1 - fv) +
-                              (coverage(iu, iv + 1) * (1 - fu) + coverage(iu + 1, iv + 1) * fu) * fv;
+                float value =
+                    (coverage(iu, iv) * (1 - fu) + coverage(iu + 1, iv) * fu) * (1 - fv) +
+                    (coverage(iu, iv + 1) * (1 - fu) + coverage(iu + 1, iv + 1) * fu) * fv;
                 float& out = mask.At(px, py);
                 out = std::max(out, value);
             }

@@ -190,8 +190,8 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
                 // Milled sections alternate with smooth ones; the reeds fade at each end.
                 float phase = std::fmod(theta / (2.0f * PI) * float(s.reedSections), 1.0f);
                 phase = phase < 0.0f ? phase + 1.0f : phase;
-                float window = std::clamp(std::min(phase, 0.5f - phase) / (0.5f * sectionFade),
-                                          0.0f, 1.0f);
+                float window =
+                    std::clamp(std::min(phase, 0.5f - phase) / (0.5f * sectionFade), 0.0f, 1.0f);
                 groove *= phase < 0.5f ? window : 0.0f;
             }
             cut = letters > 0 ? 0.5f * groove : groove;

@@ -2,9 +2,10 @@
 // Builds a coin body: a disc of given radius and thickness along local +z (the heads face
 // looks along +z), with a raised rim, relief on both faces from height maps, a rounded edge
 // and optional reeding. The outline may be any CoinShape (the rim and edge follow it), the
-// coin may have a centre hole, and the edge may be reeded in sections or carry lettering. The mesh is closed and its normals point outward. Both faces share
-// one texture atlas: heads in its left half, tails in its right, each half covering the
-// whole coin so the normal and occlusion maps line up with the relief.
+// coin may have a centre hole, and the edge may be reeded in sections or carry lettering. The mesh
+// is closed and its normals point outward. Both faces share one texture atlas: heads in its left
+// half, tails in its right, each half covering the whole coin so the normal and occlusion maps line
+// up with the relief.
 
 #include <memory>
 #include <string>

@@ -54,8 +54,10 @@ CoinShape::CoinShape(CoinOutline kind, int sides) : outline(kind), count(sides) 
         count = 3;
     }
     if (kind == CoinOutline::REULEAUX && count % 2 == 0) {
-        engine::core::LogWarning("CoinShape: a curved-sided outline needs an odd count of "
-                                 "sides, using " + std::to_string(count + 1));
+        engine::core::LogWarning(
+            "CoinShape: a curved-sided outline needs an odd count of "
+            "sides, using " +
+            std::to_string(count + 1));
         ++count;
     }
 }

@@ -25,15 +25,14 @@ flip::CoinBodyTuning CoinCatalogue::BodyTuning(const CoinInfo& coin,
     flip::CoinBodyTuning tuning = reference;
     // The reference coin keeps its tuned values bit for bit: its flips replay unchanged.
     const float scale = BodyScale(coin);
-    tuning.thickness = reference.thickness *
-                       (coin.body.thickness / CoinBodyGenerator::referenceThickness) / scale;
+    tuning.thickness =
+        reference.thickness * (coin.body.thickness / CoinBodyGenerator::referenceThickness) / scale;
     tuning.mass = reference.mass * (coin.body.weight / CoinBodyGenerator::referenceWeight);
     tuning.hull = CoinBodyGenerator::HullPoints(coin.body);
     // The hull is built for the reference coin's size in body units; the tuning may have
     // another diameter for the reference coin.
     const float ratio = reference.diameter / (2.0f * CoinBodyGenerator::unitRadius);
-    const float thicknessRatio =
-        tuning.thickness / CoinBodyGenerator::BodyThickness(coin.body);
+    const float thicknessRatio = tuning.thickness / CoinBodyGenerator::BodyThickness(coin.body);
     for (glm::vec3& p : tuning.hull) {
         p.x *= ratio;
         p.y *= ratio;
@@ -45,8 +44,7 @@ flip::CoinBodyTuning CoinCatalogue::BodyTuning(const CoinInfo& coin,
 engine::scene::Object* CoinCatalogue::CreateBody(const CoinInfo& coin,
                                                  const flip::CoinBodyTuning& reference,
                                                  glm::vec3 position, glm::quat rotation) {
-    return flip::CreateCoinBody(BodyTuning(coin, reference), position, rotation,
-                                BodyScale(coin));
+    return flip::CreateCoinBody(BodyTuning(coin, reference), position, rotation, BodyScale(coin));
 }
 
 void CoinCatalogue::RegisterBodyTemplates(const std::vector<CoinInfo>& coins,

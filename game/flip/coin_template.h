@@ -94,8 +94,8 @@ inline glm::quat FlatHeadsUp() {
 
 /// Creates a coin body at position and rotation (by default lying flat, heads up): uniform
 /// scale `scale` of the reference coin (the collider and inertia scale with it; the mass is
-/// tuning.mass); a cylinder collider, or the convex hull of tuning.hull when it has points. Returns the object (its Coin is GetComponent<Coin>()); nullptr with a log
-/// line when there is no world.
+/// tuning.mass); a cylinder collider, or the convex hull of tuning.hull when it has points. Returns
+/// the object (its Coin is GetComponent<Coin>()); nullptr with a log line when there is no world.
 engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning = {},
                                       glm::vec3 position = glm::vec3(0.0f),
                                       glm::quat rotation = FlatHeadsUp(), float scale = 1.0f);

@@ -116,19 +116,23 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(qual
         return std::to_string(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     };
-    coin_art::CoinMeshSettings mesh;
-    mesh.radius = COIN_RADIUS;
-    mesh.thickness = COIN_THICKNESS;
-    mesh.rings = quality.coinRings;
-    mesh.segments = quality.coinSegments;
-    mesh.reeds = quality.coinReeds;
-    coin_art::CoinFaceDesign design;
-    design.topLegend = COIN_TOP_LEGEND;
-    design.bottomLegend = COIN_BOTTOM_LEGEND;
-    design.numeral = COIN_NUMERAL;
-    coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
-                                    quality.coinFaceSize);
-    coin.material->stencilMark = COIN_STENCIL;
+    // The current coin's own body when the catalogue has it; the reference look otherwise.
+    UseCurrentCoinLook();
+    if (!coin.mesh) {
+        coin_art::CoinMeshSettings mesh;
+        mesh.radius = COIN_RADIUS;
+        mesh.thickness = COIN_THICKNESS;
+        mesh.rings = quality.coinRings;
+        mesh.segments = quality.coinSegments;
+        mesh.reeds = quality.coinReeds;
+        coin_art::CoinFaceDesign design;
+        design.topLegend = COIN_TOP_LEGEND;
+        design.bottomLegend = COIN_BOTTOM_LEGEND;
+        design.numeral = COIN_NUMERAL;
+        coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
+                                        quality.coinFaceSize);
+        coin.material->stencilMark = COIN_STENCIL;
+    }
     const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;

@@ -14,27 +14,39 @@ namespace {
 
 // Columns the game's catalogue reads, and the body columns the coin's generator reads.
 const char* const requiredColumns[] = {
-    "country", "NameKey", "Subtext Key", "Ruker Key", "Years Minted", "year", "Comp Key",
-    "weight", "diameter", "thickness", "Orientation", "Shape", "uniqueID", "introSeq",
-    "Body", "Hole", "Edge", "Edge Text", "Alloy", "Ring Alloy", "Core Diameter", "Motif",
-    "Legend", "Denomination", "Estimated"};
+    "country",       "NameKey",  "Subtext Key", "Ruker Key",    "Years Minted",
+    "year",          "Comp Key", "weight",      "diameter",     "thickness",
+    "Orientation",   "Shape",    "uniqueID",    "introSeq",     "Body",
+    "Hole",          "Edge",     "Edge Text",   "Alloy",        "Ring Alloy",
+    "Core Diameter", "Motif",    "Legend",      "Denomination", "Estimated"};
 // Text columns that may be missing from an older table: they are only shown in English.
 const char* const optionalColumns[] = {"Name EN", "Subtitle EN", "Ruler EN", "Composition EN",
                                        "Source"};
 // The metals the coin art has colours for (game/coin_art/metal_palette.cpp).
-const std::set<std::string> knownAlloys = {
-    "cupronickel", "copper", "brass", "nickel brass", "nordic gold", "bronze", "silver", "gold",
-    "nickel", "steel", "zinc", "aluminium", "manganese brass", "aluminium bronze",
-    "nickel silver"};
-const std::set<std::string> knownMotifs = {"portrait", "star",     "wreath", "leaf",    "crown",
-                                           "building", "waves",    "sun",    "mountain"};
+const std::set<std::string> knownAlloys = {"cupronickel",
+                                           "copper",
+                                           "brass",
+                                           "nickel brass",
+                                           "nordic gold",
+                                           "bronze",
+                                           "silver",
+                                           "gold",
+                                           "nickel",
+                                           "steel",
+                                           "zinc",
+                                           "aluminium",
+                                           "manganese brass",
+                                           "aluminium bronze",
+                                           "nickel silver"};
+const std::set<std::string> knownMotifs = {"portrait", "star",  "wreath", "leaf",    "crown",
+                                           "building", "waves", "sun",    "mountain"};
 // The face's legend is in the country's own script: the language that picks its font.
 struct Script {
     const char* country;
     const char* language;
 };
-const Script scripts[] = {{"jpn", "ja"}, {"chn", "zh"}, {"kor", "ko"}, {"ind", "hi"},
-                          {"rus", "ru"}, {"grc", "el"}};
+const Script scripts[] = {{"jpn", "ja"}, {"chn", "zh"}, {"kor", "ko"},
+                          {"ind", "hi"}, {"rus", "ru"}, {"grc", "el"}};
 
 std::string Strip(const std::string& s) {
     std::string out;
@@ -162,8 +174,8 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
                                    : std::string();
         auto fail = [&](const std::string& column, const std::string& what) {
             result.error = "row " + std::to_string(lineNumber) +
-                           (id.empty() ? std::string() : " (" + id + ")") + ", column \"" +
-                           column + "\": " + what;
+                           (id.empty() ? std::string() : " (" + id + ")") + ", column \"" + column +
+                           "\": " + what;
             result.rows.clear();
             return result;
         };
@@ -275,8 +287,8 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
                 return fail("Core Diameter", "\"" + cell("Core Diameter") +
                                                  "\" is not a number (a ring needs its core)");
             if (!(row.coreDiameter > row.hole && row.coreDiameter < row.diameter))
-                return fail("Core Diameter", cell("Core Diameter") +
-                                                 " is not between the hole and the diameter");
+                return fail("Core Diameter",
+                            cell("Core Diameter") + " is not between the hole and the diameter");
         } else if (!cell("Core Diameter").empty()) {
             return fail("Core Diameter", "given without a Ring Alloy");
         }
@@ -411,7 +423,8 @@ std::string CatalogueSource(const std::vector<CoinRow>& rows, const std::string&
         << "    static const std::vector<CoinInfo> coins = Make();\n"
         << "    return coins;\n"
         << "}\n\n"
-        << "const std::vector<std::pair<std::string, std::string>>& CoinCatalogue::EnglishTexts() {\n"
+        << "const std::vector<std::pair<std::string, std::string>>& CoinCatalogue::EnglishTexts() "
+           "{\n"
         << "    static const std::vector<std::pair<std::string, std::string>> texts = {\n";
     for (const CoinRow& r : rows) {
         auto add = [&](const std::string& key, const std::string& text) {

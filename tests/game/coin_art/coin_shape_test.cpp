@@ -51,8 +51,7 @@ TEST_P(CoinShapeCases, BoundaryEnclosesTheRightAreaBetweenItsCircles) {
         high = std::max(high, r);
         // The normal points outward: away from the centre, never across the boundary.
         const glm::vec2 n = shape.Normal(theta);
-        EXPECT_GT(glm::dot(n, glm::vec2(std::cos(theta), std::sin(theta))), 0.3f)
-            << "at " << theta;
+        EXPECT_GT(glm::dot(n, glm::vec2(std::cos(theta), std::sin(theta))), 0.3f) << "at " << theta;
     }
     EXPECT_NEAR(high, 1.0f, 1e-4f);
     EXPECT_NEAR(low, c.inscribed, 2e-3f);

@@ -123,7 +123,8 @@ TEST_F(CoinCatalogueTest, EveryCoinGetsASoundBodyOfItsOwn) {
         const float flat = AxialInertiaPerMass(body.settings.shape, body.settings.radius,
                                                body.settings.holeRadius);
         if (std::abs(i.z / flat - 1.0f) > 0.08f || i.z <= i.x)
-            f << " axial inertia " << i.z << " (a flat plate's " << flat << ", across " << i.x << ")";
+            f << " axial inertia " << i.z << " (a flat plate's " << flat << ", across " << i.x
+              << ")";
 
         // Outline and hole: the outermost points reach the circumradius; nothing lies inside
         // the hole and its wall stands at its radius; a coin without one has its centre.
@@ -135,10 +136,10 @@ TEST_F(CoinCatalogueTest, EveryCoinGetsASoundBodyOfItsOwn) {
         }
         if (std::abs(outer / body.settings.radius - 1.0f) > 0.01f)
             f << " reaches " << outer << " of a radius " << body.settings.radius;
-        const float hole = coin.body.holeDiameter > 0.0f
-                               ? CoinBodyGenerator::unitRadius * coin.body.holeDiameter /
-                                     coin.body.diameter
-                               : 0.0f;
+        const float hole =
+            coin.body.holeDiameter > 0.0f
+                ? CoinBodyGenerator::unitRadius * coin.body.holeDiameter / coin.body.diameter
+                : 0.0f;
         if (std::abs(inner - hole) > 1e-4f)
             f << " innermost vertex at " << inner << ", hole radius " << hole;
 

@@ -336,12 +336,11 @@ TEST_F(CoinCameraViewTest, EveryRevealZoomsInAndReadsTheFaceUpright) {
         if (!reads || !closes) {
             failures += "flip " + std::to_string(n) + " (strength " + std::to_string(strength) +
                         "): image up on screen (" + std::to_string(up.x) + ", " +
-                        std::to_string(up.y) + ") " + (headsUp ? "heads" : "tails") +
-                        " up, tilt " +
+                        std::to_string(up.y) + ") " + (headsUp ? "heads" : "tails") + " up, tilt " +
                         std::to_string((coin()->Rotation() * glm::vec3(0.0f, 0.0f, 1.0f)).y) +
                         ", spin " + std::to_string(glm::length(coin()->rb->angularVelocity())) +
-                        ", nearest " + std::to_string(nearest) +
-                        " of a resting " + std::to_string(glm::length(restEye)) + "\n";
+                        ", nearest " + std::to_string(nearest) + " of a resting " +
+                        std::to_string(glm::length(restEye)) + "\n";
         }
         ASSERT_TRUE(controller()->isFlipReady);
     }

@@ -17,10 +17,30 @@ const std::string header =
 
 // One good row, cell by cell in the header's order, so a case can spoil one cell.
 std::vector<std::string> GoodCells(const std::string& id = "good_coin") {
-    return {id,          "usa",     "coin." + id, "",          "",        "1990-present",
-            "1990",      "comp.cn", "5.67",       "24.26",     "1.75",    "↑↓",
-            "",          "0",       "round",      "",          "reeded 119", "",
-            "cupronickel", "",      "",           "star",      "UNITED STATES", "25 CENTS",
+    return {id,
+            "usa",
+            "coin." + id,
+            "",
+            "",
+            "1990-present",
+            "1990",
+            "comp.cn",
+            "5.67",
+            "24.26",
+            "1.75",
+            "↑↓",
+            "",
+            "0",
+            "round",
+            "",
+            "reeded 119",
+            "",
+            "cupronickel",
+            "",
+            "",
+            "star",
+            "UNITED STATES",
+            "25 CENTS",
             ""};
 }
 
@@ -97,8 +117,9 @@ TEST(CoinTable, AShortRowNamesTheFirstColumnItLacksAndALongOneItsExtraCell) {
     std::vector<std::string> cells = GoodCells("short_coin");
     cells.resize(15);  // up to "Body"
     ImportResult result = ReadCoinTable(header + "\n" + Join(cells) + "\n");
-    EXPECT_EQ(result.error, "row 2 (short_coin), column \"Hole\": missing (the row has 15 of 25 "
-                            "cells)");
+    EXPECT_EQ(result.error,
+              "row 2 (short_coin), column \"Hole\": missing (the row has 15 of 25 "
+              "cells)");
     cells = GoodCells("long_coin");
     cells.push_back("stray");
     result = ReadCoinTable(header + "\n" + Join(cells) + "\n");
@@ -139,7 +160,8 @@ TEST(CoinTable, FollowsTheCatalogueImportRules) {
 TEST(CoinTable, FiltersByReleaseBatch) {
     std::string text = header + "\n";
     for (const char* seq : {"1", "0", "-1", "2"}) {
-        std::vector<std::string> cells = GoodCells(std::string("seq_") + (seq[0] == '-' ? "m1" : seq));
+        std::vector<std::string> cells =
+            GoodCells(std::string("seq_") + (seq[0] == '-' ? "m1" : seq));
         cells[std::size_t(ColumnOf("introSeq"))] = seq;
         text += Join(cells) + "\n";
     }
