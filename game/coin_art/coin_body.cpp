@@ -153,6 +153,66 @@ CoinBody CoinBodyGenerator::Make(const CoinSpec& spec, const CoinArtQuality& qua
     return body;
 }
 
+engine::render::Image CoinBodyGenerator::Thumbnail(const CoinSpec& spec, const CoinBody& body,
+                                                   bool heads, int size) {
+    size = std::clamp(size, 8, 2048);
+    engine::render::Image image = engine::render::Image::Filled(size, size, 4, 0);
+    const engine::render::FloatImage& relief = heads ? body.look.heads : body.look.tails;
+    const CoinMetal metal = Metal(spec);
+    const CoinShape& shape = body.settings.shape;
+    const float hole = body.settings.holeRadius / body.settings.radius;
+    const float rimInner = 1.0f - body.settings.rimWidth;
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.6f, 0.8f));
+    // A heads face drawn half a turn round (faces turned against each other) is shown upright.
+    const float flip = heads && spec.turned ? -1.0f : 1.0f;
+    auto heightAt = [&](glm::vec2 p) {
+        const float r = glm::length(p);
+        const float edge = shape.Radius(std::atan2(p.y, p.x));
+        // The rim stands above the field (the relief's own scale: 1 is its tallest point).
+        const float rim = r > rimInner * edge ? 1.2f : 0.0f;
+        if (relief.IsEmpty())
+            return rim;
+        return std::max(rim, relief.Sample(0.5f + 0.5f * flip * p.x, 0.5f - 0.5f * flip * p.y));
+    };
+    const float step = 2.0f / float(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const glm::vec2 p((float(x) + 0.5f) * step - 1.0f, 1.0f - (float(y) + 0.5f) * step);
+            const float r = glm::length(p);
+            const float edge = shape.Radius(std::atan2(p.y, p.x));
+            // A texel of soft edge against the transparent surround.
+            const float cover =
+                std::clamp((edge - r) / step + 0.5f, 0.0f, 1.0f) *
+                (hole > 0.0f ? std::clamp((r - hole) / step + 0.5f, 0.0f, 1.0f) : 1.0f);
+            if (cover <= 0.0f)
+                continue;
+            const float dx =
+                heightAt(p + glm::vec2(step, 0.0f)) - heightAt(p - glm::vec2(step, 0.0f));
+            const float dy =
+                heightAt(p + glm::vec2(0.0f, step)) - heightAt(p - glm::vec2(0.0f, step));
+            const glm::vec3 n =
+                glm::normalize(glm::vec3(-dx * 0.02f / step, -dy * 0.02f / step, 1.0f));
+            const glm::vec3 colour =
+                metal.coreRadius > 0.0f && r > metal.coreRadius ? metal.ring : metal.core;
+            // Metal: mostly its coloured reflection of the light and a dim room.
+            const float diffuse = std::max(0.0f, glm::dot(n, light));
+            const glm::vec3 half = glm::normalize(light + glm::vec3(0.0f, 0.0f, 1.0f));
+            const float shine = std::pow(std::max(0.0f, glm::dot(n, half)),
+                                         2.0f / std::max(0.01f, metal.roughness * metal.roughness));
+            const glm::vec3 lit = colour * (0.35f + 0.55f * diffuse) + colour * 0.6f * shine;
+            std::uint8_t* px = image.At(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const float v = std::clamp(lit[c], 0.0f, 1.0f);
+                const float srgb =
+                    v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+                px[c] = std::uint8_t(std::lround(srgb * 255.0f));
+            }
+            px[3] = std::uint8_t(std::lround(cover * 255.0f));
+        }
+    }
+    return image;
+}
+
 CoinMassProperties CoinBodyGenerator::MassPropertiesOf(const engine::render::Mesh& mesh) {
     // Each triangle with the origin spans a signed tetrahedron; their volumes, first and
     // second moments add up to the solid's.

@@ -72,6 +72,12 @@ class CoinBodyGenerator {
     static std::vector<glm::vec3> HullPoints(const CoinSpec& spec);
     /// The whole body.
     static CoinBody Make(const CoinSpec& spec, const CoinArtQuality& quality = {});
+    /// A size x size picture (RGBA8, sRGB, transparent around the coin and in its hole) of one
+    /// face seen straight on under a light from the upper left: the face's own relief shaded
+    /// in its metal, the rim and the outline as the body has them. For coin lists, without a
+    /// renderer.
+    static engine::render::Image Thumbnail(const CoinSpec& spec, const CoinBody& body, bool heads,
+                                           int size);
     /// Mass properties of a closed, outward-wound mesh (divergence theorem over its
     /// triangles).
     static CoinMassProperties MassPropertiesOf(const engine::render::Mesh& mesh);

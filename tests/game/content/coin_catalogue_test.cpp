@@ -174,6 +174,47 @@ TEST_F(CoinCatalogueTest, EveryCoinGetsASoundBodyOfItsOwn) {
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
 
+// Thumbnails show the coin's own outline, hole and metals, and nothing around them.
+TEST_F(CoinCatalogueTest, ThumbnailsShowTheCoinsOutlineHoleAndMetals) {
+    const int size = 64;
+    auto alpha = [&](const engine::render::Image& image, float x, float y) {
+        // x, y in the unit disc, y up.
+        const int px = std::clamp(int((x * 0.5f + 0.5f) * size), 0, size - 1);
+        const int py = std::clamp(int((0.5f - y * 0.5f) * size), 0, size - 1);
+        return int(image.At(px, py)[3]);
+    };
+    for (const char* id : {"jpn_5_yen", "aus_50_cents", "deu_2_euro"}) {
+        const CoinInfo* coin = CoinCatalogue::Find(id);
+        ASSERT_NE(coin, nullptr) << id;
+        const CoinBody body = CoinBodyGenerator::Make(coin->body, testQuality);
+        const engine::render::Image heads =
+            CoinBodyGenerator::Thumbnail(coin->body, body, true, size);
+        ASSERT_EQ(heads.width, size);
+        EXPECT_EQ(alpha(heads, 0.99f, 0.99f), 0) << id << ": a corner of the picture";
+        EXPECT_EQ(alpha(heads, 0.0f, 0.6f), 255) << id << ": inside the face";
+        const bool holed = coin->body.holeDiameter > 0.0f;
+        EXPECT_EQ(alpha(heads, 0.0f, 0.0f), holed ? 0 : 255) << id << ": the centre";
+    }
+    // The twelve-sided coin's picture stops at its flats: transparent between two corners
+    // just inside the circle through them.
+    const CoinInfo* dodecagon = CoinCatalogue::Find("aus_50_cents");
+    const CoinBody body = CoinBodyGenerator::Make(dodecagon->body, testQuality);
+    const engine::render::Image image =
+        CoinBodyGenerator::Thumbnail(dodecagon->body, body, false, 256);
+    const float between = 1.5707963f + 3.14159265f / 12.0f;  // halfway from the top corner
+    const int px = int((0.985f * std::cos(between) * 0.5f + 0.5f) * 256);
+    const int py = int((0.5f - 0.985f * std::sin(between) * 0.5f) * 256);
+    EXPECT_EQ(int(image.At(px, py)[3]), 0);
+    // A bimetallic coin: the core's colour differs from the ring's.
+    const CoinInfo* euro = CoinCatalogue::Find("deu_2_euro");
+    const CoinBody euroBody = CoinBodyGenerator::Make(euro->body, testQuality);
+    const engine::render::Image euroImage =
+        CoinBodyGenerator::Thumbnail(euro->body, euroBody, true, 128);
+    const std::uint8_t* core = euroImage.At(64, 64);
+    const std::uint8_t* ring = euroImage.At(64, 6);
+    EXPECT_GT(std::abs(int(core[2]) - int(ring[2])) + std::abs(int(core[0]) - int(ring[0])), 20);
+}
+
 // The reference coin's body is the tuned one bit for bit, so its flips replay unchanged.
 TEST_F(CoinCatalogueTest, TheReferenceCoinKeepsItsTunedBody) {
     const CoinInfo* quarter = CoinCatalogue::Find("usa_washington_quarter");
