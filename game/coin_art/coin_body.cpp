@@ -41,96 +41,99 @@ std::string Unit(const std::string& denomination) {
 
 }  // namespace
 
-float CoinBodyGenerator::ScaleOf(const CoinSpec& spec) {
-    return spec.diameter > 0.0f ? spec.diameter / referenceDiameter : 1.0f;
+float CoinBodyGenerator::ScaleOf(const CoinFacts& facts) {
+    return facts.diameter > 0.0f ? facts.diameter / referenceDiameter : 1.0f;
 }
 
-float CoinBodyGenerator::BodyThickness(const CoinSpec& spec) {
-    return unitThickness * (spec.thickness / referenceThickness) / ScaleOf(spec);
+float CoinBodyGenerator::BodyThickness(const CoinFacts& facts) {
+    return unitThickness * (facts.thickness / referenceThickness) / ScaleOf(facts);
 }
 
-CoinMeshSettings CoinBodyGenerator::MeshSettings(const CoinSpec& spec,
+CoinMeshSettings CoinBodyGenerator::MeshSettings(const CoinFacts& facts,
                                                  const CoinArtQuality& quality) {
     CoinMeshSettings s;
-    s.shape = CoinShape::Of(spec);
+    s.shape = CoinShape::Of(facts);
     // The table's diameter is across the corners, or the width of a curved-sided outline.
     s.radius = unitRadius / s.shape.HalfDiameter();
-    s.thickness = BodyThickness(spec);
+    s.thickness = BodyThickness(facts);
     s.rimWidth = rimShare;
     s.rings = quality.rings;
     s.segments = quality.segments;
-    s.holeRadius = spec.holeDiameter > 0.0f ? unitRadius * spec.holeDiameter / spec.diameter : 0.0f;
-    switch (spec.edge) {
+    s.holeRadius =
+        facts.holeDiameter > 0.0f ? unitRadius * facts.holeDiameter / facts.diameter : 0.0f;
+    switch (facts.edge) {
         case CoinEdge::PLAIN:
             break;
         case CoinEdge::REEDED:
-            s.reeds = spec.reeds;
+            s.reeds = facts.reeds;
             break;
         case CoinEdge::INTERRUPTED:
-            s.reeds = spec.reeds;
-            s.reedSections = spec.sections;
-            s.edgeLettering = spec.edgeText;
+            s.reeds = facts.reeds;
+            s.reedSections = facts.sections;
+            s.edgeLettering = facts.edgeText;
             break;
         case CoinEdge::LETTERED:
-            s.reeds = spec.reeds;
-            s.edgeLettering = spec.edgeText.empty() ? std::string("*") : spec.edgeText;
+            s.reeds = facts.reeds;
+            s.edgeLettering = facts.edgeText.empty() ? std::string("*") : facts.edgeText;
             break;
         case CoinEdge::SCALLOPED:
-            s.reeds = spec.reeds;
+            s.reeds = facts.reeds;
             s.reedDepth = scallopDepthShare;
             break;
     }
-    if (spec.edge != CoinEdge::SCALLOPED)
+    if (facts.edge != CoinEdge::SCALLOPED)
         s.reedDepth = reedDepthShare;
     return s;
 }
 
-CoinFaceDesign CoinBodyGenerator::HeadsDesign(const CoinSpec& spec) {
+CoinFaceDesign CoinBodyGenerator::HeadsDesign(const CoinFacts& facts) {
     CoinFaceDesign design;
-    const CoinShape shape = CoinShape::Of(spec);
+    const CoinShape shape = CoinShape::Of(facts);
     design.fieldRadius = shape.Inscribed() * (1.0f - rimShare);
-    design.topLegend = spec.legend;
-    design.bottomLegend = spec.year;
-    design.motif = spec.motif;
-    design.language = spec.legendLanguage.empty() ? "en" : spec.legendLanguage;
-    design.turned = spec.turned;
-    design.holeRadius =
-        spec.holeDiameter > 0.0f ? spec.holeDiameter / spec.diameter * shape.HalfDiameter() : 0.0f;
+    design.topLegend = facts.legend;
+    design.bottomLegend = facts.year;
+    design.motif = facts.motif;
+    design.language = facts.legendLanguage.empty() ? "en" : facts.legendLanguage;
+    design.turned = facts.turned;
+    design.holeRadius = facts.holeDiameter > 0.0f
+                            ? facts.holeDiameter / facts.diameter * shape.HalfDiameter()
+                            : 0.0f;
     return design;
 }
 
-CoinFaceDesign CoinBodyGenerator::TailsDesign(const CoinSpec& spec) {
-    CoinFaceDesign design = HeadsDesign(spec);
-    design.topLegend = Unit(spec.denomination);
+CoinFaceDesign CoinBodyGenerator::TailsDesign(const CoinFacts& facts) {
+    CoinFaceDesign design = HeadsDesign(facts);
+    design.topLegend = Unit(facts.denomination);
     design.bottomLegend = "";
     design.language = "en";
-    design.numeral = Numeral(spec.denomination);
+    design.numeral = Numeral(facts.denomination);
     design.motif = CoinMotif::WREATH;
     design.turned = false;
     return design;
 }
 
-CoinMetal CoinBodyGenerator::Metal(const CoinSpec& spec) {
+CoinMetal CoinBodyGenerator::Metal(const CoinFacts& facts) {
     CoinMetal metal;
-    metal.core = MetalPalette::BaseColor(spec.alloy);
-    metal.roughness = MetalPalette::Roughness(spec.alloy);
-    if (!spec.ringAlloy.empty() && spec.coreDiameter > 0.0f) {
-        metal.ring = MetalPalette::BaseColor(spec.ringAlloy);
-        metal.coreRadius = spec.coreDiameter / spec.diameter * CoinShape::Of(spec).HalfDiameter();
+    metal.core = MetalPalette::BaseColor(facts.alloy);
+    metal.roughness = MetalPalette::Roughness(facts.alloy);
+    if (!facts.ringAlloy.empty() && facts.coreDiameter > 0.0f) {
+        metal.ring = MetalPalette::BaseColor(facts.ringAlloy);
+        metal.coreRadius =
+            facts.coreDiameter / facts.diameter * CoinShape::Of(facts).HalfDiameter();
         // The two metals share one roughness: the ring's, which covers most of the face.
-        metal.roughness = MetalPalette::Roughness(spec.ringAlloy);
+        metal.roughness = MetalPalette::Roughness(facts.ringAlloy);
     } else {
         metal.ring = metal.core;
     }
     return metal;
 }
 
-std::vector<glm::vec3> CoinBodyGenerator::HullPoints(const CoinSpec& spec) {
-    const CoinShape shape = CoinShape::Of(spec);
+std::vector<glm::vec3> CoinBodyGenerator::HullPoints(const CoinFacts& facts) {
+    const CoinShape shape = CoinShape::Of(facts);
     if (shape.kind() == CoinOutline::ROUND)
         return {};
     const float radius = unitRadius / shape.HalfDiameter();
-    const float half = 0.5f * BodyThickness(spec);
+    const float half = 0.5f * BodyThickness(facts);
     const int perSide = shape.kind() == CoinOutline::POLYGON ? 1 : hullSamplesPerSide;
     std::vector<glm::vec3> points;
     for (glm::vec2 p : shape.Points(shape.sides() * perSide)) {
@@ -140,31 +143,31 @@ std::vector<glm::vec3> CoinBodyGenerator::HullPoints(const CoinSpec& spec) {
     return points;
 }
 
-CoinBody CoinBodyGenerator::Make(const CoinSpec& spec, const CoinArtQuality& quality) {
+CoinBody CoinBodyGenerator::Make(const CoinFacts& facts, const CoinArtQuality& quality) {
     CoinBody body;
-    body.settings = MeshSettings(spec, quality);
-    body.scale = ScaleOf(spec);
-    body.look = CoinLook::Make(body.settings, Metal(spec), HeadsDesign(spec), TailsDesign(spec),
+    body.settings = MeshSettings(facts, quality);
+    body.scale = ScaleOf(facts);
+    body.look = CoinLook::Make(body.settings, Metal(facts), HeadsDesign(facts), TailsDesign(facts),
                                quality.faceSize);
-    body.hull = HullPoints(spec);
-    body.massGrams = spec.weight;
+    body.hull = HullPoints(facts);
+    body.massGrams = facts.weight;
     if (body.look.mesh)
         body.mass = MassPropertiesOf(*body.look.mesh);
     return body;
 }
 
-engine::render::Image CoinBodyGenerator::Thumbnail(const CoinSpec& spec, const CoinBody& body,
+engine::render::Image CoinBodyGenerator::Thumbnail(const CoinFacts& facts, const CoinBody& body,
                                                    bool heads, int size) {
     size = std::clamp(size, 8, 2048);
     engine::render::Image image = engine::render::Image::Filled(size, size, 4, 0);
     const engine::render::FloatImage& relief = heads ? body.look.heads : body.look.tails;
-    const CoinMetal metal = Metal(spec);
+    const CoinMetal metal = Metal(facts);
     const CoinShape& shape = body.settings.shape;
     const float hole = body.settings.holeRadius / body.settings.radius;
     const float rimInner = 1.0f - body.settings.rimWidth;
     const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.6f, 0.8f));
     // A heads face drawn half a turn round (faces turned against each other) is shown upright.
-    const float flip = heads && spec.turned ? -1.0f : 1.0f;
+    const float flip = heads && facts.turned ? -1.0f : 1.0f;
     auto heightAt = [&](glm::vec2 p) {
         const float r = glm::length(p);
         const float edge = shape.Radius(std::atan2(p.y, p.x));

@@ -1,5 +1,5 @@
 #pragma once
-// A catalogue coin's generated body, made from its CoinSpec alone: the mesh with its outline,
+// A catalogue coin's generated body, made from its CoinFacts alone: the mesh with its outline,
 // hole, rim, edge and both faces' relief; its metal; the convex collider points of a
 // polygonal outline; and its mass properties from the mesh itself.
 //
@@ -13,8 +13,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/mesh.h"
+#include "game/coin_art/coin_facts.h"
 #include "game/coin_art/coin_look.h"
-#include "game/coin_art/coin_spec.h"
 
 namespace game::coin_art {
 
@@ -56,27 +56,27 @@ class CoinBodyGenerator {
     static constexpr float unitThickness = 0.0875f;
 
     /// The scale against the reference coin: the ratio of the diameters.
-    static float ScaleOf(const CoinSpec& spec);
+    static float ScaleOf(const CoinFacts& facts);
     /// The coin's thickness in body units (at scale 1).
-    static float BodyThickness(const CoinSpec& spec);
+    static float BodyThickness(const CoinFacts& facts);
     /// The mesh settings of the coin's body at quality.
-    static CoinMeshSettings MeshSettings(const CoinSpec& spec, const CoinArtQuality& quality);
+    static CoinMeshSettings MeshSettings(const CoinFacts& facts, const CoinArtQuality& quality);
     /// What each face carries: heads the country's motif, name and the year; tails the face
     /// value. fieldRadius follows the outline, holeRadius the hole.
-    static CoinFaceDesign HeadsDesign(const CoinSpec& spec);
-    static CoinFaceDesign TailsDesign(const CoinSpec& spec);
+    static CoinFaceDesign HeadsDesign(const CoinFacts& facts);
+    static CoinFaceDesign TailsDesign(const CoinFacts& facts);
     /// The metal: the alloy's colour and roughness, a bimetallic coin's core and ring.
-    static CoinMetal Metal(const CoinSpec& spec);
+    static CoinMetal Metal(const CoinFacts& facts);
     /// Convex collider points in body units (outline corners or samples at both faces);
     /// empty for a round coin, with or without a hole.
-    static std::vector<glm::vec3> HullPoints(const CoinSpec& spec);
+    static std::vector<glm::vec3> HullPoints(const CoinFacts& facts);
     /// The whole body.
-    static CoinBody Make(const CoinSpec& spec, const CoinArtQuality& quality = {});
+    static CoinBody Make(const CoinFacts& facts, const CoinArtQuality& quality = {});
     /// A size x size picture (RGBA8, sRGB, transparent around the coin and in its hole) of one
     /// face seen straight on under a light from the upper left: the face's own relief shaded
     /// in its metal, the rim and the outline as the body has them. For coin lists, without a
     /// renderer.
-    static engine::render::Image Thumbnail(const CoinSpec& spec, const CoinBody& body, bool heads,
+    static engine::render::Image Thumbnail(const CoinFacts& facts, const CoinBody& body, bool heads,
                                            int size);
     /// Mass properties of a closed, outward-wound mesh (divergence theorem over its
     /// triangles).

@@ -7,7 +7,7 @@
 
 #include "engine/render/image.h"
 #include "game/coin_art/coin_mesh_generator.h"
-#include "game/coin_art/coin_spec.h"
+#include "game/coin_art/coin_facts.h"
 
 namespace game::coin_art {
 

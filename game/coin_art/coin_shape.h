@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/coin_art/coin_spec.h"
+#include "game/coin_art/coin_facts.h"
 
 namespace game::coin_art {
 
@@ -17,7 +17,7 @@ class CoinShape {
     /// The outline of kind with sides corners (or notches); a count below 3 for a shape that
     /// needs corners is raised to 3 (REULEAUX to the next odd count) with a log line.
     CoinShape(CoinOutline kind, int sides);
-    static CoinShape Of(const CoinSpec& spec) { return CoinShape(spec.outline, spec.sides); }
+    static CoinShape Of(const CoinFacts& facts) { return CoinShape(facts.outline, facts.sides); }
 
     CoinOutline kind() const { return outline; }
     int sides() const { return count; }

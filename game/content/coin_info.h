@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/coin_art/coin_spec.h"
+#include "game/coin_art/coin_facts.h"
 
 namespace game::content {
 
@@ -31,7 +31,7 @@ struct CoinInfo {
     int introSeq = 0;
 
     /// What the coin's body is generated from: its figures, outline, edge, metals and faces.
-    coin_art::CoinSpec body;
+    coin_art::CoinFacts body;
     /// The figures the table estimated rather than took from a source (";"-separated column
     /// names such as "thickness;reeds"), and the source of the rest.
     std::string estimated;

@@ -36,7 +36,7 @@ enum class CoinEdge {
 /// chosen per country.
 enum class CoinMotif { PORTRAIT, STAR, WREATH, LEAF, CROWN, BUILDING, WAVES, SUN, MOUNTAIN };
 
-struct CoinSpec {
+struct CoinFacts {
     std::string uniqueID;
     /// Millimetres and grams.
     float diameter = 24.26f;
