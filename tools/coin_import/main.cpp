@@ -2,7 +2,6 @@
 // writes the C++ source of the catalogue the game is built with. A bad table prints
 // "TABLE: row N (id), column "X": what is wrong" and fails, so the build stops at the row.
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -49,16 +48,6 @@ int main(int argc, char** argv) {
     }
     const std::string name = tablePath.substr(tablePath.find_last_of("/\\") + 1);
     const std::string source = coin_import::CatalogueSource(result.rows, name);
-    // Written only when it changes, so an unchanged table rebuilds nothing.
-    {
-        std::ifstream old(outputPath, std::ios::binary);
-        std::ostringstream oldText;
-        if (old) {
-            oldText << old.rdbuf();
-            if (oldText.str() == source)
-                return 0;
-        }
-    }
     std::ofstream out(outputPath, std::ios::binary);
     out << source;
     if (!out) {
