@@ -42,6 +42,9 @@ HeadlessGame::HeadlessGame(const Settings& settings) {
     GameData::AcceptTerms();
     GameData::OnboardingComplete();
     GameData::SetExtraStrengthEnabled(settings.extraStrength);
+    // Stored as the game stores a chosen coin; the scene starts with it.
+    if (!settings.coinID.empty())
+        GameData::curCoinID = settings.coinID;
 
     physics = std::make_unique<engine::physics::PhysicsScene>();
     theApp = std::make_unique<engine::app::App>();

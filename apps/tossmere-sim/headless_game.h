@@ -30,6 +30,8 @@ class HeadlessGame {
         std::uint64_t seed = 1;
         /// The player's extra-strength option.
         bool extraStrength = false;
+        /// The coin the player last chose (a catalogue uniqueID); empty: none stored.
+        std::string coinID;
     };
 
     /// Sets up the player and the app and asks for the scene; nothing runs yet.

@@ -20,6 +20,7 @@
 #include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
 #include "game/flip/coin_template.h"
+#include "game/content/coin_catalogue.h"
 
 namespace {
 
@@ -85,6 +86,12 @@ int Run(const sim::SimOptions& options) {
         std::cerr << "tossmere-sim: " << overlay.error() << "\n";
         return 1;
     }
+    if (!options.coinID.empty() && !game::content::CoinCatalogue::Find(options.coinID)) {
+        std::cerr << "tossmere-sim: no coin '" << options.coinID << "' in the catalogue (its "
+                  << game::content::CoinCatalogue::Imported().size() << " ids are the first "
+                  << "column of assets/coins/coinData.csv)\n";
+        return 1;
+    }
 
     sim::FlipCsv csv;
     if (!options.csvPath.empty() && !csv.Open(options.csvPath)) {
@@ -127,7 +134,7 @@ int Run(const sim::SimOptions& options) {
     std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s%s\n",
                 options.flips, static_cast<unsigned long long>(options.seed),
                 options.VigourText().c_str(), options.extraStrength ? "on" : "off",
-                coinText.c_str());
+                (coinText + (options.coinID.empty() ? "" : ", coin " + options.coinID)).c_str());
     for (const std::string& text : options.tuningChanges)
         std::printf("  tuning changed: %s\n", text.c_str());
     std::fputs(summary.FormatTable().c_str(), stdout);

@@ -105,6 +105,10 @@ SimOptions::ParseResult SimOptions::Parse(const std::vector<std::string>& args) 
             }
         } else if (arg == "--extra-strength") {
             o.extraStrength = true;
+        } else if (arg == "--coin") {
+            if (!value(text) || text.empty())
+                return fail("--coin takes a coin's id, such as usa_washington_quarter");
+            o.coinID = text;
         } else if (arg == "--flip-limit") {
             float seconds = 0.0f;
             if (!value(text) || !ParseFloat(text, seconds) || seconds <= 0.0f)
@@ -147,6 +151,7 @@ std::string SimOptions::Usage() {
            "                          medium (0.4-0.6), strong (0.9-1), hardest (1.2-1.3), or\n"
            "                          two numbers LOW HIGH between 0 (gentlest) and 1.5\n"
            "  --extra-strength        turn the extra-strength option on (strongest launch 6.2)\n"
+           "  --coin ID               flip the catalogue coin ID (default: the game's first)\n"
            "  --flip-limit SECONDS    game seconds after which a flip counts as not revealed\n"
            "                          (default 300)\n"
            "  --coin-thickness R      flip a test coin: the reference coin with thickness R x\n"

@@ -29,6 +29,8 @@ struct SimOptions {
     float coinThicknessRatio = 0.0f;
     /// Tuning values to try instead of the shipped ones, each "file:key=value".
     std::vector<std::string> tuningChanges;
+    /// The catalogue coin to flip (its uniqueID); empty: the one the game starts with.
+    std::string coinID;
     /// A flip not revealed after this many game seconds counts as not revealed.
     float flipLimit = 300.0f;
     /// Game log lines at information level reach the terminal.

@@ -1,6 +1,7 @@
 #include "game/coin_art/coin_face_generator.h"
 
 // [SECTION] distance-field shapes
+// [SECTION] motifs
 // [SECTION] the two faces
 // [SECTION] normal and occlusion maps
 
@@ -13,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/render/procedural/noise.h"
 #include "engine/render/procedural/text_stamper.h"
+#include "game/coin_art/coin_lettering.h"
 
 namespace game::coin_art {
 
@@ -150,6 +152,9 @@ float Leaf(glm::vec2 p, glm::vec2 centre, float angle) {
 float Wreath(glm::vec2 p) {
     float h = 0.0f;
     const float radius = 0.56f;
+    // Leaves and stem lie within a leaf's length of the wreath's circle.
+    if (std::abs(glm::length(p) - radius) > 0.1f)
+        return 0.0f;
     for (int side = 0; side < 2; ++side) {
         // Each branch rises from the bottom towards the top, leaves alternating in and out.
         for (int k = 0; k < 11; ++k) {
@@ -174,6 +179,166 @@ float Wreath(glm::vec2 p) {
     return h;
 }
 
+// [SECTION] motifs
+// Shapes drawn for the game's faces, one chosen per country: each is a height in [0, 1]
+// over the unit disc, filling about half its radius, domed so that light rolls over it.
+
+float Dome(float inside, float soft) {
+    return inside <= 0.0f ? 0.0f
+                          : 0.5f * Smooth(0.0f, 0.02f, inside) + 0.5f * Smooth(0.0f, soft, inside);
+}
+
+float StarShape(glm::vec2 p, float outer, float inner, int points) {
+    glm::vec2 v[24];
+    const int n = std::min(points, 12) * 2;
+    for (int i = 0; i < n; ++i) {
+        float a = PI * 0.5f + PI * float(i) / float(n / 2);
+        float rad = i % 2 == 0 ? outer : inner;
+        v[i] = {std::cos(a) * rad, std::sin(a) * rad};
+    }
+    return Polygon(p, v, n);
+}
+
+float StarMotif(glm::vec2 p) {
+    float d = StarShape(p, 0.50f, 0.21f, 5);
+    // Facets: each arm ridged along its spine, as a struck star catches the light.
+    float h = Dome(-d, 0.16f);
+    float angle = std::atan2(p.y, p.x) - PI * 0.5f;
+    float ridge = std::abs(std::cos(angle * 2.5f));
+    return std::clamp(h * (0.75f + 0.25f * ridge), 0.0f, 1.0f);
+}
+
+float LeafMotif(glm::vec2 p) {
+    // One broad leaf, tip up, on a short stem, with a midrib and paired side veins.
+    glm::vec2 q = p - glm::vec2(0.0f, 0.05f);
+    float width = 0.30f * std::sqrt(std::max(0.0f, 1.0f - (q.y / 0.48f) * (q.y / 0.48f))) *
+                  (1.0f - 0.25f * q.y / 0.48f);
+    float d = std::abs(q.x) - width;
+    float h = Dome(-d, 0.12f);
+    if (h > 0.0f) {
+        h -= 0.25f * (1.0f - Smooth(0.0f, 0.012f, std::abs(q.x)));
+        float vein = std::abs(std::fmod(q.y - std::abs(q.x) * 0.8f + 1.0f, 0.11f) - 0.055f);
+        h -= 0.15f * (1.0f - Smooth(0.0f, 0.008f, vein)) * Smooth(0.02f, 0.05f, std::abs(q.x));
+    }
+    float stem = Capsule(p, {0.0f, -0.43f}, {0.0f, -0.60f}, 0.018f);
+    h = std::max(h, 0.6f * (1.0f - Smooth(0.0f, 0.01f, stem)));
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+float CrownMotif(glm::vec2 p) {
+    // A band, five points rising from it with a ball on each, and a cross-hatched cap.
+    constexpr glm::vec2 outline[] = {
+        {-0.46f, -0.30f}, {0.46f, -0.30f}, {0.46f, -0.12f}, {0.50f, 0.30f},  {0.30f, 0.05f},
+        {0.22f, 0.36f},   {0.10f, 0.08f},  {0.0f, 0.44f},   {-0.10f, 0.08f}, {-0.22f, 0.36f},
+        {-0.30f, 0.05f},  {-0.50f, 0.30f}, {-0.46f, -0.12f}};
+    float d = Polygon(p, outline, int(std::size(outline)));
+    float h = Dome(-d, 0.08f);
+    const glm::vec2 tips[] = {
+        {0.50f, 0.34f}, {0.22f, 0.40f}, {0.0f, 0.49f}, {-0.22f, 0.40f}, {-0.50f, 0.34f}};
+    for (glm::vec2 tip : tips) {
+        float ball = Circle(p - tip, 0.045f);
+        h = std::max(h, 0.9f * Dome(-ball, 0.04f));
+    }
+    // The band stands proud of the points, with jewels set in it.
+    if (p.y > -0.30f && p.y < -0.12f && std::abs(p.x) < 0.46f) {
+        h += 0.15f;
+        float jewel = Circle(glm::vec2(std::fmod(p.x + 1.0f, 0.18f) - 0.09f, p.y + 0.21f), 0.035f);
+        h += 0.15f * (1.0f - Smooth(0.0f, 0.01f, jewel));
+    }
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+float BuildingMotif(glm::vec2 p) {
+    // A colonnaded front: steps, columns, an architrave and a pediment.
+    float h = 0.0f;
+    auto box = [&](glm::vec2 lo, glm::vec2 hi, float height) {
+        glm::vec2 c = (lo + hi) * 0.5f;
+        glm::vec2 e = (hi - lo) * 0.5f;
+        glm::vec2 q = glm::abs(p - c) - e;
+        float d = glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f);
+        h = std::max(h, height * Dome(-d, 0.015f));
+    };
+    box({-0.50f, -0.42f}, {0.50f, -0.36f}, 0.55f);
+    box({-0.44f, -0.36f}, {0.44f, -0.30f}, 0.65f);
+    for (int i = 0; i < 6; ++i) {
+        float x = -0.35f + 0.14f * float(i);
+        box({x - 0.035f, -0.30f}, {x + 0.035f, 0.12f}, 0.80f);
+    }
+    box({-0.44f, 0.12f}, {0.44f, 0.20f}, 0.75f);
+    constexpr glm::vec2 roof[] = {{-0.48f, 0.20f}, {0.48f, 0.20f}, {0.0f, 0.42f}};
+    float d = Polygon(p, roof, 3);
+    h = std::max(h, 0.85f * Dome(-d, 0.05f));
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+float WavesMotif(glm::vec2 p) {
+    // Four rows of rolling waves inside a circle, each crest rounded.
+    if (glm::length(p) > 0.52f)
+        return 0.0f;
+    float h = 0.0f;
+    for (int row = 0; row < 4; ++row) {
+        float y0 = -0.33f + 0.21f * float(row);
+        float crest = y0 + 0.05f * std::sin(p.x * 14.0f + float(row) * 1.7f);
+        float d = std::abs(p.y - crest) - 0.035f;
+        h = std::max(h, 0.8f * Dome(-d, 0.03f));
+    }
+    float ring = std::abs(glm::length(p) - 0.50f) - 0.018f;
+    return std::clamp(std::max(h, 0.7f * Dome(-ring, 0.012f)), 0.0f, 1.0f);
+}
+
+float SunMotif(glm::vec2 p) {
+    float disc = Circle(p, 0.20f);
+    float h = Dome(-disc, 0.12f);
+    float angle = std::atan2(p.y, p.x);
+    float rad = glm::length(p);
+    // Sixteen rays, alternately straight and short.
+    float step = 2.0f * PI / 16.0f;
+    float nearest = std::round(angle / step);
+    float off = std::abs(angle - nearest * step) * rad;
+    bool longRay = int(nearest) % 2 == 0;
+    float reach = longRay ? 0.52f : 0.40f;
+    float taper = 0.035f * (1.0f - Smooth(0.24f, reach, rad));
+    if (rad > 0.24f && rad < reach)
+        h = std::max(h, 0.7f * Dome(taper - off, 0.01f));
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+float MountainMotif(glm::vec2 p) {
+    constexpr glm::vec2 range[] = {
+        {-0.52f, -0.30f}, {-0.20f, 0.22f}, {-0.04f, 0.02f}, {0.16f, 0.36f}, {0.52f, -0.30f}};
+    float d = Polygon(p, range, int(std::size(range)));
+    float h = 0.7f * Dome(-d, 0.10f);
+    // Snow on the peaks stands a little higher, with a ragged line.
+    float snow = p.y - (0.14f + 0.03f * std::sin(p.x * 40.0f));
+    if (h > 0.0f && snow > 0.0f)
+        h += 0.2f * Smooth(0.0f, 0.02f, snow);
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+float Motif(glm::vec2 p, CoinMotif motif) {
+    switch (motif) {
+        case CoinMotif::PORTRAIT:
+            return Portrait(p * 0.98f + glm::vec2(0.02f, 0.0f));
+        case CoinMotif::STAR:
+            return StarMotif(p);
+        case CoinMotif::WREATH:
+            return std::max(Wreath(p * 0.95f), 0.8f * StarMotif(p * 2.6f));
+        case CoinMotif::LEAF:
+            return LeafMotif(p);
+        case CoinMotif::CROWN:
+            return CrownMotif(p);
+        case CoinMotif::BUILDING:
+            return BuildingMotif(p);
+        case CoinMotif::WAVES:
+            return WavesMotif(p);
+        case CoinMotif::SUN:
+            return SunMotif(p);
+        case CoinMotif::MOUNTAIN:
+            return MountainMotif(p);
+    }
+    return 0.0f;
+}
+
 float Beads(glm::vec2 p, float ringRadius, int count, float beadRadius) {
     float angle = std::atan2(p.y, p.x);
     float step = 2.0f * PI / float(count);
@@ -186,21 +351,27 @@ float Beads(glm::vec2 p, float ringRadius, int count, float beadRadius) {
 void BoxBlur(FloatImage& image, int radius) {
     if (radius <= 0 || image.IsEmpty())
         return;
+    // Two passes (rows, then columns) of a running sum over 2 radius + 1 texels, the edge
+    // texel repeated past the border: the cost does not grow with the radius.
     FloatImage temp = image;
     const int w = image.width;
     const int h = image.height;
+    const double scale = 1.0 / double(2 * radius + 1);
     for (int pass = 0; pass < 2; ++pass) {
         const FloatImage& src = pass == 0 ? image : temp;
         FloatImage& dst = pass == 0 ? temp : image;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                float sum = 0.0f;
-                for (int k = -radius; k <= radius; ++k) {
-                    int sx = pass == 0 ? std::clamp(x + k, 0, w - 1) : x;
-                    int sy = pass == 0 ? y : std::clamp(y + k, 0, h - 1);
-                    sum += src.At(sx, sy);
-                }
-                dst.At(x, y) = sum / float(2 * radius + 1);
+        const int lines = pass == 0 ? h : w;
+        const int length = pass == 0 ? w : h;
+        for (int line = 0; line < lines; ++line) {
+            auto at = [&](int i) {
+                i = std::clamp(i, 0, length - 1);
+                return double(pass == 0 ? src.At(i, line) : src.At(line, i));
+            };
+            double sum = 0.0;
+            for (int k = -radius; k <= radius; ++k) sum += at(k);
+            for (int i = 0; i < length; ++i) {
+                (pass == 0 ? dst.At(i, line) : dst.At(line, i)) = float(sum * scale);
+                sum += at(i + radius + 1) - at(i - radius);
             }
         }
     }
@@ -223,12 +394,25 @@ int CheckedSize(int size) {
 // Lettering and beads that both faces share, added to h.
 void AddBorder(FloatImage& h, const CoinFaceDesign& design, bool bottomLegendSmall) {
     const int size = h.width;
-    TextStamper stamper(TextStamper::DefaultFonts());
     FloatImage letters = FloatImage::Filled(size, size, 1, 0.0f);
     float field = design.fieldRadius;
-    stamper.StampArc(letters, design.topLegend, field - 0.235f, 0.13f, true, 0.12f);
-    stamper.StampArc(letters, design.bottomLegend, field - 0.075f,
-                     bottomLegendSmall ? 0.10f : 0.13f, false, 0.12f);
+    const float bottomCap = bottomLegendSmall ? 0.10f : 0.13f;
+    if (design.language.empty()) {
+        TextStamper stamper(TextStamper::DefaultFonts());
+        stamper.StampArc(letters, design.topLegend, field - 0.235f, 0.13f, true, 0.12f);
+        stamper.StampArc(letters, design.bottomLegend, field - 0.075f, bottomCap, false, 0.12f);
+    } else {
+        // Shaped lettering: the legend in its own script; a long one is set smaller so it
+        // stays within the upper half of the face.
+        const float radius = field - 0.235f;
+        FloatImage trial = FloatImage::Filled(16, 16, 1, 0.0f);
+        float span =
+            CoinLettering::StampArc(trial, design.topLegend, design.language, radius, 0.13f, true);
+        float cap = span > 2.4f ? 0.13f * 2.4f / span : 0.13f;
+        CoinLettering::StampArc(letters, design.topLegend, design.language, radius, cap, true);
+        CoinLettering::StampArc(letters, design.bottomLegend, "en", field - 0.075f, bottomCap,
+                                false);
+    }
     // Struck letters have sloped shoulders, not cliffs: soften the mask by about a texel.
     BoxBlur(letters, std::max(1, size / 400));
     for (int y = 0; y < size; ++y) {
@@ -241,11 +425,20 @@ void AddBorder(FloatImage& h, const CoinFaceDesign& design, bool bottomLegendSma
     }
 }
 
-void ClipToField(FloatImage& h, float fieldRadius) {
+// Clears the relief outside the field and, with a hole, inside the hole; a holed coin gets a
+// low collar around its hole.
+void ClipToField(FloatImage& h, float fieldRadius, float holeRadius = 0.0f) {
     for (int y = 0; y < h.height; ++y) {
         for (int x = 0; x < h.width; ++x) {
             float r = glm::length(UnitOf(x, y, h.width));
-            h.At(x, y) *= 1.0f - Smooth(fieldRadius - 0.02f, fieldRadius, r);
+            float value = h.At(x, y) * (1.0f - Smooth(fieldRadius - 0.02f, fieldRadius, r));
+            if (holeRadius > 0.0f) {
+                float collar = 0.35f * (1.0f - Smooth(0.0f, 0.015f,
+                                                      std::abs(r - holeRadius - 0.05f) - 0.015f));
+                value = std::max(value * Smooth(holeRadius + 0.07f, holeRadius + 0.10f, r), collar);
+                value *= Smooth(holeRadius, holeRadius + 0.01f, r);
+            }
+            h.At(x, y) = value;
         }
     }
 }
@@ -259,11 +452,16 @@ FloatImage CoinFaceGenerator::Heads(int size, const CoinFaceDesign& design) {
     FloatImage h = FloatImage::Filled(size, size, 1, 0.0f);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            h.At(x, y) = Portrait(UnitOf(x, y, size) * 0.98f + glm::vec2(0.02f, 0.0f));
+            h.At(x, y) = Motif(UnitOf(x, y, size), design.motif);
         }
     }
     AddBorder(h, design, false);
-    ClipToField(h, design.fieldRadius);
+    ClipToField(h, design.fieldRadius, design.holeRadius);
+    if (design.turned) {
+        for (int y = 0; y < size / 2; ++y) {
+            for (int x = 0; x < size; ++x) std::swap(h.At(x, y), h.At(size - 1 - x, size - 1 - y));
+        }
+    }
     return h;
 }
 
@@ -272,7 +470,16 @@ FloatImage CoinFaceGenerator::Tails(int size, const CoinFaceDesign& design) {
     FloatImage numeral = FloatImage::Filled(size, size, 1, 0.0f);
     {
         TextStamper stamper(TextStamper::DefaultFonts());
-        stamper.StampLine(numeral, design.numeral, {0.0f, 0.02f}, 0.58f);
+        // With a hole the numeral stands below it, smaller.
+        const bool holed = design.holeRadius > 0.0f;
+        const glm::vec2 centre =
+            holed ? glm::vec2(0.0f, -0.5f * (design.holeRadius + design.fieldRadius) + 0.02f)
+                  : glm::vec2(0.0f, 0.02f);
+        const float cap = holed ? 0.18f : 0.58f;
+        if (design.language.empty())
+            stamper.StampLine(numeral, design.numeral, centre, cap);
+        else
+            CoinLettering::StampLine(numeral, design.numeral, "en", centre, cap);
     }
     // A pillowed numeral: the blurred mask gives its shoulders a rounded slope.
     FloatImage soft = numeral;
@@ -286,7 +493,7 @@ FloatImage CoinFaceGenerator::Tails(int size, const CoinFaceDesign& design) {
         }
     }
     AddBorder(h, design, true);
-    ClipToField(h, design.fieldRadius);
+    ClipToField(h, design.fieldRadius, design.holeRadius);
     return h;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/render/image.h"
 #include "game/coin_art/coin_mesh_generator.h"
+#include "game/coin_art/coin_facts.h"
 
 namespace game::coin_art {
 
@@ -21,6 +22,17 @@ struct CoinFaceDesign {
     std::string numeral;
     /// Inner edge of the rim as a fraction of the radius; relief stays inside it.
     float fieldRadius = 0.925f;
+    /// The heads face's centrepiece.
+    CoinMotif motif = CoinMotif::PORTRAIT;
+    /// Language of the top legend: set, the lettering is shaped in that language's script
+    /// (any the fonts cover); empty, it is drawn in Latin capitals only.
+    std::string language;
+    /// The face is drawn half a turn round: a coin whose faces are turned against each other
+    /// has its heads face so, as the flip turns such a coin's heads toward the camera half a
+    /// turn further than a medal-aligned coin's.
+    bool turned = false;
+    /// A centre hole's radius as a fraction of the radius: the relief keeps clear of it.
+    float holeRadius = 0.0f;
 };
 
 class CoinFaceGenerator {

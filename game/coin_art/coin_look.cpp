@@ -72,6 +72,73 @@ std::shared_ptr<Material> CoinLook::MetalMaterial(glm::vec3 baseColor, float rou
     return material;
 }
 
+namespace {
+
+std::uint8_t ToSrgb(float linear) {
+    float c = std::clamp(linear, 0.0f, 1.0f);
+    float s = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+    return std::uint8_t(std::lround(s * 255.0f));
+}
+
+// The colour of each metal where it shows on a face: the core inside coreRadius (with a
+// soft texel of blend at the join), the ring outside it, and the ring beyond the disc too,
+// where the edge band reads its colour.
+Image MetalMap(const CoinMetal& metal, int size) {
+    Image image = Image::Filled(size, size, 4, 255);
+    const float blend = 1.5f / float(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            glm::vec2 p((float(x) + 0.5f) / float(size) * 2.0f - 1.0f,
+                        1.0f - (float(y) + 0.5f) / float(size) * 2.0f);
+            float t = std::clamp((glm::length(p) - metal.coreRadius) / blend + 0.5f, 0.0f, 1.0f);
+            glm::vec3 c = glm::mix(metal.core, metal.ring, t);
+            std::uint8_t* px = image.At(x, y);
+            px[0] = ToSrgb(c.r);
+            px[1] = ToSrgb(c.g);
+            px[2] = ToSrgb(c.b);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+CoinLook CoinLook::Make(const CoinMeshSettings& settings, const CoinMetal& metal,
+                        const CoinFaceDesign& headsDesign, const CoinFaceDesign& tailsDesign,
+                        int faceSize) {
+    CoinLook look;
+    look.heads = CoinFaceGenerator::Heads(faceSize, headsDesign);
+    look.tails = CoinFaceGenerator::Tails(faceSize, tailsDesign);
+    look.mesh = CoinMeshGenerator::Generate(settings, &look.heads, &look.tails);
+    float strength = CoinFaceGenerator::NormalStrength(settings, look.heads.width);
+    auto normal = Texture::FromImage(SideBySide(CoinFaceGenerator::NormalMap(look.heads, strength),
+                                                CoinFaceGenerator::NormalMap(look.tails, strength)),
+                                     TextureFormat::RGBA8);
+    auto occlusion = Texture::FromImage(
+        SideBySide(CoinFaceGenerator::OcclusionMap(look.heads, headsDesign.fieldRadius),
+                   CoinFaceGenerator::OcclusionMap(look.tails, tailsDesign.fieldRadius)),
+        TextureFormat::RGBA8);
+    auto roughness = Texture::FromImage(
+        SideBySide(RoughnessFrom(look.heads, 17u), RoughnessFrom(look.tails, 29u)),
+        TextureFormat::RGBA8);
+    std::shared_ptr<Texture> colour;
+    if (metal.coreRadius > 0.0f) {
+        // Both halves of the atlas see the coin from outside, so one map serves both faces.
+        Image map = MetalMap(metal, std::max(16, faceSize / 4));
+        colour = Texture::FromImage(SideBySide(map, map), TextureFormat::SRGBA8);
+    }
+    for (Texture* texture : {normal.get(), occlusion.get(), roughness.get(), colour.get()}) {
+        if (texture)
+            texture->wrap = TextureWrap::CLAMP;
+    }
+    const bool bimetal = colour != nullptr;
+    look.material = MetalMaterial(bimetal ? glm::vec3(1.0f) : metal.core, metal.roughness, normal,
+                                  occlusion, roughness);
+    if (bimetal)
+        look.material->SetTexture("_MainTex", colour);
+    return look;
+}
+
 CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor,
                         const CoinFaceDesign& design, int faceSize) {
     CoinLook look;

@@ -14,6 +14,15 @@
 
 namespace game::coin_art {
 
+/// The metal of a coin: one alloy, or a core of one inside a ring of another.
+struct CoinMetal {
+    glm::vec3 core{0.72f, 0.69f, 0.64f};
+    glm::vec3 ring{0.72f, 0.69f, 0.64f};
+    /// The core's radius as a fraction of the coin's (circum)radius; 0: one metal (core).
+    float coreRadius = 0.0f;
+    float roughness = 0.3f;
+};
+
 struct CoinLook {
     std::shared_ptr<engine::render::Mesh> mesh;
     std::shared_ptr<engine::render::Material> material;
@@ -23,6 +32,11 @@ struct CoinLook {
     /// Builds the coin; faceSize is the side of each face's maps (the atlas is 2x1 faces).
     static CoinLook Make(const CoinMeshSettings& settings, glm::vec3 baseColor,
                          const CoinFaceDesign& design, int faceSize = 512);
+    /// Builds a coin with faces of their own and its metal (a bimetallic coin gets a colour
+    /// map: core inside, ring outside and on the edge).
+    static CoinLook Make(const CoinMeshSettings& settings, const CoinMetal& metal,
+                         const CoinFaceDesign& headsDesign, const CoinFaceDesign& tailsDesign,
+                         int faceSize = 512);
     /// A metal material with the given maps (any may be null).
     static std::shared_ptr<engine::render::Material> MetalMaterial(
         glm::vec3 baseColor, float roughness, std::shared_ptr<engine::render::Texture> normal,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -72,12 +73,23 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
     s.rings = int(Clamped(float(s.rings), 2.0f, 512.0f, "rings"));
     s.segments = int(Clamped(float(s.segments), 8.0f, 4096.0f, "segments"));
     s.reeds = int(Clamped(float(s.reeds), 0.0f, 1000.0f, "reeds"));
-    if (s.reeds > 0) {
-        // Each groove needs a few vertices around to have a shape at all.
-        s.segments = std::max(s.segments, s.reeds * 4);
-        s.segments = (s.segments + s.reeds - 1) / s.reeds * s.reeds;
-    }
+    s.reedSections = int(Clamped(float(s.reedSections), 0.0f, 64.0f, "reedSections"));
     s.reedDepth = Clamped(s.reedDepth, 0.0f, 0.05f, "reedDepth");
+    const CoinShape& shape = s.shape;
+    const int letters = int(std::min<std::size_t>(s.edgeLettering.size(), 200));
+    {
+        // Each groove (and each letter) needs a few vertices around to have a shape at all,
+        // and the corners of a polygon must fall on vertices.
+        int need = std::max({s.segments, s.reeds * 4, letters * 12});
+        int step = 1;
+        if (s.reeds > 0 && letters == 0)
+            step = s.reeds;
+        if (shape.sides() > 0)
+            step = std::lcm(step, shape.sides());
+        if (step > 4096 || (need + step - 1) / step * step > 4096)
+            step = std::max(1, shape.sides());
+        s.segments = std::min(4096, (need + step - 1) / step * step);
+    }
 
     const float r = s.radius;
     const float halfT = s.thickness * 0.5f;
@@ -88,6 +100,8 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
     const float w = std::max(s.rimWidth * r, rounding * 2.2f);
     const float rInner = r - w;
     const float zField = halfT - rimH;
+    const float hole = std::clamp(s.holeRadius, 0.0f, 0.8f * (r * shape.Inscribed() - w));
+    const bool holed = hole > 0.0f;
 
     // The front half of the profile, from the field's edge over the rim to the edge band.
     std::vector<glm::vec2> rim;
@@ -111,11 +125,20 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
     const float reedDepth = std::min(s.reedDepth * r, 0.8f * (r - beforeEdge));
 
     std::vector<Ring> rings;
-    // The outermost field ring lies exactly on the rim's first, which the strips rely on.
+    // Field rings run from the centre (or the hole's edge) to the rim's first ring, on which
+    // the outermost lies exactly, which the strips rely on.
     auto fieldRho = [&](int k) {
-        return k == s.rings ? rInner : rInner * float(k) / float(s.rings);
+        if (k == s.rings)
+            return rInner;
+        return hole + (rInner - hole) * float(k) / float(s.rings);
     };
-    for (int k = 1; k <= s.rings; ++k) {
+    const int firstField = holed ? 0 : 1;
+    if (holed) {
+        // The hole's wall, from the back face up to the front one, facing the axis.
+        rings.push_back({hole, -zField, {-1.0f, 0.0f}, 0, false});
+        rings.push_back({hole, zField, {-1.0f, 0.0f}, 0, false});
+    }
+    for (int k = firstField; k <= s.rings; ++k) {
         rings.push_back({fieldRho(k), zField, {0.0f, 1.0f}, +1, false});
     }
     auto addRim = [&](bool front) {
@@ -141,86 +164,151 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
                                    SegmentNormal(profile[i], profile[i + 1]));
             }
             bool edge = front ? i + 1 == profile.size() : i == 0;
+            bool patterned = s.reeds > 0 || letters > 0;
             if (edge && !front) {
-                rings.push_back({profile[i].x, profile[i].y, n, 0, s.reeds > 0, true});
+                rings.push_back({profile[i].x, profile[i].y, n, 0, patterned, true});
             }
-            rings.push_back({profile[i].x, profile[i].y, n, 0, edge && s.reeds > 0});
+            rings.push_back({profile[i].x, profile[i].y, n, 0, edge && patterned});
             if (edge && front) {
-                rings.push_back({profile[i].x, profile[i].y, n, 0, s.reeds > 0, true});
+                rings.push_back({profile[i].x, profile[i].y, n, 0, patterned, true});
             }
         }
     };
     addRim(true);
     addRim(false);
-    for (int k = s.rings; k >= 1; --k) {
+    for (int k = s.rings; k >= firstField; --k) {
         rings.push_back({fieldRho(k), -zField, {0.0f, -1.0f}, -1, false});
     }
 
+    // The edge's pattern: how far into the groove depth each direction around is cut.
+    const float sectionFade = 0.15f;
+    auto edgeCut = [&](float theta) {
+        float cut = 0.0f;
+        if (s.reeds > 0) {
+            float groove = 0.5f * (1.0f - std::cos(float(s.reeds) * theta));
+            if (s.reedSections > 0) {
+                // Milled sections alternate with smooth ones; the reeds fade at each end.
+                float phase = std::fmod(theta / (2.0f * PI) * float(s.reedSections), 1.0f);
+                phase = phase < 0.0f ? phase + 1.0f : phase;
+                float window =
+                    std::clamp(std::min(phase, 0.5f - phase) / (0.5f * sectionFade), 0.0f, 1.0f);
+                groove *= phase < 0.5f ? window : 0.0f;
+            }
+            cut = letters > 0 ? 0.5f * groove : groove;
+        }
+        if (letters > 0) {
+            // One slot per character over the whole edge; a mark fills the middle of its slot.
+            float slot = std::fmod(theta / (2.0f * PI), 1.0f) * float(letters);
+            slot = slot < 0.0f ? slot + float(letters) : slot;
+            int index = std::min(letters - 1, int(slot));
+            float within = slot - float(index);
+            if (s.edgeLettering[std::size_t(index)] != ' ') {
+                float mark = std::clamp(std::min(within - 0.2f, 0.8f - within) / 0.08f, 0.0f, 1.0f);
+                cut = std::max(cut, mark);
+            }
+        }
+        return cut;
+    };
+
     const int n = s.segments;
+    // A polygon's first corner points up the face (+y), as its faces are drawn.
+    const float theta0 = shape.sides() > 0 ? CoinShape::firstCorner : 0.0f;
+    struct Around {
+        float c, sn, outline;
+        glm::vec2 normal;
+    };
+    std::vector<Around> around(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        float theta = theta0 + 2.0f * PI * float(j) / float(n);
+        around[std::size_t(j)] = {std::cos(theta), std::sin(theta), shape.Radius(theta),
+                                  shape.Normal(theta)};
+    }
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     vertices.reserve(rings.size() * std::size_t(n) + 2);
-    auto fieldHeight = [&](const FloatImage* map, glm::vec2 uv, float rho) {
+    auto fieldHeight = [&](const FloatImage* map, glm::vec2 uv, float rho, float rimAt) {
         if (map == nullptr || map->IsEmpty())
             return 0.0f;
-        // Relief fades out just inside the rim so the field meets the rim's crease cleanly.
-        float fade = std::clamp((rInner - rho) / (0.04f * r), 0.0f, 1.0f);
+        // Relief fades out just inside the rim (and the hole) so the field meets the rim's
+        // crease cleanly.
+        float fade = std::clamp((rimAt - rho) / (0.04f * r), 0.0f, 1.0f);
+        if (holed)
+            fade = std::min(fade, std::clamp((rho - hole) / (0.04f * r), 0.0f, 1.0f));
         return std::clamp(map->Sample(uv.x, uv.y), 0.0f, 1.0f) * fade;
     };
 
     auto addCenter = [&](bool front) {
         Vertex v;
         glm::vec2 uv = FaceUv(0.0f, 0.0f, r, front);
-        float h = fieldHeight(front ? heads : tails, uv, 0.0f);
+        float h = fieldHeight(front ? heads : tails, uv, 0.0f, rInner);
         v.position = {0.0f, 0.0f, front ? zField + relief * h : -(zField + relief * h)};
         v.normal = {0.0f, 0.0f, front ? 1.0f : -1.0f};
         v.uv = AtlasUv(uv, front);
         vertices.push_back(v);
     };
-    addCenter(true);
+    if (!holed)
+        addCenter(true);
     const std::uint32_t frontCenter = 0;
+    const std::uint32_t firstRing = holed ? 0u : 1u;
     for (const Ring& ring : rings) {
         for (int j = 0; j < n; ++j) {
-            float theta = 2.0f * PI * float(j) / float(n);
-            float c = std::cos(theta);
-            float sn = std::sin(theta);
-            float rho = ring.rho;
-            glm::vec3 normal(ring.normal.x * c, ring.normal.x * sn, ring.normal.y);
+            const Around& a = around[std::size_t(j)];
+            const float theta = theta0 + 2.0f * PI * float(j) / float(n);
+            const glm::vec3 radial(a.c, a.sn, 0.0f);
+            const glm::vec3 outward(a.normal, 0.0f);
+            // The rim keeps its width all round: a ring's distance inside the outline is the
+            // round profile's; the field stretches between the hole (or centre) and the rim.
+            const float outlineR = r * a.outline;
+            const float rimAt = outlineR - w;
+            float rho;
+            glm::vec3 normal;
+            if (ring.field != 0) {
+                rho = hole + (ring.rho - hole) * (rimAt - hole) / (rInner - hole);
+                normal = {0.0f, 0.0f, ring.normal.y};
+            } else if (ring.normal.x < 0.0f && ring.rho == hole) {
+                rho = hole;
+                normal = -radial;
+            } else {
+                rho = outlineR - (r - ring.rho);
+                normal = glm::normalize(outward * ring.normal.x + glm::vec3(0, 0, ring.normal.y));
+            }
             if (ring.reeded) {
-                // Grooves: the radius dips by reedDepth·r between crests; the normal follows
-                // the slope around the circumference.
-                float phase = float(s.reeds) * theta;
-                float depth = reedDepth;
-                rho = r - depth * 0.5f * (1.0f - std::cos(phase));
-                float slope = -depth * 0.5f * float(s.reeds) * std::sin(phase) / rho;
-                glm::vec3 radial(c, sn, 0.0f);
-                glm::vec3 tangential(-sn, c, 0.0f);
-                normal = glm::normalize(radial - tangential * slope);
+                // Grooves and letters: the radius dips by the cut's share of the groove depth;
+                // the normal follows the slope around the circumference.
+                const float h = 2e-4f;
+                float cut = edgeCut(theta);
+                float slope = -reedDepth * (edgeCut(theta + h) - edgeCut(theta - h)) / (2.0f * h);
+                rho = outlineR - reedDepth * cut;
+                glm::vec3 tangential(-outward.y, outward.x, 0.0f);
+                normal = glm::normalize(outward - tangential * (slope / std::max(rho, 1e-6f)));
             }
             Vertex v;
-            float x = rho * c;
-            float y = rho * sn;
+            float x = rho * a.c;
+            float y = rho * a.sn;
             float z = ring.z;
             bool front = ring.field > 0 || (ring.field == 0 && ring.z >= 0.0f);
             glm::vec2 faceUv = FaceUv(x, y, r, front);
             v.uv = ring.band ? glm::vec2(0.002f, 0.002f) : AtlasUv(faceUv, front);
             if (ring.field != 0) {
-                float h = fieldHeight(ring.field > 0 ? heads : tails, faceUv, rho);
-                z = ring.field > 0 ? zField + relief * h : -(zField + relief * h);
+                float hgt = fieldHeight(ring.field > 0 ? heads : tails, faceUv, rho, rimAt);
+                z = ring.field > 0 ? zField + relief * hgt : -(zField + relief * hgt);
             }
             v.position = {x, y, z};
             v.normal = normal;
             vertices.push_back(v);
         }
     }
-    addCenter(false);
+    if (!holed)
+        addCenter(false);
     const auto backCenter = std::uint32_t(vertices.size() - 1);
 
-    auto at = [n](std::size_t ring, int j) {
-        return std::uint32_t(1 + ring * std::size_t(n) + std::size_t(j % n));
+    auto at = [n, firstRing](std::size_t ring, int j) {
+        return std::uint32_t(firstRing + ring * std::size_t(n) + std::size_t(j % n));
     };
-    for (int j = 0; j < n; ++j) {
-        indices.insert(indices.end(), {frontCenter, at(0, j), at(0, j + 1)});
+    if (!holed) {
+        for (int j = 0; j < n; ++j) {
+            indices.insert(indices.end(), {frontCenter, at(0, j), at(0, j + 1)});
+        }
     }
     for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
         bool coincident = rings[i].rho == rings[i + 1].rho && rings[i].z == rings[i + 1].z;
@@ -235,9 +323,13 @@ std::shared_ptr<Mesh> CoinMeshGenerator::Generate(const CoinMeshSettings& in,
             indices.insert(indices.end(), {a, c, b, b, c, d});
         }
     }
-    const std::size_t lastRing = rings.size() - 1;
-    for (int j = 0; j < n; ++j) {
-        indices.insert(indices.end(), {at(lastRing, j), backCenter, at(lastRing, j + 1)});
+    // With a hole the profile is a loop: the back field's innermost ring lies on the wall's
+    // first, so nothing more closes it; without one, the back centre's fan does.
+    if (!holed) {
+        const std::size_t lastRing = rings.size() - 1;
+        for (int j = 0; j < n; ++j) {
+            indices.insert(indices.end(), {at(lastRing, j), backCenter, at(lastRing, j + 1)});
+        }
     }
     auto mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
     mesh->RecalculateTangents();

@@ -1,18 +1,23 @@
 #pragma once
 // Builds a coin body: a disc of given radius and thickness along local +z (the heads face
 // looks along +z), with a raised rim, relief on both faces from height maps, a rounded edge
-// and optional reeding. The mesh is closed and its normals point outward. Both faces share
-// one texture atlas: heads in its left half, tails in its right, each half covering the
-// whole coin so the normal and occlusion maps line up with the relief.
+// and optional reeding. The outline may be any CoinShape (the rim and edge follow it), the
+// coin may have a centre hole, and the edge may be reeded in sections or carry lettering. The mesh
+// is closed and its normals point outward. Both faces share one texture atlas: heads in its left
+// half, tails in its right, each half covering the whole coin so the normal and occlusion maps line
+// up with the relief.
 
 #include <memory>
+#include <string>
 
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
+#include "game/coin_art/coin_shape.h"
 
 namespace game::coin_art {
 
 struct CoinMeshSettings {
+    /// The circumradius: the outline's outermost points lie this far from the axis.
     float radius = 0.6065f;
     float thickness = 0.0875f;
     /// Width of the rim as a fraction of the radius.
@@ -29,6 +34,15 @@ struct CoinMeshSettings {
     /// Grooves around the edge (0: plain edge) and their depth as a fraction of the radius.
     int reeds = 0;
     float reedDepth = 0.004f;
+    /// The outline (round by default).
+    CoinShape shape;
+    /// Radius of a centre hole in the same units as radius; 0: none.
+    float holeRadius = 0.0f;
+    /// Reeds in this many milled sections with smooth ones between (0: all round).
+    int reedSections = 0;
+    /// Edge lettering: one incuse mark per character (a space leaves a gap) spread once
+    /// round the edge; the marks stand for the letters, too small to read on screen.
+    std::string edgeLettering;
 };
 
 class CoinMeshGenerator {

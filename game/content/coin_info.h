@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/coin_art/coin_facts.h"
+
 namespace game::content {
 
 /// A catalogue entry.
@@ -27,6 +29,13 @@ struct CoinInfo {
     std::string uniqueID;
     bool specialShape = false;
     int introSeq = 0;
+
+    /// What the coin's body is generated from: its figures, outline, edge, metals and faces.
+    coin_art::CoinFacts body;
+    /// The figures the table estimated rather than took from a source (";"-separated column
+    /// names such as "thickness;reeds"), and the source of the rest.
+    std::string estimated;
+    std::string source;
 };
 
 }  // namespace game::content

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/cylinder_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/scene/templates.h"
@@ -97,9 +98,17 @@ engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning, glm::vec3 po
     body->SetMass(tuning.mass);
     body->SetDrag(tuning.linearDamping);
     body->SetAngularDrag(tuning.angularDamping);
-    auto* collider = object->AddComponent<engine::physics::CylinderCollider>();
-    // The size is the reference coin's; the collider scales it by the transform's scale.
-    collider->SetSize(0.5f * tuning.diameter, tuning.thickness);
+    // The size is the coin's at scale 1; the collider scales it by the transform's scale.
+    engine::physics::Collider* collider = nullptr;
+    if (tuning.hull.empty()) {
+        auto* cylinder = object->AddComponent<engine::physics::CylinderCollider>();
+        cylinder->SetSize(0.5f * tuning.diameter, tuning.thickness);
+        collider = cylinder;
+    } else {
+        auto* hull = object->AddComponent<engine::physics::MeshCollider>();
+        hull->SetPoints(tuning.hull);
+        collider = hull;
+    }
     collider->SetMaterial(tuning.material);
     collider->SetRollingFriction(tuning.rollingFriction);
     if (tuning.spinningFriction != tuning.rollingFriction && collider->handle().IsValid())

@@ -6,6 +6,8 @@
 // coin tuning file (assets/tuning/coin.txt), whose comments say how each was found; the
 // floor's surface was tuned together with the coin and is read from the same file.
 
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -48,6 +50,9 @@ struct CoinBodyTuning {
     float maxSpinAngularVel = 44.0f;
     float maxRollAngularVel = 9.0f;
     float maxSlideVel = 3.0f;
+    /// Points of a convex collider in body units (the coin's outline at both faces) for a
+    /// coin that is not round; empty: the cylinder of diameter and thickness.
+    std::vector<glm::vec3> hull;
     /// Write the coin's sound log lines.
     bool isVerbose = false;
     /// The thresholds of the coin's contact classification (Coin's fields of those names).
@@ -91,8 +96,8 @@ inline glm::quat FlatHeadsUp() {
 
 /// Creates a coin body at position and rotation (by default lying flat, heads up): uniform
 /// scale `scale` of the reference coin (the collider and inertia scale with it; the mass is
-/// tuning.mass). Returns the object (its Coin is GetComponent<Coin>()); nullptr with a log
-/// line when there is no world.
+/// tuning.mass); a cylinder collider, or the convex hull of tuning.hull when it has points. Returns
+/// the object (its Coin is GetComponent<Coin>()); nullptr with a log line when there is no world.
 engine::scene::Object* CreateCoinBody(const CoinBodyTuning& tuning = {},
                                       glm::vec3 position = glm::vec3(0.0f),
                                       glm::quat rotation = FlatHeadsUp(), float scale = 1.0f);

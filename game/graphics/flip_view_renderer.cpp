@@ -17,7 +17,10 @@
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/scene/world.h"
+#include "game/coin_art/coin_body.h"
 #include "game/coin_art/metal_palette.h"
+#include "game/content/coin_catalogue.h"
+#include "game/content/coin_picker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
@@ -107,25 +110,29 @@ FlipViewQuality FlipViewQuality::Lowest() {
 
 // [SECTION] The renderer
 
-FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) {
+FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(quality) {
     const auto started = std::chrono::steady_clock::now();
     auto seconds = [&started] {
         return std::to_string(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     };
-    coin_art::CoinMeshSettings mesh;
-    mesh.radius = COIN_RADIUS;
-    mesh.thickness = COIN_THICKNESS;
-    mesh.rings = quality.coinRings;
-    mesh.segments = quality.coinSegments;
-    mesh.reeds = quality.coinReeds;
-    coin_art::CoinFaceDesign design;
-    design.topLegend = COIN_TOP_LEGEND;
-    design.bottomLegend = COIN_BOTTOM_LEGEND;
-    design.numeral = COIN_NUMERAL;
-    coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
-                                    quality.coinFaceSize);
-    coin.material->stencilMark = COIN_STENCIL;
+    // The current coin's own body when the catalogue has it; the reference look otherwise.
+    UseCurrentCoinLook();
+    if (!coin.mesh) {
+        coin_art::CoinMeshSettings mesh;
+        mesh.radius = COIN_RADIUS;
+        mesh.thickness = COIN_THICKNESS;
+        mesh.rings = quality.coinRings;
+        mesh.segments = quality.coinSegments;
+        mesh.reeds = quality.coinReeds;
+        coin_art::CoinFaceDesign design;
+        design.topLegend = COIN_TOP_LEGEND;
+        design.bottomLegend = COIN_BOTTOM_LEGEND;
+        design.numeral = COIN_NUMERAL;
+        coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
+                                        quality.coinFaceSize);
+        coin.material->stencilMark = COIN_STENCIL;
+    }
     const std::string coinSeconds = seconds();
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
@@ -235,7 +242,32 @@ void FlipViewRenderer::AddFloor(glm::vec3 coinPosition) {
                            glm::translate(glm::mat4(1.0f), glm::vec3(snapped.x, 0.0f, snapped.y))});
 }
 
+void FlipViewRenderer::UseCurrentCoinLook() {
+    // Each catalogue coin is drawn with its own generated body; a coin the catalogue lacks
+    // keeps the look there is.
+    const std::string id = content::CoinPicker::GetCurCoinID();
+    if (id == coinLookID)
+        return;
+    const content::CoinInfo* info = content::CoinCatalogue::Find(id);
+    if (!info)
+        return;
+    const coin_art::CoinArtQuality art{detail.coinFaceSize, detail.coinRings, detail.coinSegments};
+    const std::shared_ptr<engine::render::Texture> oldCavities =
+        coin.material ? coin.material->GetTexture("_OcclusionMap") : nullptr;
+    coin = coin_art::CoinBodyGenerator::Make(info->body, art).look;
+    coin.material->stencilMark = COIN_STENCIL;
+    coinLookID = id;
+    if (flip::Coin* body = flip::Coin::instance) {
+        const auto cavities = coin.material->GetTexture("_OcclusionMap");
+        if (body->AOTop == oldCavities)
+            body->AOTop = cavities;
+        if (body->AOBot == oldCavities)
+            body->AOBot = cavities;
+    }
+}
+
 void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
+    UseCurrentCoinLook();
     const glm::mat4 matrix = coinObject.transform().localToWorldMatrix();
     // The generated faces read upright along the coin's local +y; the game's camera faces a
     // coin from the side its local -y points to (it stands at the coin's yaw, looking along

@@ -123,6 +123,7 @@ class FlipViewRenderer {
 
   private:
     void PlaceCamera(engine::render::Camera& camera) const;
+    void UseCurrentCoinLook();
     void AddCoin(engine::scene::Object& coinObject);
     void AddShadow(const glm::mat4& coinMatrix, float scale);
     void AddBackdrop(glm::vec3 coinPosition);
@@ -133,6 +134,10 @@ class FlipViewRenderer {
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
     coin_art::CoinLook coin;
+    // The catalogue coin whose generated body coin is ("" the reference look made at
+    // construction), and the detail it is made with.
+    std::string coinLookID;
+    FlipViewQuality detail;
     engine::render::FloorLook floor;
     std::shared_ptr<engine::render::Cubemap> room;
     std::shared_ptr<engine::render::Material> shadowMaterial;

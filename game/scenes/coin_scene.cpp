@@ -10,6 +10,7 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
+#include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/content/env_menu.h"
 #include "game/content/environment_picker.h"
@@ -56,12 +57,6 @@ namespace {
 constexpr const char* coinAudioTemplate = "CoinAudio";
 constexpr const char* coinPickerTemplate = "CoinPicker";
 constexpr const char* envPickerTemplate = "EnvironmentPicker";
-constexpr const char* defaultCatalogue =
-    "arg_1_peso, usa_washington_quarter, jpn_100_yen_b, chn_1_yuan";
-// The reference coin's real size, which the starter catalogue's entries carry.
-constexpr float referenceWeight = 5.67f;
-constexpr float referenceDiameter = 24.26f;
-constexpr float referenceThickness = 1.75f;
 
 Tuning LoadTuning(const char* file) {
     Tuning tuning;
@@ -82,7 +77,9 @@ glm::vec3 ParseVector(const std::string& text, glm::vec3 fallback) {
 // Everything that must exist once and outlive scene loads is made by a template the
 // controller instantiates when it wakes and finds none.
 void RegisterTemplates(const Tuning& sceneTuning) {
-    game::flip::RegisterCoinTemplate(game::flip::CoinBodyTuning::Load());
+    const game::flip::CoinBodyTuning coinTuning = game::flip::CoinBodyTuning::Load();
+    game::flip::RegisterCoinTemplate(coinTuning);
+    game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
 
     engine::scene::Templates::Register(coinAudioTemplate, [] {
         Object* object = CreateObject("CoinAudio");
@@ -124,29 +121,7 @@ void RegisterTemplates(const Tuning& sceneTuning) {
 }  // namespace
 
 std::vector<game::content::CoinInfo> StarterCatalogue() {
-    const Tuning tuning = LoadTuning(coinSceneTuningFile);
-    const std::string list = tuning.GetString("catalogue", defaultCatalogue);
-    std::vector<game::content::CoinInfo> coins;
-    std::istringstream in(list);
-    std::string id;
-    while (std::getline(in, id, ',')) {
-        const auto first = id.find_first_not_of(" \t");
-        const auto last = id.find_last_not_of(" \t");
-        if (first == std::string::npos)
-            continue;
-        game::content::CoinInfo info;
-        info.uniqueID = id.substr(first, last - first + 1);
-        info.name = "coin." + info.uniqueID;
-        info.country = info.uniqueID.substr(0, info.uniqueID.find('_'));
-        info.coinAsset = game::flip::coinTemplateName;
-        info.weight = referenceWeight;
-        info.diameter = referenceDiameter;
-        info.thickness = referenceThickness;
-        coins.push_back(std::move(info));
-    }
-    if (coins.empty())
-        engine::core::LogError("tuning: the starter catalogue is empty");
-    return coins;
+    return game::content::CoinCatalogue::Imported();
 }
 
 void RegisterCoinScene() {

@@ -15,9 +15,8 @@ inline constexpr const char* coinSceneName = "CoinScene";
 /// The controller's tuning file.
 inline constexpr const char* coinSceneTuningFile = "coin_scene.txt";
 
-/// The starter catalogue: the coins named by the tuning key "catalogue" (comma-separated
-/// unique ids, the first at index 0), each a body of the reference coin until the authored
-/// catalogue replaces it.
+/// The catalogue the scene starts with: every released coin of the coin table, in its order,
+/// each with a body template of its own (see game/content/coin_catalogue.h).
 std::vector<game::content::CoinInfo> StarterCatalogue();
 
 /// Registers the scene's builder (and the templates it uses) with the current world.

@@ -132,7 +132,6 @@ constexpr KeySpec kSchema[] = {
     {"coin_scene.txt", "yDistTest", K::FLOAT, -0.6, 0.6},
     {"coin_scene.txt", "zDistTest", K::FLOAT, -0.6, 0.6},
     {"coin_scene.txt", "startPosition", K::VECTOR3, -100, 100},
-    {"coin_scene.txt", "catalogue", K::TEXT},
     {"coin_scene.txt", "privacyPolicyUrl", K::TEXT},
     {"coin_scene.txt", "graphics.checkLength", K::FLOAT, 0.1, 30},
     // Frame rates a display can show.

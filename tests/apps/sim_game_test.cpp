@@ -12,7 +12,10 @@
 #include "apps/tossmere-sim/flip_simulator.h"
 #include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/platform/recording_haptics_backend.h"
+#include "game/content/coin_picker.h"
+#include "game/flip/coin_scene_manager.h"
 #include "game/state/game_data.h"
 #include "game/tuning/tuning.h"
 #include "tests/engine/platform/temp_folder.h"
@@ -46,6 +49,23 @@ std::vector<std::string> Rows(const SimOptions& options, int flips) {
         rows.push_back(sim::FlipCsv::Row(*record));
     }
     return rows;
+}
+
+// --coin: the scene starts with that catalogue coin's own body and flips it.
+TEST(FlipSimulator, FlipsTheChosenCoin) {
+    engine::core::LogCapture log;
+    engine::test::TempFolder folder;
+    SimOptions options = Options(5, 0.3f, 1.0f);
+    options.coinID = "aus_50_cents";
+    sim::FlipSimulator simulator(options, folder.path());
+    ASSERT_TRUE(simulator.Start()) << simulator.error();
+    ASSERT_TRUE(simulator.RunFlip()) << simulator.error();
+    EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "aus_50_cents");
+    const engine::scene::Object* body = game::flip::CoinSceneManager::instance->flipObject.Get();
+    ASSERT_NE(body, nullptr);
+    // The twelve-sided coin, 31.65 mm across: a hull collider at its scale.
+    EXPECT_NE(body->GetComponent<engine::physics::MeshCollider>(), nullptr);
+    EXPECT_NEAR(body->transform().localScale().x, 31.65f / 24.26f, 1e-5f);
 }
 
 TEST(FlipSimulator, TheSameSeedPlaysTheSameFlips) {

@@ -55,6 +55,8 @@ TEST(SimOptions, ReadsGoodCommandLines) {
     EXPECT_EQ(paths.options.csvPath, "out.csv");
     EXPECT_EQ(paths.options.dataDir, "d");
     EXPECT_TRUE(paths.options.verbose);
+    EXPECT_EQ(SimOptions::Parse({"--coin", "gbr_50_pence"}).options.coinID, "gbr_50_pence");
+    EXPECT_EQ(SimOptions::Parse({}).options.coinID, "");
     EXPECT_TRUE(SimOptions::Parse({"--help"}).options.help);
 
     const auto tried =
@@ -101,6 +103,7 @@ TEST(SimOptions, RefusesBadCommandLinesWithTheReason) {
         {{"--coin-thickness"}, "--coin-thickness takes"},
         {{"--tune", "zDistTest=0.2"}, "--tune takes FILE:KEY=VALUE"},
         {{"--tune"}, "--tune takes FILE:KEY=VALUE"},
+        {{"--coin"}, "--coin takes"},
         {{"--turbo"}, "unknown option '--turbo'"},
     };
     for (const auto& [args, reason] : cases) {

@@ -37,7 +37,8 @@ TEST_F(CoinSceneTest, ReturningPlayerReachesAFlipReadyCoinAtTheStartPose) {
     EXPECT_EQ(game::content::CoinPicker::instance->handOvers, 1);
     // The stored coin, found by its identifier.
     EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "usa_washington_quarter");
-    EXPECT_EQ(GameData::curCoinIndex, 1);
+    EXPECT_EQ(GameData::curCoinIndex,
+              game::content::CoinPicker::instance->IndexOf("usa_washington_quarter"));
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
     EXPECT_TRUE(log.Contains("fade in finished time: ")) << log.Text();
     EXPECT_EQ(ui::widgets::OnboardingManager::instance, nullptr);
@@ -447,7 +448,9 @@ TEST_F(CoinSceneTest, TheBackgroundQueueIsRefilledWithTheOpenViewsAssetsFirst) {
     StartReady();
     auto* loader = game::content::AssetLoadManager::instance;
     auto* environments = game::content::EnvironmentPicker::instance;
-    ASSERT_TRUE(loader->AreAllAssetsLoaded()) << "the start's background loads never finished";
+    // One body a frame: every coin of the catalogue and every environment.
+    ASSERT_TRUE(app.runUntil([&] { return loader->AreAllAssetsLoaded(); }, 5.0f))
+        << "the start's background loads never finished";
 
     // Once everything is loaded, opening a view queues nothing again.
     controller()->EnvSwiped();
@@ -529,10 +532,11 @@ TEST_F(CoinSceneTest, AFlipIsRevealedShownAndCountedForTheCurrentCoin) {
     ASSERT_NE(ended, nullptr);
     EXPECT_EQ(ended->Get("result"), heads ? "HEADS" : "TAILS");
     EXPECT_EQ(ended->Get("coinID"), game::content::CoinPicker::GetCurCoinID());
-    // The camera turns to face the side that landed up.
+    // The camera turns to face the side that landed up (half a turn further for a coin
+    // whose faces are turned against each other).
     const float yaw = engine::core::Yaw(coin()->Rotation());
     EXPECT_NEAR(std::fmod(CoinCamera::instance->targetRotationAngle - yaw + 720.0f, 360.0f),
-                heads ? 0.0f : 180.0f, 1e-3f);
+                (coin()->orientation || !heads) ? 180.0f : 0.0f, 1e-3f);
 }
 
 }  // namespace

@@ -308,7 +308,9 @@ TEST_F(CoinCameraViewTest, EveryRevealZoomsInAndReadsTheFaceUpright) {
             nearest = std::min(nearest, glm::length(CoinCamera::instance->transform().position() -
                                                     coin()->Position()));
         }
-        app.runFrames(60 * 4);
+        // Long enough for the widest swing: a coin whose faces are turned against each other
+        // takes the camera half a turn further round to show its heads.
+        app.runFrames(60 * 8);
         const engine::render::RenderFrame& frame = view->BuildFrame(VIEWPORT);
         const engine::render::RenderItem* drawn = nullptr;
         for (const engine::render::RenderItem& item : frame.items) {
@@ -317,7 +319,11 @@ TEST_F(CoinCameraViewTest, EveryRevealZoomsInAndReadsTheFaceUpright) {
         }
         ASSERT_NE(drawn, nullptr);
         const glm::vec3 centre(drawn->transform[3]);
-        const glm::vec3 top(drawn->transform * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+        // A coin whose faces are turned against each other has its heads image drawn half a
+        // turn round: its top toward the mesh's -y.
+        const bool headsUp = (coin()->Rotation() * glm::vec3(0.0f, 0.0f, 1.0f)).y > 0.0f;
+        const float imageTop = coin()->orientation && headsUp ? -0.5f : 0.5f;
+        const glm::vec3 top(drawn->transform * glm::vec4(0.0f, imageTop, 0.0f, 1.0f));
         const glm::vec2 a(frame.camera.WorldToScreenPoint(centre, glm::vec2(VIEWPORT)));
         const glm::vec2 b(frame.camera.WorldToScreenPoint(top, glm::vec2(VIEWPORT)));
         const glm::vec2 up = glm::normalize(b - a);
@@ -330,8 +336,11 @@ TEST_F(CoinCameraViewTest, EveryRevealZoomsInAndReadsTheFaceUpright) {
         if (!reads || !closes) {
             failures += "flip " + std::to_string(n) + " (strength " + std::to_string(strength) +
                         "): image up on screen (" + std::to_string(up.x) + ", " +
-                        std::to_string(up.y) + "), nearest " + std::to_string(nearest) +
-                        " of a resting " + std::to_string(glm::length(restEye)) + "\n";
+                        std::to_string(up.y) + ") " + (headsUp ? "heads" : "tails") + " up, tilt " +
+                        std::to_string((coin()->Rotation() * glm::vec3(0.0f, 0.0f, 1.0f)).y) +
+                        ", spin " + std::to_string(glm::length(coin()->rb->angularVelocity())) +
+                        ", nearest " + std::to_string(nearest) + " of a resting " +
+                        std::to_string(glm::length(restEye)) + "\n";
         }
         ASSERT_TRUE(controller()->isFlipReady);
     }
