@@ -337,9 +337,11 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
         coin->rb->AddTorque(glm::vec3(0.0f, spin, 0.0f), engine::physics::ForceMode::IMPULSE);
     }
     // The camera switches the collider back on once the coin starts to come down, so a
-    // launch from the floor is not caught by the floor at once.
+    // launch from the floor is not caught by the floor at once; meanwhile the coin is
+    // lifted as far as its rim would go into the floor on the way up.
     if (coin->basicCollider)
         coin->basicCollider->SetEnabled(false);
+    coin->ClearLaunch();
 
     isFlipping = true;
     isFlipReady = false;

@@ -183,17 +183,17 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // The outcome of this replay in the current game, as {flips launched, faces, heads in a
     // row, tails in a row, most heads in a row, most tails in a row, save file size, save
     // file hash}.
-    const Outcome stored{4, "HTHH", 2, 0, 2, 1, 368, 0x251216303ea60b1bull};
+    const Outcome stored{4, "TTHH", 2, 0, 2, 2, 370, 0xf3262e9b5b6d7376ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
 
     // Where the coin came to rest after each flip. A change here (or in the faces) is a
     // change a player could see.
     const std::vector<glm::vec3> storedRest = {
-        {0.006519f, 0.102694f, -0.080045f},
-        {-0.114434f, 0.043750f, 1.186374f},
-        {-0.187948f, 0.045986f, -0.033810f},
-        {0.591898f, 0.043750f, 1.802646f},
+        {0.003367f, 0.045198f, 0.487890f},
+        {0.127946f, 0.070182f, 0.282324f},
+        {0.092105f, 0.043750f, 1.602783f},
+        {0.879936f, 0.043750f, 3.945696f},
     };
     std::string restText;
     for (const glm::vec3& p : firstTrace.restPositions) {
@@ -213,8 +213,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
-    constexpr int storedSteps = 34341;
-    constexpr std::uint64_t storedHash = 0x5db71d47a75a60e1ull;
+    constexpr int storedSteps = 33558;
+    constexpr std::uint64_t storedHash = 0x60b9a5c8ea436492ull;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
