@@ -8,6 +8,7 @@
 // [SECTION] inspection, finger spin and the turn to a side
 // [SECTION] sides, floor and body access
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/force_mode.h"
+#include "engine/physics/physics_scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/routine/waits.h"
@@ -70,7 +72,79 @@ HapticsManager* Haptics() {
     return HapticsManager::instance;
 }
 
+// How long after its apex a launched coin may still fly without its collider: the camera
+// switches it back on once its smoothed view of the coin is seen to fall. With the launch
+// raise, in 10,000 flips of the simulator's human-like mix (seed 1) that was a median
+// 0.066 s after the apex and 0.24 s at most, for gentle hops, which the raise keeps
+// pivoting up on their rim until they stand on it; the raise must last until then.
+constexpr float kLaunchRaiseAfterApex = 0.35f;
+// The longest flight the launch raise predicts (seconds); an extra-strength launch rises
+// for about two.
+constexpr float kLaunchRaiseLongestFlight = 10.0f;
+
 }  // namespace
+
+// [SECTION] the launch raise
+
+float LaunchClearance::ReachBelowCentre(glm::quat rotation, float radius, float halfThickness) {
+    const float a = std::min(1.0f, std::fabs((rotation * engine::core::FORWARD).y));
+    return radius * std::sqrt(std::max(0.0f, 1.0f - a * a)) + halfThickness * a;
+}
+
+LaunchClearance LaunchClearance::Predict(const Launch& launch) {
+    LaunchClearance clearance;
+    if (!(launch.step > 0.0f) || !(launch.gravity >= 0.0f) || !std::isfinite(launch.step))
+        return clearance;
+    clearance.step = launch.step;
+    const float rising = launch.gravity > 0.0f ? std::max(0.0f, launch.velocity.y) / launch.gravity
+                                               : kLaunchRaiseLongestFlight;
+    const float flight =
+        std::min(kLaunchRaiseLongestFlight, rising + std::max(0.0f, launch.afterApex));
+    if (!std::isfinite(flight))
+        return clearance;
+    const int steps = static_cast<int>(std::ceil(flight / launch.step));
+
+    // The steps as the physics takes them: damping, then gravity into the velocity, then
+    // the velocity into the pose.
+    const float launchLowest =
+        -ReachBelowCentre(launch.rotation, launch.radius, launch.halfThickness);
+    const float damping = std::max(0.0f, 1.0f - launch.angularDamping * launch.step);
+    glm::vec3 spin = launch.angularVelocity;
+    glm::quat rotation = launch.rotation;
+    float upSpeed = launch.velocity.y;
+    float height = 0.0f;
+    float deepest = 0.0f;
+    clearance.raise.reserve(static_cast<std::size_t>(steps));
+    for (int k = 0; k < steps; ++k) {
+        spin *= damping;
+        upSpeed -= launch.gravity * launch.step;
+        height += upSpeed * launch.step;
+        const float turn = glm::length(spin) * launch.step;
+        if (turn > 0.0f)
+            rotation = glm::normalize(glm::angleAxis(turn, spin / glm::length(spin)) * rotation);
+        const float lowest =
+            height - ReachBelowCentre(rotation, launch.radius, launch.halfThickness);
+        deepest = std::max(deepest, launchLowest - lowest + margin);
+        clearance.raise.push_back(deepest);
+    }
+    if (deepest <= 0.0f)
+        clearance.raise.clear();
+    return clearance;
+}
+
+float LaunchClearance::RaiseAt(float seconds) const {
+    if (raise.empty() || !(seconds > 0.0f))
+        return 0.0f;
+    // raise[k] is the raise after k + 1 steps; before the first step it grows from zero.
+    const float f = seconds / step - 1.0f;
+    if (f < 0.0f)
+        return raise.front() * (f + 1.0f);
+    const std::size_t k = static_cast<std::size_t>(f);
+    if (k + 1 >= raise.size())
+        return raise.back();
+    const float t = f - static_cast<float>(k);
+    return raise[k] + (raise[k + 1] - raise[k]) * t;
+}
 
 // [SECTION] classification helpers
 
@@ -179,7 +253,9 @@ void Coin::FixedUpdate() {
         FlipEvents().fellThroughFloor.Emit();
         engine::core::LogInfo("Coin fell through the floor: put back at height 1");
         SetPosition(glm::vec3(position.x, recoveryHeight, position.z));
+        EndLaunchRaise();
     }
+    StepLaunchRaise();
 
     const float w = glm::length(AngularVelocity());
     const float v = glm::length(Velocity());
@@ -441,6 +517,7 @@ engine::routine::Routine Coin::FinalFadeOut() {
 void Coin::SetInspectMode(bool active) {
     const glm::vec3 euler = engine::core::EulerFromQuat(Rotation());
     CoinCamera* camera = CoinCamera::instance;
+    EndLaunchRaise();
     if (active) {
         SetColliderEnabled(false);
         if (rb) {
@@ -630,6 +707,50 @@ bool Coin::IsHeadsUp() const {
 
 void Coin::StartDescent() {
     SetColliderEnabled(true);
+    EndLaunchRaise();
+}
+
+void Coin::ClearLaunch() {
+    EndLaunchRaise();
+    if (!rb)
+        return;
+    const glm::vec3 scale = transform().lossyScale();
+    LaunchClearance::Launch launch;
+    launch.velocity = Velocity();
+    launch.angularVelocity = AngularVelocity();
+    launch.rotation = Rotation();
+    launch.radius = 0.5f * referenceDiameter * std::max(scale.x, scale.y);
+    launch.halfThickness = 0.5f * referenceThickness * scale.z;
+    launch.gravity = 0.0f;
+    if (rb->useGravity()) {
+        engine::physics::PhysicsScene* scene = engine::physics::PhysicsScene::Current();
+        launch.gravity = scene ? -scene->world().Gravity().y : kGravity;
+    }
+    launch.angularDamping = rb->angularDrag();
+    launch.step = engine::core::Time::fixedDeltaTime();
+    launch.afterApex = kLaunchRaiseAfterApex;
+    launchClearance = LaunchClearance::Predict(launch);
+    launchRaiseApplied = 0.0f;
+    launchRaiseRunning = launchClearance.FullRaise() > 0.0f;
+}
+
+// Runs before each physics step: the coin is lifted to the raise the step ends at.
+void Coin::StepLaunchRaise() {
+    if (!launchRaiseRunning)
+        return;
+    launchRaiseTime += engine::core::Time::fixedDeltaTime();
+    const float target = launchClearance.RaiseAt(launchRaiseTime);
+    if (target > launchRaiseApplied) {
+        SetPosition(Position() + UP * (target - launchRaiseApplied));
+        launchRaiseApplied = target;
+    }
+    if (launchRaiseTime >= launchClearance.Duration())
+        EndLaunchRaise();
+}
+
+void Coin::EndLaunchRaise() {
+    launchRaiseRunning = false;
+    launchRaiseTime = 0.0f;
 }
 
 void Coin::SetOnIce(bool onIce) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -51,6 +52,60 @@ enum class CoinStatus : std::int32_t {
 
 /// The status's name ("SPINNING"), for log lines and test output.
 const char* CoinStatusName(CoinStatus status);
+
+/// How far a launched coin is raised while it flies without its collider, so that no part of
+/// it passes into the table it was launched from. Struck near its rim, the coin turns faster
+/// than it rises and its far rim would go down through the table; the collider stays off on
+/// the way up (the floor would otherwise catch that rim and turn the flip into a flick off
+/// the table), so the coin is lifted instead, by just as much as its rim would go down.
+///
+/// The flight is predicted from the launch's velocities without the physics: the body falls
+/// freely and turns at its angular velocity, which the physics keeps constant in the world
+/// apart from the angular damping (it has no gyroscopic term), in steps of the physics' own
+/// length. The raise at a time is the deepest the coin's lowest point would have gone below
+/// its height at launch by then, plus a margin: it grows only while the rim goes down, so
+/// the coin is lifted as its rim reaches the table, never all at once.
+class LaunchClearance {
+  public:
+    /// Clearance kept between the lowest point and the launch height (world units).
+    static constexpr float margin = 0.002f;
+
+    struct Launch {
+        glm::vec3 velocity{0.0f};
+        glm::vec3 angularVelocity{0.0f};
+        /// The body's rotation; its local +z is the face normal.
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float radius = 0.0f;
+        float halfThickness = 0.0f;
+        /// Downward acceleration (positive) and the body's angular damping per second.
+        float gravity = 9.81f;
+        float angularDamping = 0.0f;
+        /// The physics step the prediction steps by (seconds).
+        float step = 0.002f;
+        /// Seconds after the coin stops rising that the prediction still covers: the
+        /// collider comes back once the coin is seen to come down, a little after its apex.
+        float afterApex = 0.0f;
+    };
+
+    /// The raise over the flight of launch. A launch that rises no part of the coin below
+    /// its launch height (or has a step that is not positive) needs no raise.
+    static LaunchClearance Predict(const Launch& launch);
+
+    /// The raise seconds after the launch; the full raise after the predicted flight.
+    float RaiseAt(float seconds) const;
+    /// The largest raise of the flight.
+    float FullRaise() const { return raise.empty() ? 0.0f : raise.back(); }
+    /// Seconds the prediction covers.
+    float Duration() const { return step * static_cast<float>(raise.size()); }
+    /// Height of the lowest point of a disc of this size above its centre's, negated: how far
+    /// below its centre the coin reaches with its face normal at rotation.
+    static float ReachBelowCentre(glm::quat rotation, float radius, float halfThickness);
+
+  private:
+    float step = 0.0f;
+    // The raise after each step of the prediction: raise[k] after k + 1 steps.
+    std::vector<float> raise;
+};
 
 /// The component on each coin body.
 class Coin : public engine::scene::SingleInstance<Coin> {
@@ -215,7 +270,14 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     void FingerUp();
     /// Turns the inspected coin smoothly to show the asked face.
     void RotateToSide(bool heads);
-    /// The coin started to fall: its collider comes back on.
+    /// The coin was just launched (its impulses given): it is raised over the next physics
+    /// steps by as much as its rim would otherwise go into the table before the collider is
+    /// back (LaunchClearance).
+    void ClearLaunch();
+    /// The raise of the current launch (world units): predicted in full, and applied so far.
+    float LaunchRaise() const { return launchClearance.FullRaise(); }
+    float LaunchRaiseApplied() const { return launchRaiseApplied; }
+    /// The coin started to fall: its collider comes back on, and the launch raise ends.
     void StartDescent();
     /// The current floor is (or is not) ice; off blends to the normal impact mix at once.
     void SetOnIce(bool onIce);
@@ -267,6 +329,14 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     bool spinLoopPlaying = false;
     engine::routine::RoutineHandle inspectRoutine;
     engine::routine::RoutineHandle fadeOutRoutine;
+    // The launch raise: its prediction, whether it still runs, the game seconds since the
+    // launch and how much of it has been applied.
+    LaunchClearance launchClearance;
+    bool launchRaiseRunning = false;
+    float launchRaiseTime = 0.0f;
+    float launchRaiseApplied = 0.0f;
+    void StepLaunchRaise();
+    void EndLaunchRaise();
 };
 
 }  // namespace game::flip

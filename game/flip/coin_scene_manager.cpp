@@ -25,6 +25,7 @@
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
+#include "game/flip/coin_template.h"
 #include "game/flip/fast_forward.h"
 #include "game/flip/flip_touch_dispatch.h"
 #include "game/flip/flip_watch.h"
@@ -140,6 +141,7 @@ void CoinSceneManager::Awake() {
     // The scene builder puts the three beside the controller, tuned; a controller made on
     // its own (a test) gets them with their defaults.
     engine::scene::Object& object = gameObject();
+    referenceCoinMass = CoinBodyTuning::Load().mass;
     fastForward = GetComponent<FastForward>();
     if (!fastForward)
         fastForward = object.AddComponent<FastForward>();
@@ -318,10 +320,18 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
 
     coin->Flick(strengthParam);
 
+    // The launch is tuned on the reference coin. Any other coin leaves the thumb at the same
+    // speed, struck at the same share of its radius and spun as fast: its impulse grows with
+    // its mass, the strike's lever with its size, and the spin with its inertia (mass times
+    // size squared; the swipe's torque already carries one factor of size). Without this a
+    // heavy coin (a 27 g dollar is five times the quarter) only hops.
+    const float massShare = coin->rb ? coin->rb->mass() / referenceCoinMass : 1.0f;
+    const float sizeShare = coin->transform().localScale().x;
     const float lift = Random::Range(minLift, maxLift);
     const float viewYaw = camera->currentRotationAngle;
     const glm::vec3 impulse =
-        engine::core::TurnAboutVertical(glm::vec3(xParam, lift, 0.0f), viewYaw) * strengthParam;
+        engine::core::TurnAboutVertical(glm::vec3(xParam, lift, 0.0f), viewYaw) * strengthParam *
+        massShare;
 
     // Struck off-centre the coin tumbles end over end; which way depends on the face up, so
     // that heads and tails tumble alike as seen from the camera.
@@ -329,17 +339,21 @@ void CoinSceneManager::FlipCoin(float strengthParam, float torqueParam, float xP
     const float cameraYaw = engine::core::Yaw(camera->transform().rotation());
     const glm::vec3 point =
         coin->Position() +
-        engine::core::TurnAboutVertical(glm::vec3(0.0f, yDistTest, side * zDistTest), cameraYaw);
+        engine::core::TurnAboutVertical(
+            glm::vec3(0.0f, yDistTest, side * zDistTest) * sizeShare, cameraYaw);
 
-    const float spin = Random::Range(0, 2) == 0 ? torqueParam : -torqueParam;
+    const float spin =
+        (Random::Range(0, 2) == 0 ? torqueParam : -torqueParam) * massShare * sizeShare;
     if (coin->rb) {
         coin->rb->AddForceAtPosition(impulse, point, engine::physics::ForceMode::IMPULSE);
         coin->rb->AddTorque(glm::vec3(0.0f, spin, 0.0f), engine::physics::ForceMode::IMPULSE);
     }
     // The camera switches the collider back on once the coin starts to come down, so a
-    // launch from the floor is not caught by the floor at once.
+    // launch from the floor is not caught by the floor at once; meanwhile the coin is
+    // lifted as far as its rim would go into the floor on the way up.
     if (coin->basicCollider)
         coin->basicCollider->SetEnabled(false);
+    coin->ClearLaunch();
 
     isFlipping = true;
     isFlipReady = false;
@@ -563,7 +577,8 @@ void CoinSceneManager::DudFlip() {
     if (!isFlipReady)
         return;
     if (Coin* coin = CurrentCoin(); coin && coin->rb)
-        coin->rb->AddForce(dudImpulse, engine::physics::ForceMode::IMPULSE);
+        coin->rb->AddForce(dudImpulse * (coin->rb->mass() / referenceCoinMass),
+                           engine::physics::ForceMode::IMPULSE);
 }
 
 }  // namespace game::flip

@@ -91,6 +91,9 @@ class CoinSceneManager : public engine::scene::SingleInstance<CoinSceneManager> 
     /// camera's view. An off-centre impulse makes the coin tumble end over end.
     float yDistTest = 0.0f;
     float zDistTest = 0.0f;
+    /// Mass of the reference coin, whose body the launch is tuned on: another coin's launch
+    /// scales with its mass and size against it.
+    float referenceCoinMass = 1.0f;
 
     // --- Start-up ---
     /// Coin suggested by remote configuration.

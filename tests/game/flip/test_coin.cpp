@@ -1003,5 +1003,59 @@ TEST_F(CoinInSceneTest, LeavingInspectionMakesTheCoinReadyOnceItLiesDown) {
     EXPECT_NEAR(body->Position().z, rest.z, 1e-3f);
 }
 
+// The launch raise's prediction against flights whose lowest point is known in closed form.
+// The coin lies flat (face normal up); radius 0.6, half thickness 0.05.
+struct ClearanceCase {
+    const char* name;
+    glm::vec3 velocity;
+    glm::vec3 angularVelocity;
+    float gravity;
+    float afterApex;
+    float expectedRaise;
+};
+
+void PrintTo(const ClearanceCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchClearancePrediction : public ::testing::TestWithParam<ClearanceCase> {};
+
+TEST_P(LaunchClearancePrediction, RaisesByTheDeepestTheLowestPointWouldGo) {
+    const ClearanceCase& c = GetParam();
+    LaunchClearance::Launch launch;
+    launch.velocity = c.velocity;
+    launch.angularVelocity = c.angularVelocity;
+    launch.rotation = engine::core::QuatFromEuler({-90.0f, 0.0f, 0.0f});
+    launch.radius = 0.6f;
+    launch.halfThickness = 0.05f;
+    launch.gravity = c.gravity;
+    launch.step = 0.002f;
+    launch.afterApex = c.afterApex;
+    ASSERT_NEAR(std::fabs((launch.rotation * engine::core::FORWARD).y), 1.0f, 1e-5f);
+    const LaunchClearance clearance = LaunchClearance::Predict(launch);
+    EXPECT_NEAR(clearance.FullRaise(), c.expectedRaise, 2e-3f);
+    // It grows from nothing as the flight goes on, and never gives back height.
+    EXPECT_EQ(clearance.RaiseAt(0.0f), 0.0f);
+    float last = 0.0f;
+    for (float t = 0.001f; t < clearance.Duration() + 0.1f; t += 0.001f) {
+        const float raise = clearance.RaiseAt(t);
+        ASSERT_GE(raise, last) << "at " << t << " s";
+        last = raise;
+    }
+    EXPECT_FLOAT_EQ(last, clearance.FullRaise());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flights, LaunchClearancePrediction,
+    ::testing::Values(
+        // Straight up without turning: the coin only rises before the collider is back.
+        ClearanceCase{"rising_flat", {0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 9.81f, 0.05f, 0.0f},
+        // Turning in place without gravity: a quarter turn stands it on its rim,
+        // radius - half thickness lower than it lay, and the margin above that.
+        ClearanceCase{"quarter_turn_in_place", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 1.7f,
+                      0.6f - 0.05f + LaunchClearance::margin},
+        // Spinning about its own axis lying flat: nothing goes lower.
+        ClearanceCase{"spinning_flat", {0.0f, 1.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, 9.81f, 0.1f,
+                      0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace game::flip

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <cstdio>
 
+#include "engine/core/rotation.h"
+#include "engine/physics/collider.h"
+#include "engine/routine/waits.h"
 #include "engine/scene/collision.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 
@@ -243,6 +248,92 @@ TEST_F(LaunchTuning, WeakNormalAndExtraStrongFlipsBehaveAsTuned) {
     EXPECT_EQ(extra.maxLevel, 4) << "extra-strength flips reach impact level 4";
     EXPECT_LT(extra.longest, 60.0f);
 }
+
+// The height of the coin body's lowest point (its rim or a face): the cylinder of the coin's
+// size at its pose.
+float LowestPoint(const Coin& coin) {
+    const glm::vec3 scale = coin.transform().lossyScale();
+    const float radius = 0.5f * coin.referenceDiameter * scale.x;
+    const float half = 0.5f * coin.referenceThickness * scale.z;
+    const float a = std::fabs((coin.Rotation() * engine::core::FORWARD).y);
+    return coin.Position().y - radius * std::sqrt(std::max(0.0f, 1.0f - a * a)) - half * a;
+}
+
+// The coin's lowest point after every physics step: over the whole flight, and while its
+// collider is off (when nothing but the launch keeps it out of the floor).
+class LowestPointRecorder : public engine::scene::Component {
+  public:
+    float lowest = std::numeric_limits<float>::infinity();
+    float lowestWithoutCollider = std::numeric_limits<float>::infinity();
+    int stepsWithoutCollider = 0;
+
+  protected:
+    void Start() override { StartRoutine(Watch()); }
+
+  private:
+    engine::routine::Routine Watch() {
+        for (;;) {
+            co_await engine::routine::FixedStep{};
+            const Coin* coin = gameObject().GetComponent<Coin>();
+            if (!coin)
+                continue;
+            const float low = LowestPoint(*coin);
+            lowest = std::min(lowest, low);
+            if (coin->basicCollider && !coin->basicCollider->enabled()) {
+                lowestWithoutCollider = std::min(lowestWithoutCollider, low);
+                ++stepsWithoutCollider;
+            }
+        }
+    }
+};
+
+struct RimLaunchCase {
+    const char* name;
+    float strength;
+    float torque;
+    float aim;
+};
+
+void PrintTo(const RimLaunchCase& c, std::ostream* os) { *os << c.name; }
+
+class RimLaunch : public CoinSceneTest, public ::testing::WithParamInterface<RimLaunchCase> {};
+
+// Struck at its rim the coin turns faster than it rises, and its far rim would go down
+// through the table while the collider is off; the launch lifts it instead.
+TEST_P(RimLaunch, KeepsEveryPartOfTheCoinOutOfTheFloorAllFlight) {
+    const RimLaunchCase& c = GetParam();
+    StartReady();
+    Coin* body = coin();
+    const float floor = LowestPoint(*body);
+    auto* recorder = body->gameObject().AddComponent<LowestPointRecorder>();
+    app.runFrames(1);
+
+    controller()->FlipCoin(c.strength, c.torque, c.aim);
+    // Without the lift this launch would take the rim into the floor: it is a case the
+    // raise has to handle, not one that clears the floor anyway.
+    EXPECT_GT(body->LaunchRaise(), 0.1f);
+    ASSERT_TRUE(RunUntilRevealed()) << "no reveal within 60 s";
+
+    ASSERT_GT(recorder->stepsWithoutCollider, 0);
+    EXPECT_GE(recorder->lowestWithoutCollider - floor, 0.0f)
+        << "the coin went into the floor while its collider was off";
+    // Landing, the floor's contacts let the body sink a little within a step.
+    EXPECT_GE(recorder->lowest - floor, -0.01f);
+    // The raise lifted the coin only while it flew without its collider, and no further
+    // than predicted.
+    EXPECT_GT(body->LaunchRaiseApplied(), 0.0f);
+    EXPECT_LE(body->LaunchRaiseApplied(), body->LaunchRaise() + 1e-5f);
+    engine::scene::Destroy(recorder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, RimLaunch,
+    ::testing::Values(RimLaunchCase{"gentle_hop", 0.3f, 0.005f, 0.0f},
+                      RimLaunchCase{"ordinary", 1.5f, 0.1f, 0.0f},
+                      RimLaunchCase{"strongest", 3.1f, 0.25f, 0.0f},
+                      // A full lean of the phone aims the launch sideways.
+                      RimLaunchCase{"sideways_aim", 1.5f, 0.1f, 2.2f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::flip::test

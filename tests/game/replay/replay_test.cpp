@@ -183,17 +183,17 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // The outcome of this replay in the current game, as {flips launched, faces, heads in a
     // row, tails in a row, most heads in a row, most tails in a row, save file size, save
     // file hash}.
-    const Outcome stored{4, "HTHH", 2, 0, 2, 1, 379, 0x25bf9a84de76ae2aull};
+    const Outcome stored{4, "TTHH", 2, 0, 2, 2, 381, 0xab3e02c3ba2086b7ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
 
     // Where the coin came to rest after each flip. A change here (or in the faces) is a
     // change a player could see.
     const std::vector<glm::vec3> storedRest = {
-        {0.004918f, 0.086231f, 0.083559f},
-        {-0.123396f, 0.043750f, -1.192977f},
-        {-0.273879f, 0.044551f, -2.405992f},
-        {0.152209f, 0.043750f, -4.489027f},
+        {-0.003545f, 0.045423f, -0.487998f},
+        {-0.123511f, 0.044879f, -0.283823f},
+        {-0.086842f, 0.043750f, -1.607293f},
+        {0.530569f, 0.043750f, -3.780220f},
     };
     std::string restText;
     for (const glm::vec3& p : firstTrace.restPositions) {
@@ -213,8 +213,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
-    constexpr int storedSteps = 32216;
-    constexpr std::uint64_t storedHash = 0xce7100018784c5c0ull;
+    constexpr int storedSteps = 32325;
+    constexpr std::uint64_t storedHash = 0x27d72127bcf5bf16ull;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
