@@ -17,24 +17,17 @@
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/render/procedural/floor_look.h"
 #include "engine/render/render_texture.h"
+#include "tests/engine/render/headless_gl.h"
 
 namespace engine::render {
 namespace {
 
 constexpr glm::ivec2 VIEWPORT{270, 480};
 
-// One headless window and renderer for the whole suite: making a context costs more than
-// the frames the tests draw.
-class GlRenderTest : public ::testing::Test {
+class GlRenderTest : public engine::test::HeadlessGlTest {
   protected:
     static void SetUpTestSuite() {
-        platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = platform::Window::Create(settings);
-        if (window)
-            renderer = GlRenderer::Create();
+        OpenHeadlessGl(VIEWPORT);
         if (!renderer)
             return;
         // A flat slab of grey polished metal.
@@ -53,13 +46,7 @@ class GlRenderTest : public ::testing::Test {
         puckMaterial.reset();
         floorLook.reset();
         room.reset();
-        renderer.reset();
-        window.reset();
-    }
-    void SetUp() override {
-        if (!renderer)
-            GTEST_SKIP() << "no GL context can be created here";
-        window->MakeCurrent();
+        HeadlessGlTest::TearDownTestSuite();
     }
 
     // The metal slab lying at the origin, seen from 4 units away and a little above, so
@@ -121,16 +108,12 @@ class GlRenderTest : public ::testing::Test {
         return sum;
     }
 
-    static std::unique_ptr<platform::Window> window;
-    static std::unique_ptr<GlRenderer> renderer;
     static std::shared_ptr<Mesh> puckMesh;
     static std::shared_ptr<Material> puckMaterial;
     static std::unique_ptr<FloorLook> floorLook;
     static std::shared_ptr<Cubemap> room;
 };
 
-std::unique_ptr<platform::Window> GlRenderTest::window;
-std::unique_ptr<GlRenderer> GlRenderTest::renderer;
 std::shared_ptr<Mesh> GlRenderTest::puckMesh;
 std::shared_ptr<Material> GlRenderTest::puckMaterial;
 std::unique_ptr<FloorLook> GlRenderTest::floorLook;

@@ -5,37 +5,18 @@
 
 #include <memory>
 
-#include "engine/core/log.h"
-#include "engine/platform/window.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "tests/engine/render/headless_gl.h"
 
 namespace engine::ui {
 namespace {
 
 constexpr glm::ivec2 VIEWPORT{270, 480};
 
-class GlUiTest : public ::testing::Test {
+class GlUiTest : public engine::test::HeadlessGlTest {
   protected:
-    static void SetUpTestSuite() {
-        platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = platform::Window::Create(settings);
-        if (window)
-            renderer = render::GlRenderer::Create();
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-    void SetUp() override {
-        if (!renderer)
-            GTEST_SKIP() << "no GL context can be created here";
-        window->MakeCurrent();
-    }
+    static void SetUpTestSuite() { OpenHeadlessGl(VIEWPORT); }
 
     // The pixel at a screen point (origin bottom left) of the last frame.
     static glm::ivec3 Pixel(const render::Image& image, int x, int y) {
@@ -54,13 +35,7 @@ class GlUiTest : public ::testing::Test {
         image.SetSize(size);
         return image;
     }
-
-    static std::unique_ptr<platform::Window> window;
-    static std::unique_ptr<render::GlRenderer> renderer;
 };
-
-std::unique_ptr<platform::Window> GlUiTest::window;
-std::unique_ptr<render::GlRenderer> GlUiTest::renderer;
 
 // A 6×6 texture in nine 2×2 blocks: red, green, blue and white corners (top left, top
 // right, bottom left, bottom right), grey edges and a yellow centre.
@@ -107,14 +82,9 @@ TEST_F(GlUiTest, RoundedRectNineSliceAndMaskLandOnTheirPixels) {
     window.SetMask(true);
     Place(window, {0, 0}, {200, 200}).SetColor({0, 1, 0, 1});
 
-    render::RenderFrame frame;
-    frame.viewportSize = VIEWPORT;
-    frame.drawSky = false;
-    frame.clearColor = {0, 0, 0, 1};
+    render::RenderFrame frame = BlackFrame(VIEWPORT);
     canvas.Draw(frame);
-    core::LogCapture log;
-    renderer->Render(frame);
-    EXPECT_FALSE(log.Contains("GL error")) << log.Text();
+    RenderWithoutGlError(frame);
     EXPECT_EQ(renderer->Stats().overlayDraws, 1)
         << "the solid and textured images share a batch, and the mask cuts its quads";
     auto image = renderer->ReadPixels();
@@ -169,14 +139,9 @@ TEST_F(GlUiTest, ImagesOfFourTexturesTakingTurnsDrawInOneCall) {
             Place(canvas.Root(), {10 + float(i % 6) * 40, 100 + float(i / 6) * 60}, {30, 30});
         image.SetTexture(textures[i % 4]);
     }
-    render::RenderFrame frame;
-    frame.viewportSize = VIEWPORT;
-    frame.drawSky = false;
-    frame.clearColor = {0, 0, 0, 1};
+    render::RenderFrame frame = BlackFrame(VIEWPORT);
     canvas.Draw(frame);
-    core::LogCapture log;
-    renderer->Render(frame);
-    EXPECT_FALSE(log.Contains("GL error")) << log.Text();
+    RenderWithoutGlError(frame);
     EXPECT_EQ(renderer->Stats().overlayDraws, 1);
     auto image = renderer->ReadPixels();
     ASSERT_TRUE(image);

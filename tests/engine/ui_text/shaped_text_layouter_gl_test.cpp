@@ -8,38 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/platform/window.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui_text/shaped_text_layouter.h"
+#include "tests/engine/render/headless_gl.h"
 
 namespace engine::ui_text {
 namespace {
 
 constexpr glm::ivec2 VIEWPORT{320, 480};
 
-class ShapedTextGlTest : public ::testing::Test {
+class ShapedTextGlTest : public engine::test::HeadlessGlTest {
   protected:
-    static void SetUpTestSuite() {
-        platform::WindowSettings settings;
-        settings.headless = true;
-        settings.width = VIEWPORT.x;
-        settings.height = VIEWPORT.y;
-        window = platform::Window::Create(settings);
-        if (window)
-            renderer = render::GlRenderer::Create();
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-    void SetUp() override {
-        if (!renderer)
-            GTEST_SKIP() << "no GL context can be created here";
-        window->MakeCurrent();
-    }
+    static void SetUpTestSuite() { OpenHeadlessGl(VIEWPORT); }
 
     // One unit, one pixel, so the glyphs sit on whole pixels and sample texel centres.
     static std::unique_ptr<ui::Canvas> MakeCanvas() {
@@ -75,14 +56,9 @@ class ShapedTextGlTest : public ::testing::Test {
             generation = text.Generation();
             canvas.MarkDirty();
         }
-        render::RenderFrame frame;
-        frame.viewportSize = VIEWPORT;
-        frame.drawSky = false;
-        frame.clearColor = {0, 0, 0, 1};
+        render::RenderFrame frame = BlackFrame(VIEWPORT);
         canvas.Draw(frame);
-        core::LogCapture log;
-        renderer->Render(frame);
-        EXPECT_FALSE(log.Contains("GL error")) << log.Text();
+        RenderWithoutGlError(frame);
         return renderer->ReadPixels();
     }
 
@@ -136,13 +112,7 @@ class ShapedTextGlTest : public ::testing::Test {
         }
         return covered;
     }
-
-    static std::unique_ptr<platform::Window> window;
-    static std::unique_ptr<render::GlRenderer> renderer;
 };
-
-std::unique_ptr<platform::Window> ShapedTextGlTest::window;
-std::unique_ptr<render::GlRenderer> ShapedTextGlTest::renderer;
 
 TEST_F(ShapedTextGlTest, GlyphsOnEveryAtlasPageAreDrawnInOneCall) {
     // Pages of 64 pixels hold a few 40-pixel glyphs each: the lines below fill several.
