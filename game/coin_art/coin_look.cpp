@@ -141,28 +141,14 @@ CoinLook CoinLook::Make(const CoinMeshSettings& settings, const CoinMetal& metal
 
 CoinLook CoinLook::Make(const CoinMeshSettings& settings, glm::vec3 baseColor,
                         const CoinFaceDesign& design, int faceSize) {
-    CoinLook look;
-    CoinFaceDesign headsDesign = design;
-    headsDesign.fieldRadius = 1.0f - settings.rimWidth;
-    look.heads = CoinFaceGenerator::Heads(faceSize, headsDesign);
-    look.tails = CoinFaceGenerator::Tails(faceSize, headsDesign);
-    look.mesh = CoinMeshGenerator::Generate(settings, &look.heads, &look.tails);
-    float strength = CoinFaceGenerator::NormalStrength(settings, look.heads.width);
-    auto normal = Texture::FromImage(SideBySide(CoinFaceGenerator::NormalMap(look.heads, strength),
-                                                CoinFaceGenerator::NormalMap(look.tails, strength)),
-                                     TextureFormat::RGBA8);
-    auto occlusion = Texture::FromImage(
-        SideBySide(CoinFaceGenerator::OcclusionMap(look.heads, headsDesign.fieldRadius),
-                   CoinFaceGenerator::OcclusionMap(look.tails, headsDesign.fieldRadius)),
-        TextureFormat::RGBA8);
-    auto roughness = Texture::FromImage(
-        SideBySide(RoughnessFrom(look.heads, 17u), RoughnessFrom(look.tails, 29u)),
-        TextureFormat::RGBA8);
-    for (Texture* texture : {normal.get(), occlusion.get(), roughness.get()}) {
-        texture->wrap = TextureWrap::CLAMP;
-    }
-    look.material = MetalMaterial(baseColor, 0.3f, normal, occlusion, roughness);
-    return look;
+    // One metal, and the same design on both faces with its field out to the rim.
+    CoinMetal metal;
+    metal.core = baseColor;
+    metal.coreRadius = 0.0f;
+    metal.roughness = 0.3f;
+    CoinFaceDesign faceDesign = design;
+    faceDesign.fieldRadius = 1.0f - settings.rimWidth;
+    return Make(settings, metal, faceDesign, faceDesign, faceSize);
 }
 
 }  // namespace game::coin_art
