@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace coin_import {
 
@@ -80,31 +81,23 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool ParseFloat(const std::string& cell, float& out) {
-    // The cell is the number, nothing more (a trailing carriage return aside).
+// The cell is the number, nothing more (a trailing carriage return aside); a float must also
+// be finite.
+template <class Number>
+bool ParseNumber(const std::string& cell, Number& out) {
     std::string text = cell;
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
     if (text.empty())
         return false;
-    float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseInt(const std::string& cell, int& out) {
-    std::string text = cell;
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    if (text.empty())
-        return false;
-    int value = 0;
+    Number value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
         return false;
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value))
+            return false;
+    }
     out = value;
     return true;
 }
@@ -212,7 +205,7 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
             return fail("NameKey", "empty");
         for (const char* name : {"weight", "diameter", "thickness"}) {
             float value = 0;
-            if (!ParseFloat(cell(name), value))
+            if (!ParseNumber(cell(name), value))
                 return fail(name, "\"" + cell(name) + "\" is not a number");
             if (!(value > 0))
                 return fail(name, cell(name) + " is not positive");
@@ -227,7 +220,7 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
             return fail("Orientation", "\"" + orientation + "\" is neither ↑↓, ↑↑ nor empty");
         row.orientation = orientation == "↑↓";
         row.specialShape = !cell("Shape").empty();
-        if (!ParseInt(cell("introSeq"), row.introSeq))
+        if (!ParseNumber(cell("introSeq"), row.introSeq))
             return fail("introSeq", "\"" + cell("introSeq") + "\" is not a whole number");
 
         // The body.
@@ -237,7 +230,7 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
         if (body[0] == "round" && body.size() == 1) {
             row.outline = "ROUND";
         } else if ((body[0] == "polygon" || body[0] == "reuleaux" || body[0] == "scalloped") &&
-                   body.size() == 2 && ParseInt(body[1], row.sides) && row.sides >= 3 &&
+                   body.size() == 2 && ParseNumber(body[1], row.sides) && row.sides >= 3 &&
                    row.sides <= 64) {
             if (body[0] == "reuleaux" && row.sides % 2 == 0)
                 return fail("Body", "a curved-sided outline needs an odd count of sides");
@@ -249,14 +242,14 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
                                     "\" (round, polygon N, reuleaux N or scalloped N)");
         }
         if (!cell("Hole").empty()) {
-            if (!ParseFloat(cell("Hole"), row.hole))
+            if (!ParseNumber(cell("Hole"), row.hole))
                 return fail("Hole", "\"" + cell("Hole") + "\" is not a number");
             if (!(row.hole > 0 && row.hole < row.diameter * 0.5f))
                 return fail("Hole", cell("Hole") + " is not between 0 and half the diameter");
         }
         const std::vector<std::string> edge = Words(cell("Edge"));
         auto count = [&](std::size_t at, int& out, int least) {
-            return at < edge.size() && ParseInt(edge[at], out) && out >= least && out <= 1000;
+            return at < edge.size() && ParseNumber(edge[at], out) && out >= least && out <= 1000;
         };
         if (edge.size() == 1 && edge[0] == "plain") {
             row.edge = "PLAIN";
@@ -283,7 +276,7 @@ ImportResult ReadCoinTable(const std::string& text, const ImportFilter& filter) 
         if (!row.ringAlloy.empty() && !knownAlloys.count(row.ringAlloy))
             return fail("Ring Alloy", "unknown metal \"" + row.ringAlloy + "\"");
         if (!row.ringAlloy.empty()) {
-            if (!ParseFloat(cell("Core Diameter"), row.coreDiameter))
+            if (!ParseNumber(cell("Core Diameter"), row.coreDiameter))
                 return fail("Core Diameter", "\"" + cell("Core Diameter") +
                                                  "\" is not a number (a ring needs its core)");
             if (!(row.coreDiameter > row.hole && row.coreDiameter < row.diameter))
