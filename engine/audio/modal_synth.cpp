@@ -112,27 +112,6 @@ std::vector<float> Noise(HashNoise& noise, int count) {
     return out;
 }
 
-// A slowly varying level from low to 1, a new target every grainSeconds: the roughness of a
-// scrape. periodic joins the loop's end to its start.
-void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low,
-                HashNoise& noise, bool periodic) {
-    const int size = static_cast<int>(buffer.size());
-    const int grain = std::max(1, static_cast<int>(grainSeconds * static_cast<float>(rate)));
-    const int count = std::max(1, (size + grain - 1) / grain);
-    std::vector<float> targets(static_cast<std::size_t>(count));
-    for (float& t : targets) t = noise.Range(low, 1.0f);
-    const float ease = 1.0f - std::exp(-3.0f / static_cast<float>(grain));
-    float level = targets.front();
-    if (periodic) {
-        for (int n = 0; n < size; ++n)
-            level += (targets[static_cast<std::size_t>(n / grain)] - level) * ease;
-    }
-    for (int n = 0; n < size; ++n) {
-        level += (targets[static_cast<std::size_t>(n / grain)] - level) * ease;
-        buffer[static_cast<std::size_t>(n)] *= level;
-    }
-}
-
 int Samples(float seconds, int rate) {
     return std::max(1, static_cast<int>(seconds * static_cast<float>(rate)));
 }
@@ -517,7 +496,9 @@ void AddScrape(std::vector<float>& buffer, int rate, const std::vector<DiscMode>
     const int size = static_cast<int>(buffer.size());
     std::vector<float> hiss = Noise(noise, size);
     Biquad::BandPass(rate, floor.slideHz, 1.2f).Apply(hiss, loop);
-    ApplyGrain(hiss, rate, 0.005f, 0.35f, noise, loop);
+    // The roughness of the scrape: a slowly varying level, a new target every 5 ms.
+    internal::ApplyGrain(hiss, rate, 0.005f, 0.35f, loop,
+                         [&noise](float lo, float hi) { return noise.Range(lo, hi); });
     for (int n = 0; n < size; ++n) {
         buffer[static_cast<std::size_t>(n)] +=
             0.5f * OUTPUT_GAIN * floor.slideHiss * hiss[static_cast<std::size_t>(n)];

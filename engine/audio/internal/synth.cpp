@@ -153,11 +153,17 @@ void FadeEdges(std::vector<float>& buffer, int rate, float inSeconds, float outS
 
 void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low,
                 bool periodic) {
+    ApplyGrain(buffer, rate, grainSeconds, low, periodic,
+               [](float lo, float hi) { return core::Random::Range(lo, hi); });
+}
+
+void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low, bool periodic,
+                const std::function<float(float, float)>& drawLevel) {
     const int size = static_cast<int>(buffer.size());
     const int grain = std::max(1, static_cast<int>(grainSeconds * static_cast<float>(rate)));
     const int count = std::max(1, (size + grain - 1) / grain);
     std::vector<float> targets(static_cast<std::size_t>(count));
-    for (float& t : targets) t = core::Random::Range(low, 1.0f);
+    for (float& t : targets) t = drawLevel(low, 1.0f);
     // Eased towards each grain's target by a one-pole smoother one grain long.
     const float ease = 1.0f - std::exp(-3.0f / static_cast<float>(grain));
     float level = targets.front();

@@ -3,6 +3,7 @@
 // filters and envelopes over a buffer of mono float samples. Every random draw goes through
 // engine::core::Random, so a seed reproduces the sounds.
 
+#include <functional>
 #include <vector>
 
 namespace engine::audio::internal {
@@ -53,5 +54,9 @@ void FadeEdges(std::vector<float>& buffer, int rate, float inSeconds, float outS
 /// Multiplies buffer by a slowly varying random level (new target every grainSeconds, eased
 /// between), from low to 1; periodic keeps the start and end levels joined.
 void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low, bool periodic);
+/// ApplyGrain with each grain's target drawn, in order, by drawLevel(low, 1) instead of
+/// core::Random: for a sound that must be a fixed function of its parameters.
+void ApplyGrain(std::vector<float>& buffer, int rate, float grainSeconds, float low, bool periodic,
+                const std::function<float(float, float)>& drawLevel);
 
 }  // namespace engine::audio::internal
