@@ -1,7 +1,6 @@
 #include "apps/tossmere-sim/tuning_change.h"
 
 namespace sim {
-namespace {
 
 std::string Trim(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r");
@@ -10,8 +9,6 @@ std::string Trim(const std::string& text) {
     const auto end = text.find_last_not_of(" \t\r");
     return text.substr(begin, end - begin + 1);
 }
-
-}  // namespace
 
 std::optional<TuningChange> TuningChange::Parse(const std::string& text) {
     const auto colon = text.find(':');

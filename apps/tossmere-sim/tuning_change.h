@@ -17,4 +17,7 @@ struct TuningChange {
     static std::optional<TuningChange> Parse(const std::string& text);
 };
 
+/// text without the spaces, tabs and carriage returns at either end, as tuning files are read.
+std::string Trim(const std::string& text);
+
 }  // namespace sim

@@ -13,14 +13,6 @@ namespace {
 
 constexpr const char* kFolderVariable = "TOSSMERE_TUNING_DIR";
 
-std::string Trim(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos)
-        return "";
-    const auto end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
-
 // The key a line of a tuning file sets, "" for comments and blank lines.
 std::string KeyOf(const std::string& line) {
     const std::string code = line.substr(0, line.find('#'));
