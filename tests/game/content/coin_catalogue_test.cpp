@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "game/coin_art/coin_body.h"
 #include "game/content/coin_picker.h"
+#include "tests/engine/silent_services.h"
 #include "tests/engine/test_fixture.h"
 
 namespace game::content {
@@ -80,12 +81,7 @@ float AxialInertiaPerMass(const CoinShape& shape, float r, float hole) {
 
 class CoinCatalogueTest : public engine::test::EngineTest {
   protected:
-    static engine::audio::AudioSettings Silent() {
-        engine::audio::AudioSettings settings;
-        settings.output = engine::audio::AudioOutput::NONE;
-        return settings;
-    }
-    engine::audio::AudioSystem audio{Silent()};
+    engine::audio::AudioSystem audio{engine::test::SilentAudio()};
     engine::physics::PhysicsScene physics;
 };
 

@@ -37,6 +37,7 @@
 #include "game/localization/localization_manager.h"
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/silent_services.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 #include "tests/support/allocation_counter.h"
@@ -75,19 +76,6 @@ float FaceUp(const Coin& coin) {
 // The haptics component stores its setting in preferences of the test's own.
 using game::state::test::IsolatedSettings;
 
-// The audio system and the physics world outlive the app, so the objects the app destroys
-// last still find them.
-class CoinServices {
-  protected:
-    static engine::audio::AudioSettings Silent() {
-        engine::audio::AudioSettings settings;
-        settings.output = engine::audio::AudioOutput::NONE;
-        return settings;
-    }
-    engine::audio::AudioSystem audio{Silent()};
-    engine::physics::PhysicsScene physics;
-};
-
 // The statuses a coin went through, in order, as its verbose log lines tell them (every
 // change, also two within one physics step).
 struct StatusTrail {
@@ -110,7 +98,9 @@ struct StatusTrail {
     }
 };
 
-class CoinTest : public IsolatedSettings, public CoinServices, public engine::test::EngineTest {
+class CoinTest : public IsolatedSettings,
+                 public engine::test::SilentServices,
+                 public engine::test::EngineTest {
   protected:
     CoinTest() : device(Haptics::Install<RecordingHapticsBackend>()) {
         engine::core::Random::Seed(11);

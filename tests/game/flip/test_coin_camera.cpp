@@ -31,6 +31,7 @@
 #include "game/tuning/tuning.h"
 #include "game/state/game_data.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/silent_services.h"
 #include "tests/engine/test_fixture.h"
 #include "tests/game/state/isolated_settings.h"
 
@@ -584,16 +585,8 @@ TEST(CameraTrackerTest, FollowsTheCoinWithoutOvershootAndRisesInEnvMode) {
 
 // The coin body stores its haptics setting and plays sounds: give it a folder and a silent
 // audio system of its own, both outliving the app.
-class FlightServices : protected game::state::test::IsolatedSettings {
-  protected:
-    static engine::audio::AudioSettings Silent() {
-        engine::audio::AudioSettings settings;
-        settings.output = engine::audio::AudioOutput::NONE;
-        return settings;
-    }
-    engine::audio::AudioSystem audio{Silent()};
-    engine::physics::PhysicsScene physics;
-};
+class FlightServices : protected game::state::test::IsolatedSettings,
+                       protected engine::test::SilentServices {};
 
 // The rig as the scene builds it, following a coin body that is launched straight up with
 // its collider off, as a flip does.

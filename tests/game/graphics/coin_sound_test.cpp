@@ -14,6 +14,7 @@
 #include "game/flip/coin.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_template.h"
+#include "tests/engine/silent_services.h"
 #include "tests/engine/test_fixture.h"
 
 namespace {
@@ -22,13 +23,7 @@ using game::flip::CoinMixer;
 
 class CoinSoundTest : public engine::test::EngineTest {
   protected:
-    // Sources keep their settings and time without a device.
-    static engine::audio::AudioSettings Silent() {
-        engine::audio::AudioSettings settings;
-        settings.output = engine::audio::AudioOutput::NONE;
-        return settings;
-    }
-    engine::audio::AudioSystem audio{Silent()};
+    engine::audio::AudioSystem audio{engine::test::SilentAudio()};
     engine::physics::PhysicsScene physics;
     game::content::CoinPicker* picker = nullptr;
 
