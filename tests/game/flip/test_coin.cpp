@@ -879,12 +879,14 @@ TEST_F(CoinTuningTest, FlipsRiseLandAndSettleAsTuned) {
     for (const std::vector<Flight>* set : {&weak, &strong, &extra}) {
         for (const Flight& f : *set) {
             EXPECT_TRUE(f.settled) << "strength " << f.strength << " still moving after 60 s";
-            if (set != &weak)
+            if (set != &weak) {
                 EXPECT_GT(f.lowest, -0.5f * thickness) << "strength " << f.strength << " sank";
+            }
         }
     }
-    // A hop struck at the rim turns faster than it rises, and its collider is off until it
-    // comes down: its far rim passes into the floor before the collider is back, and the
+    // These flights strike the body directly, without the flip's lift clear of the table: a
+    // hop struck at the rim turns faster than it rises, and its collider is off until it
+    // comes down, so its far rim passes into the floor before the collider is back, and the
     // floor then pushes it out. It must never get near going through.
     for (const Flight& f : weak)
         EXPECT_GT(f.lowest, -0.7f * 0.5f * 1.213f) << "strength " << f.strength << " sank";
