@@ -3,13 +3,15 @@
 #
 #   ./scripts/build-web.sh          dependencies, then the game into build/web/site/
 #   ./scripts/build-web.sh deps     only the dependency prefix build/web/deps/
+#   ./scripts/build-web.sh serve    then serves build/web/site on http://127.0.0.1:8080
 #
 # Every library the game links is built from its Debian source package into
 # build/web/deps/ (headers, static libraries, pkg-config files), once: a stamp per
 # library records the Debian version it was built from, so later runs skip it and take
 # seconds. Nothing is downloaded but Debian packages.
 #
-# Environment: JOBS (parallel compile jobs, default 8).
+# Environment: JOBS (parallel compile jobs, default 8); WEB_OPT (the optimisation level of
+# the game, default Os: the smallest download, and the flip view stays at the display's rate).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -21,7 +23,8 @@ STAMPS=$PREFIX/stamps
 LOGS=$WEB/logs
 JOBS=${JOBS:-8}
 stage=${1:-all}
-case "$stage" in all|deps) ;; *) echo "usage: $0 [all|deps]" >&2; exit 2 ;; esac
+WEB_OPT=${WEB_OPT:-Os}
+case "$stage" in all|deps|serve) ;; *) echo "usage: $0 [all|deps|serve]" >&2; exit 2 ;; esac
 
 started=$SECONDS
 say() { printf '[build-web %3ds] %s\n' $((SECONDS - started)) "$*"; }
@@ -316,3 +319,43 @@ build_deps
 smoke_test
 say "dependencies ready in build/web/deps"
 [ "$stage" = deps ] && exit 0
+
+# --- the game -------------------------------------------------------------------------------
+GAME=$WEB/game
+SITE=$WEB/site
+say "configuring the game (build/web/game, -$WEB_OPT)"
+emcmake cmake -S . -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOSSMERE_WEB_DEPS="$PREFIX" \
+  -DTOSSMERE_TESTS=OFF -DTOSSMERE_BENCH=OFF \
+  -DCMAKE_C_FLAGS_RELEASE="-$WEB_OPT -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-$WEB_OPT -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-$WEB_OPT" >"$LOGS/game-configure.log" 2>&1 ||
+  { tail -40 "$LOGS/game-configure.log" >&2; exit 1; }
+say "building the game"
+cmake --build "$GAME" --target tossmere -- -j"$JOBS"
+
+# The site: the page (the game's shell), its script, the module and the packaged assets.
+out=$GAME/apps/tossmere
+[ -f "$out/tossmere.html" ] || { echo "no $out/tossmere.html: the game target did not make a page" >&2; exit 1; }
+rm -rf "$SITE.new"; mkdir -p "$SITE.new"
+cp "$out/tossmere.html" "$SITE.new/index.html"
+for f in "$out"/tossmere.js "$out"/tossmere.wasm "$out"/tossmere.data "$out"/tossmere.worker.js; do
+  [ -f "$f" ] && cp "$f" "$SITE.new/"
+done
+rm -rf "$SITE"; mv "$SITE.new" "$SITE"
+
+# Sizes as a phone downloads them (gzip -9, what a server would send).
+{
+  printf '%-16s %12s %12s\n' file bytes gzip
+  total=0; ztotal=0
+  for f in "$SITE"/*; do
+    b=$(stat -c %s "$f"); z=$(gzip -9c "$f" | wc -c)
+    total=$((total + b)); ztotal=$((ztotal + z))
+    printf '%-16s %12d %12d\n' "$(basename "$f")" "$b" "$z"
+  done
+  printf '%-16s %12d %12d\n' total "$total" "$ztotal"
+} | tee "$WEB/sizes.txt"
+say "the web version is in build/web/site"
+
+if [ "$stage" = serve ]; then
+  say "serving on http://127.0.0.1:8080 (Ctrl-C stops)"
+  exec python3 -m http.server --bind 127.0.0.1 --directory "$SITE" 8080
+fi

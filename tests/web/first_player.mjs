@@ -1,0 +1,181 @@
+// A first-time player's road through the web version, in headless Chromium on a phone's
+// screen (360 x 640 CSS pixels at a device pixel ratio of 3: 1080 x 1920 device pixels,
+// touch only): the first screen appears, the privacy policy is accepted with a tap on its
+// button, a swipe up flips the coin and the result shows, and after a reload the count of
+// flips is still there (it lives in IndexedDB).
+//
+// The game's state is read from its log lines, which reach the browser's console.
+//
+//   node first_player.mjs SITE_DIR OUT_DIR
+//
+// Pictures go to OUT_DIR: first_screen.png, policy.png, before_flip.png, in_flight.png,
+// after_flip.png, after_reload.png.
+import { spawn } from 'node:child_process';
+import { mkdirSync, rmSync } from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [siteDir, outDir] = process.argv.slice(2);
+if (!siteDir || !outDir) {
+  console.error('usage: node first_player.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// The log lines that mark each step of the road (see the game's web log lines).
+const LINES = {
+  firstScreen: /tossmere: first screen ready/,
+  policyShown: /privacy policy: shown/,
+  policyAccepted: /privacy policy: accepted/,
+  launched: /flip: launched/,
+  result: /flip: result (Heads|Tails|Edge), flips (\d+)/,
+  saved: /save: written/,
+  loadedCount: /save: loaded, flips (\d+)/,
+};
+
+// Where the taps and the swipe go, in CSS pixels of the 360 x 640 page (a third of the
+// 1080 x 1920 reference screen). The policy's accept button sits right of the window's
+// centre near its bottom edge: (750, 708) from the bottom left of the reference screen.
+const ACCEPT = { x: 750 / 3, y: (1920 - 708) / 3 };
+// An ordinary swipe up: 320 reference pixels in 0.35 s from the lower middle.
+const SWIPE = { x: 180, y: (1920 - 400) / 3, length: 320 / 3, seconds: 0.35 };
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The site from a local server on a free port (python's, bound to the loopback only).
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    const onData = (chunk) => {
+      seen += chunk;
+      const m = seen.match(/port (\d+)/);
+      if (m) {
+        server.stdout.off('data', onData);
+        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
+      }
+    };
+    server.stdout.on('data', onData);
+    server.on('exit', (code) => reject(new Error(`the web server stopped (${code}): ${seen}`)));
+    setTimeout(() => reject(new Error(`the web server did not start: ${seen}`)), 10000);
+  });
+}
+
+// Every console line of the page, with a way to wait for the next one that matches.
+class Console {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    page.on('console', (msg) => this.add(msg.text()));
+    page.on('pageerror', (err) => this.add(`pageerror: ${err.message}`));
+  }
+  add(text) {
+    this.lines.push(text);
+    this.waiters = this.waiters.filter((w) => {
+      if (this.lines.length > w.from && w.re.test(text)) { w.resolve(text.match(w.re)); return false; }
+      return true;
+    });
+  }
+  mark() { return this.lines.length; }
+  // Resolves with the match of the first line at or after `from` that matches `re`.
+  wait(re, what, seconds, from = 0) {
+    for (let i = from; i < this.lines.length; ++i) {
+      const m = this.lines[i].match(re);
+      if (m) return Promise.resolve(m);
+    }
+    return new Promise((resolve, reject) => {
+      const w = { re, from, resolve };
+      this.waiters.push(w);
+      setTimeout(() => {
+        this.waiters = this.waiters.filter((x) => x !== w);
+        reject(new Error(`no "${what}" line within ${seconds} s (${re})`));
+      }, seconds * 1000);
+    });
+  }
+  tail(n) { return this.lines.slice(-n).join('\n'); }
+}
+
+async function swipeUp(page) {
+  const cdp = await page.createCDPSession();
+  const steps = 21;
+  const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: SWIPE.x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+  await touch('touchStart', SWIPE.y);
+  for (let i = 1; i <= steps; ++i) {
+    // Eased like a finger: slow start, fast middle, slow end.
+    const t = i / steps;
+    const eased = t * t * (3 - 2 * t);
+    await sleep((SWIPE.seconds * 1000) / steps);
+    await touch('touchMove', SWIPE.y - SWIPE.length * eased);
+  }
+  await touch('touchEnd', SWIPE.y - SWIPE.length);
+  await cdp.detach();
+}
+
+async function main() {
+  rmSync(outDir, { recursive: true, force: true });
+  mkdirSync(outDir, { recursive: true });
+  const shot = (page, name) => page.screenshot({ path: path.join(outDir, name) });
+  const { server, url } = await serve(siteDir);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: path.join(outDir, 'profile'),
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+  let log;
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    log = new Console(page);
+    await page.goto(url, { waitUntil: 'load' });
+
+    await log.wait(LINES.firstScreen, 'first screen', 90);
+    await shot(page, 'first_screen.png');
+    await log.wait(LINES.policyShown, 'policy shown', 30);
+    await sleep(1000);  // the window's opening animation
+    await shot(page, 'policy.png');
+    let mark = log.mark();
+    await page.touchscreen.tap(ACCEPT.x, ACCEPT.y);
+    await log.wait(LINES.policyAccepted, 'policy accepted', 15, mark);
+    console.log('policy accepted with a tap');
+
+    await sleep(5000);  // the coin is ready a few seconds after the first screen
+    await shot(page, 'before_flip.png');
+    mark = log.mark();
+    await swipeUp(page);
+    await log.wait(LINES.launched, 'flip launched', 10, mark);
+    await sleep(300);
+    await shot(page, 'in_flight.png');
+    const result = await log.wait(LINES.result, 'result shown', 60, mark);
+    const flips = Number(result[2]);
+    console.log(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
+    if (flips !== 1) throw new Error(`a first player's first flip counted as ${flips}`);
+    await sleep(1500);
+    await shot(page, 'after_flip.png');
+    await log.wait(LINES.saved, 'save written', 15, mark);
+
+    mark = log.mark();
+    await page.reload({ waitUntil: 'load' });
+    const loaded = await log.wait(LINES.loadedCount, 'count loaded', 90, mark);
+    await log.wait(LINES.firstScreen, 'first screen after reload', 90, mark);
+    if (Number(loaded[1]) !== flips) throw new Error(`after a reload the count is ${loaded[1]}, not ${flips}`);
+    await sleep(1000);
+    await shot(page, 'after_reload.png');
+    console.log(`after a reload the count is still ${loaded[1]}`);
+    if (log.lines.some((l) => /pageerror|Aborted|RuntimeError/.test(l))) {
+      throw new Error('the page reported an error');
+    }
+  } catch (err) {
+    console.error(`FAILED: ${err.message}`);
+    if (log) console.error(`the page's last lines:\n${log.tail(40)}`);
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+await main();
