@@ -65,11 +65,16 @@ enable_deb_src() {
 # it (Emscripten adds the system libraries a link asks for) and a config that points at it.
 setup_emscripten() {
   mkdir -p "$WEB"
-  if [ ! -f "$WEB/emcache/.copied" ]; then
+  # The copy is made again when Debian's Emscripten changes; the sanity check that would
+  # otherwise wipe the cache whenever the config file's text differs (it does, per
+  # checkout) is off, since this cache always matches the installed Emscripten.
+  local em_version
+  em_version=$(dpkg-query -W -f='${Version}' emscripten)
+  if [ "$(cat "$WEB/emcache/.copied" 2>/dev/null)" != "$em_version" ]; then
     say "copying Emscripten's cache into build/web/emcache"
     rm -rf "$WEB/emcache"
     cp -a /usr/share/emscripten/cache "$WEB/emcache"
-    touch "$WEB/emcache/.copied"
+    echo "$em_version" >"$WEB/emcache/.copied"
   fi
   sed -e 's/^FROZEN_CACHE *=.*/FROZEN_CACHE = False/' /usr/share/emscripten/.emscripten >"$WEB/emscripten.config.new"
   printf "\nCACHE = '%s'\n" "$WEB/emcache" >>"$WEB/emscripten.config.new"
@@ -82,6 +87,7 @@ setup_emscripten() {
   cat >"$WEB/env.sh" <<EOF
 # Source this before running emcc, em++ or emcmake against the prefix in build/web/deps.
 export EM_CONFIG='$WEB/emscripten.config'
+export EM_IGNORE_SANITY=1
 export NODE_PATH=/usr/share/nodejs
 export PKG_CONFIG_LIBDIR='$PREFIX/lib/pkgconfig'
 export PKG_CONFIG_PATH=
