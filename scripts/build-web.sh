@@ -329,14 +329,15 @@ say "dependencies ready in build/web/deps"
 # --- the game -------------------------------------------------------------------------------
 GAME=$WEB/game
 SITE=$WEB/site
-say "configuring the game (build/web/game, -$WEB_OPT)"
-emcmake cmake -S . -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOSSMERE_WEB_DEPS="$PREFIX" \
-  -DTOSSMERE_TESTS=OFF -DTOSSMERE_BENCH=OFF \
+# The "web" preset: Emscripten's toolchain, this checkout's config and prefix, -Os (the
+# smallest download; WEB_OPT=O2 overrides it).
+say "configuring the game (preset web, build/web/game, -$WEB_OPT)"
+cmake --preset web -DTOSSMERE_WEB_DEPS="$PREFIX" \
   -DCMAKE_C_FLAGS_RELEASE="-$WEB_OPT -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-$WEB_OPT -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-$WEB_OPT" >"$LOGS/game-configure.log" 2>&1 ||
   { tail -40 "$LOGS/game-configure.log" >&2; exit 1; }
 say "building the game"
-cmake --build "$GAME" --target tossmere -- -j"$JOBS"
+cmake --build --preset web -- -j"$JOBS"
 
 # The site: the page (the game's shell), its script, the module and the packaged assets.
 out=$GAME/apps/tossmere
