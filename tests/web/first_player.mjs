@@ -14,6 +14,7 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { changedShare, colourCount, decodePng } from './png.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -41,6 +42,8 @@ const ACCEPT = { x: 750 / 3, y: (1920 - 708) / 3 };
 const SWIPE = { x: 180, y: (1920 - 400) / 3, length: 320 / 3, seconds: 0.35 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const started = Date.now();
+const step = (what) => console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
 
 // The site from a local server on a free port (python's, bound to the loopback only).
 function serve(dir) {
@@ -73,7 +76,11 @@ class Console {
   add(text) {
     this.lines.push(text);
     this.waiters = this.waiters.filter((w) => {
-      if (this.lines.length > w.from && w.re.test(text)) { w.resolve(text.match(w.re)); return false; }
+      if (this.lines.length > w.from && w.re.test(text)) {
+        clearTimeout(w.timer);
+        w.resolve(text.match(w.re));
+        return false;
+      }
       return true;
     });
   }
@@ -87,7 +94,7 @@ class Console {
     return new Promise((resolve, reject) => {
       const w = { re, from, resolve };
       this.waiters.push(w);
-      setTimeout(() => {
+      w.timer = setTimeout(() => {
         this.waiters = this.waiters.filter((x) => x !== w);
         reject(new Error(`no "${what}" line within ${seconds} s (${re})`));
       }, seconds * 1000);
@@ -117,8 +124,13 @@ async function swipeUp(page) {
 async function main() {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
-  const shot = (page, name) => page.screenshot({ path: path.join(outDir, name) });
+  // Each picture is kept in OUT_DIR and returned decoded, to check what the page drew.
+  const shot = async (page, name) => decodePng(Buffer.from(await page.screenshot({ path: path.join(outDir, name) })));
+  const drew = (image, what) => {
+    if (colourCount(image) < 8) throw new Error(`${what}: the page shows a blank or one-colour picture`);
+  };
   const { server, url } = await serve(siteDir);
+  step(`serving ${siteDir} on ${url}`);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -132,29 +144,35 @@ async function main() {
     log = new Console(page);
     await page.goto(url, { waitUntil: 'load' });
 
+    step('page loaded');
     await log.wait(LINES.firstScreen, 'first screen', 90);
-    await shot(page, 'first_screen.png');
+    step('first screen');
+    drew(await shot(page, 'first_screen.png'), 'the first screen');
     await log.wait(LINES.policyShown, 'policy shown', 30);
     await sleep(1000);  // the window's opening animation
     await shot(page, 'policy.png');
     let mark = log.mark();
     await page.touchscreen.tap(ACCEPT.x, ACCEPT.y);
     await log.wait(LINES.policyAccepted, 'policy accepted', 15, mark);
-    console.log('policy accepted with a tap');
+    step('policy accepted with a tap');
 
     await sleep(5000);  // the coin is ready a few seconds after the first screen
-    await shot(page, 'before_flip.png');
+    const before = await shot(page, 'before_flip.png');
+    drew(before, 'before the flip');
     mark = log.mark();
     await swipeUp(page);
     await log.wait(LINES.launched, 'flip launched', 10, mark);
     await sleep(300);
-    await shot(page, 'in_flight.png');
+    const inFlight = await shot(page, 'in_flight.png');
+    // The thrown coin moves across the view: a still picture means nothing was drawn anew.
+    if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
     const result = await log.wait(LINES.result, 'result shown', 60, mark);
     const flips = Number(result[2]);
-    console.log(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
+    step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
     if (flips !== 1) throw new Error(`a first player's first flip counted as ${flips}`);
     await sleep(1500);
-    await shot(page, 'after_flip.png');
+    const after = await shot(page, 'after_flip.png');
+    if (changedShare(before, after) < 0.001) throw new Error('the picture after the flip shows no result');
     await log.wait(LINES.saved, 'save written', 15, mark);
 
     mark = log.mark();
@@ -163,8 +181,8 @@ async function main() {
     await log.wait(LINES.firstScreen, 'first screen after reload', 90, mark);
     if (Number(loaded[1]) !== flips) throw new Error(`after a reload the count is ${loaded[1]}, not ${flips}`);
     await sleep(1000);
-    await shot(page, 'after_reload.png');
-    console.log(`after a reload the count is still ${loaded[1]}`);
+    drew(await shot(page, 'after_reload.png'), 'after the reload');
+    step(`after a reload the count is still ${loaded[1]}`);
     if (log.lines.some((l) => /pageerror|Aborted|RuntimeError/.test(l))) {
       throw new Error('the page reported an error');
     }
@@ -173,9 +191,14 @@ async function main() {
     if (log) console.error(`the page's last lines:\n${log.tail(40)}`);
     process.exitCode = 1;
   } finally {
-    await browser.close();
+    // This Chromium can take most of a minute to close a headless profile; the test is over.
+    const proc = browser.process();
+    await Promise.race([browser.close(), sleep(3000)]);
+    if (proc && proc.exitCode === null) proc.kill('SIGKILL');
     server.kill();
   }
 }
 
 await main();
+// Nothing the test started may keep node alive (a timer of a wait that lost its race).
+process.exit(process.exitCode ?? 0);
