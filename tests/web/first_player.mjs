@@ -11,7 +11,7 @@
 // Pictures go to OUT_DIR: first_screen.png, policy.png, before_flip.png, in_flight.png,
 // after_flip.png, after_reload.png.
 import { spawn } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { changedShare, colourCount, decodePng } from './png.mjs';
@@ -121,6 +121,24 @@ async function swipeUp(page) {
   await cdp.detach();
 }
 
+// The page's frame rate over the next `ms` milliseconds (from its animation frames).
+async function framesPerSecond(page, ms) {
+  const start = await page.evaluate(() => performance.now());
+  await sleep(ms);
+  return page.evaluate((from) => {
+    const f = window.__frames.filter((t) => t >= from);
+    return f.length > 1 ? ((f.length - 1) * 1000) / (f[f.length - 1] - f[0]) : 0;
+  }, start);
+}
+
+// The JavaScript heap and the module's linear memory, in MB.
+async function memoryAtRest(page) {
+  const m = await page.metrics();
+  const wasm = await page.evaluate(() => (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : 0));
+  const mb = (b) => (b / 1048576).toFixed(1);
+  return `JS heap ${mb(m.JSHeapUsedSize)} MB used of ${mb(m.JSHeapTotalSize)} MB, wasm memory ${mb(wasm)} MB`;
+}
+
 async function main() {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
@@ -142,6 +160,12 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     log = new Console(page);
+    // Every animation frame the page gets is stamped, for the frame rates below.
+    await page.evaluateOnNewDocument(() => {
+      window.__frames = [];
+      const tick = (t) => { window.__frames.push(t); requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
     await page.goto(url, { waitUntil: 'load' });
 
     step('page loaded');
@@ -157,6 +181,7 @@ async function main() {
     step('policy accepted with a tap');
 
     await sleep(5000);  // the coin is ready a few seconds after the first screen
+    const restFps = await framesPerSecond(page, 3000);
     const before = await shot(page, 'before_flip.png');
     drew(before, 'before the flip');
     mark = log.mark();
@@ -166,6 +191,7 @@ async function main() {
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
     if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
+    const flightFps = await framesPerSecond(page, 1500);
     const result = await log.wait(LINES.result, 'result shown', 60, mark);
     const flips = Number(result[2]);
     step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
@@ -174,6 +200,12 @@ async function main() {
     const after = await shot(page, 'after_flip.png');
     if (changedShare(before, after) < 0.001) throw new Error('the picture after the flip shows no result');
     await log.wait(LINES.saved, 'save written', 15, mark);
+    const memory = await memoryAtRest(page);
+    const figures = [`frames per second at rest: ${restFps.toFixed(1)}`,
+                     `frames per second in flight: ${flightFps.toFixed(1)}`,
+                     `memory at rest: ${memory}`].join('\n');
+    writeFileSync(path.join(outDir, 'figures.txt'), `${figures}\n`);
+    step(`figures:\n${figures}`);
 
     mark = log.mark();
     await page.reload({ waitUntil: 'load' });
