@@ -11,7 +11,7 @@
 # seconds. Nothing is downloaded but Debian packages.
 #
 # Environment: JOBS (parallel compile jobs, default 8); WEB_OPT (the optimisation level of
-# the game, default Os: the smallest download, and the flip view stays at the display's rate).
+# the game, default Os, for the smallest download; O2 trades size for speed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -345,7 +345,7 @@ out=$GAME/apps/tossmere
 rm -rf "$SITE.new"; mkdir -p "$SITE.new"
 cp "$out/tossmere.html" "$SITE.new/index.html"
 for f in "$out"/tossmere.js "$out"/tossmere.wasm "$out"/tossmere.data "$out"/tossmere.worker.js; do
-  [ -f "$f" ] && cp "$f" "$SITE.new/"
+  if [ -f "$f" ]; then cp "$f" "$SITE.new/"; fi
 done
 rm -rf "$SITE"; mv "$SITE.new" "$SITE"
 
