@@ -87,7 +87,7 @@ setup_emscripten() {
   cat >"$WEB/env.sh" <<EOF
 # Source this before running emcc, em++ or emcmake against the prefix in build/web/deps.
 export EM_CONFIG='$WEB/emscripten.config'
-export EM_IGNORE_SANITY=1
+export EMCC_SKIP_SANITY_CHECK=1
 export NODE_PATH=/usr/share/nodejs
 export PKG_CONFIG_LIBDIR='$PREFIX/lib/pkgconfig'
 export PKG_CONFIG_PATH=

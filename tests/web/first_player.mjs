@@ -22,16 +22,19 @@ if (!siteDir || !outDir) {
   process.exit(2);
 }
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// The game's options ride on the page's address (as on its command line): a fixed seed,
+// and the low detail level, which software rendering draws at a usable rate.
+const query = process.env.TOSSMERE_WEB_QUERY ?? 'seed=7&quality=low';
 
-// The log lines that mark each step of the road (see the game's web log lines).
+// The log lines that mark each step of the road (the game writes them on every platform).
 const LINES = {
-  firstScreen: /tossmere: first screen ready/,
-  policyShown: /privacy policy: shown/,
-  policyAccepted: /privacy policy: accepted/,
-  launched: /flip: launched/,
-  result: /flip: result (Heads|Tails|Edge), flips (\d+)/,
-  saved: /save: written/,
-  loadedCount: /save: loaded, flips (\d+)/,
+  firstScreen: /tossmere: first screen drawn/,
+  policyShown: /tossmere: privacy policy window opened/,
+  // After the accept tap, and at every later start, with the count read from the save.
+  sceneReady: /tossmere: scene ready \(privacy policy accepted\), flips (\d+)/,
+  launched: /tossmere: flip launched/,
+  result: /tossmere: result shown: (heads|tails), flips (\d+)/,
+  saved: /WebStorage: data folder saved to IndexedDB/,
 };
 
 // Where the taps and the swipe go, in CSS pixels of the 360 x 640 page (a third of the
@@ -131,6 +134,13 @@ async function framesPerSecond(page, ms) {
   }, start);
 }
 
+// Waits until the page has drawn `n` more animation frames.
+async function newFrames(page, n) {
+  await page.waitForFunction((count) => window.__frames.length >= count,
+                             { timeout: 30000, polling: 100 },
+                             (await page.evaluate(() => window.__frames.length)) + n);
+}
+
 // The JavaScript heap and the module's linear memory, in MB.
 async function memoryAtRest(page) {
   const m = await page.metrics();
@@ -166,28 +176,28 @@ async function main() {
       const tick = (t) => { window.__frames.push(t); requestAnimationFrame(tick); };
       requestAnimationFrame(tick);
     });
-    await page.goto(url, { waitUntil: 'load' });
+    await page.goto(`${url}${query ? `?${query}` : ''}`, { waitUntil: 'load' });
 
     step('page loaded');
     await log.wait(LINES.firstScreen, 'first screen', 90);
     step('first screen');
     drew(await shot(page, 'first_screen.png'), 'the first screen');
-    await log.wait(LINES.policyShown, 'policy shown', 30);
-    await sleep(1000);  // the window's opening animation
+    await log.wait(LINES.policyShown, 'policy shown', 60);
+    await sleep(1500);  // the window's opening animation
     await shot(page, 'policy.png');
     let mark = log.mark();
     await page.touchscreen.tap(ACCEPT.x, ACCEPT.y);
-    await log.wait(LINES.policyAccepted, 'policy accepted', 15, mark);
-    step('policy accepted with a tap');
+    const ready = await log.wait(LINES.sceneReady, 'policy accepted, scene ready', 60, mark);
+    if (Number(ready[1]) !== 0) throw new Error(`a first-time player starts with ${ready[1]} flips`);
+    step('policy accepted with a tap; the coin is ready');
 
-    await sleep(5000);  // the coin is ready a few seconds after the first screen
     const restFps = await framesPerSecond(page, 3000);
     const before = await shot(page, 'before_flip.png');
     drew(before, 'before the flip');
     mark = log.mark();
     await swipeUp(page);
-    await log.wait(LINES.launched, 'flip launched', 10, mark);
-    await sleep(300);
+    await log.wait(LINES.launched, 'flip launched', 20, mark);
+    await newFrames(page, 2);  // software rendering may draw only a frame or two a second
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
     if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
@@ -196,10 +206,13 @@ async function main() {
     const flips = Number(result[2]);
     step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
     if (flips !== 1) throw new Error(`a first player's first flip counted as ${flips}`);
-    await sleep(1500);
+    const resultAt = log.lines.findIndex((l, i) => i >= mark && LINES.result.test(l));
+    await sleep(1000);
+    await newFrames(page, 2);
     const after = await shot(page, 'after_flip.png');
     if (changedShare(before, after) < 0.001) throw new Error('the picture after the flip shows no result');
-    await log.wait(LINES.saved, 'save written', 15, mark);
+    // The save is copied to IndexedDB after the result: only then may the page go.
+    await log.wait(LINES.saved, 'save copied to IndexedDB', 30, resultAt + 1);
     const memory = await memoryAtRest(page);
     const figures = [`frames per second at rest: ${restFps.toFixed(1)}`,
                      `frames per second in flight: ${flightFps.toFixed(1)}`,
@@ -209,9 +222,12 @@ async function main() {
 
     mark = log.mark();
     await page.reload({ waitUntil: 'load' });
-    const loaded = await log.wait(LINES.loadedCount, 'count loaded', 90, mark);
-    await log.wait(LINES.firstScreen, 'first screen after reload', 90, mark);
+    await log.wait(LINES.firstScreen, 'first screen after reload', 120, mark);
+    const loaded = await log.wait(LINES.sceneReady, 'scene ready after reload', 120, mark);
     if (Number(loaded[1]) !== flips) throw new Error(`after a reload the count is ${loaded[1]}, not ${flips}`);
+    if (log.lines.slice(mark).some((l) => LINES.policyShown.test(l))) {
+      throw new Error('after a reload the privacy policy asks again');
+    }
     await sleep(1000);
     drew(await shot(page, 'after_reload.png'), 'after the reload');
     step(`after a reload the count is still ${loaded[1]}`);
