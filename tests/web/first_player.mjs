@@ -108,19 +108,22 @@ class Console {
 
 async function swipeUp(page) {
   const cdp = await page.createCDPSession();
-  const steps = 21;
+  const steps = 12;
   const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: SWIPE.x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
   });
-  await touch('touchStart', SWIPE.y);
+  // Each event is sent at its own time on the finger's clock and not awaited one by one: a
+  // round trip to the browser takes longer than the gap between two samples of a quick swipe.
+  const sent = [touch('touchStart', SWIPE.y)];
+  const t0 = Date.now();
   for (let i = 1; i <= steps; ++i) {
-    // Eased like a finger: slow start, fast middle, slow end.
     const t = i / steps;
-    const eased = t * t * (3 - 2 * t);
-    await sleep((SWIPE.seconds * 1000) / steps);
-    await touch('touchMove', SWIPE.y - SWIPE.length * eased);
+    const eased = t * t * (3 - 2 * t);  // slow start, fast middle, slow end, like a finger
+    await sleep(Math.max(0, t0 + t * SWIPE.seconds * 1000 - Date.now()));
+    sent.push(touch('touchMove', SWIPE.y - SWIPE.length * eased));
   }
-  await touch('touchEnd', SWIPE.y - SWIPE.length);
+  sent.push(touch('touchEnd', SWIPE.y - SWIPE.length));
+  await Promise.all(sent);
   await cdp.detach();
 }
 
