@@ -35,6 +35,7 @@ const LINES = {
   launched: /tossmere: flip launched/,
   result: /tossmere: result shown: (heads|tails), flips (\d+)/,
   saved: /WebStorage: data folder saved to IndexedDB/,
+  refused: /SwipeManager: swipe not taken, (.*)/,
 };
 
 // Where the taps and the swipe go, in CSS pixels of the 360 x 640 page (a third of the
@@ -197,9 +198,22 @@ async function main() {
     const restFps = await framesPerSecond(page, 3000);
     const before = await shot(page, 'before_flip.png');
     drew(before, 'before the flip');
+    // A swipe the game refuses (it says why) is swiped again, as a player would: software
+    // rendering can draw so few frames a second that one swipe falls between them.
     mark = log.mark();
-    await swipeUp(page);
-    await log.wait(LINES.launched, 'flip launched', 20, mark);
+    for (let attempt = 1; ; ++attempt) {
+      const swipeAt = log.mark();
+      await swipeUp(page);
+      const outcome = await Promise.race([
+        log.wait(LINES.launched, 'flip launched', 20, swipeAt).then(() => null),
+        log.wait(LINES.refused, 'swipe refused', 20, swipeAt).then((m) => m[1]).catch(() => new Promise(() => {})),
+      ]);
+      if (outcome === null) break;
+      step(`swipe ${attempt} refused: ${outcome}`);
+      if (attempt === 4) throw new Error(`four swipes refused, the last: ${outcome}`);
+      await sleep(1000);
+    }
+    step('flip launched');
     await newFrames(page, 2);  // software rendering may draw only a frame or two a second
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
