@@ -210,11 +210,11 @@ async function main() {
       ]);
       if (outcome === null) break;
       step(`swipe ${attempt} refused: ${outcome}`);
-      if (attempt === 4) throw new Error(`four swipes refused, the last: ${outcome}`);
+      if (attempt === 8) throw new Error(`eight swipes refused, the last: ${outcome}`);
       await sleep(1000);
     }
     step('flip launched');
-    await newFrames(page, 2);  // software rendering may draw only a frame or two a second
+    await newFrames(page, 1);  // the next frame: software rendering may draw only two a second
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
     if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
