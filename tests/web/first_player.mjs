@@ -25,6 +25,9 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // The game's options ride on the page's address (as on its command line): a fixed seed,
 // and the low detail level, which software rendering draws at a usable rate.
 const query = process.env.TOSSMERE_WEB_QUERY ?? 'seed=7&quality=low';
+// A phone's 3 device pixels per CSS pixel (1080 x 1920); software rendering draws about two
+// frames a second at that size, 1 gives it about twenty.
+const pixelRatio = Number(process.env.TOSSMERE_WEB_DPR ?? 3);
 
 // The log lines that mark each step of the road (the game writes them on every platform).
 const LINES = {
@@ -172,7 +175,7 @@ async function main() {
   let log;
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true });
     log = new Console(page);
     // Every animation frame the page gets is stamped, for the frame rates below.
     await page.evaluateOnNewDocument(() => {
