@@ -226,13 +226,14 @@ async function main() {
     const flips = Number(result[2]);
     step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
     if (flips !== 1) throw new Error(`a first player's first flip counted as ${flips}`);
-    const resultAt = log.lines.findIndex((l, i) => i >= mark && LINES.result.test(l));
     await sleep(1000);
     await newFrames(page, 2);
     const after = await shot(page, 'after_flip.png');
     if (changedShare(before, after) < 0.001) throw new Error('the picture after the flip shows no result');
-    // The save is copied to IndexedDB after the result: only then may the page go.
-    await log.wait(LINES.saved, 'save copied to IndexedDB', 30, resultAt + 1);
+    // The save is written just before the result shows and then copied to IndexedDB; at a
+    // good frame rate the copy can finish before the result line. The reload below checks
+    // that it held the count.
+    await log.wait(LINES.saved, 'save copied to IndexedDB', 30, mark);
     const memory = await memoryAtRest(page);
     const figures = [`frames per second at rest: ${restFps.toFixed(1)}`,
                      `frames per second in flight: ${flightFps.toFixed(1)}`,
