@@ -76,8 +76,8 @@ GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
     : prefilter(prefilterProgram), fullscreenVao(vao) {
     white = MakeSolid(255, 255, 255, 255);
     flatNormal = MakeSolid(128, 128, 255, 255);
-    const bool extension = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const bool extension = GlHasExtension("GL_EXT_texture_filter_anisotropic") ||
+                           GlHasExtension("GL_ARB_texture_filter_anisotropic");
     const GLubyte* name = glGetString(GL_RENDERER);
     const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
     anisotropy = extension && !IsSoftwareRasterizer(renderer);

@@ -3,7 +3,7 @@
 // co_await of a wait (NextFrame, Seconds, ...) and the scheduler resumes it when the
 // wait is over. Awaiting another Routine runs it nested and continues when it ends.
 
-#include <coroutine>
+#include "engine/core/cxx20_compat.h"
 #include <exception>
 #include <utility>
 
