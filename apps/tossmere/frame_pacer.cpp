@@ -52,4 +52,27 @@ double FramePacer::WaitForNextFrame() {
     return seconds;
 }
 
+std::optional<double> FramePacer::FrameIfDue(Clock::time_point now, double refreshSeconds) {
+    if (!started) {
+        started = true;
+        last = now;
+        due = now;
+        return 0.0;
+    }
+    if (target > 0) {
+        const auto slack = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(refreshSeconds / 2.0));
+        if (now + slack < due)
+            return std::nullopt;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / target));
+        due += period;
+        if (due < now - period)
+            due = now;  // more than a frame late: do not rush to catch up
+    }
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return seconds;
+}
+
 }  // namespace apps::tossmere

@@ -1,10 +1,14 @@
 #include "apps/tossmere/game_app.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -51,12 +55,28 @@ constexpr glm::ivec2 HEADLESS_SIZE{1080, 1920};
 // Samples per pixel of the scene at the two qualities.
 constexpr int MSAA_HIGH = 4;
 constexpr int MSAA_LOW = 0;
+#if !defined(__EMSCRIPTEN__)
 // How long a minimised window sleeps between looks at its events.
 constexpr auto PAUSED_POLL = std::chrono::milliseconds(50);
+#endif
 // The mixer parameter the audio option drives: 0 dB on, -80 dB (silence) off.
 constexpr const char* MASTER_PARAMETER = "master";
 constexpr float MASTER_ON_DB = 0.0f;
 constexpr float MASTER_OFF_DB = -80.0f;
+
+#if defined(__EMSCRIPTEN__)
+// The browser's device motion, handed to the input source as an accelerometer reading.
+EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void* source) {
+    if (!(motion->supportedFields &
+          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        return false;
+    const float reading[3] = {static_cast<float>(motion->accelerationIncludingGravityX),
+                              static_cast<float>(motion->accelerationIncludingGravityY),
+                              static_cast<float>(motion->accelerationIncludingGravityZ)};
+    static_cast<engine::input::SdlInputSource*>(source)->HandleDeviceMotion(reading);
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -69,6 +89,9 @@ GameApp::GameApp(CommandLine commandLine) : options(std::move(commandLine)) {
 }
 
 GameApp::~GameApp() {
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_devicemotion_callback(nullptr, true, nullptr);
+#endif
     game::flip::CoinSceneManager::sendToBackground = nullptr;
     game::flip::CoinSceneManager::setScreenSleepTimeout = nullptr;
     game::graphics::FrameRateManager::platform = nullptr;
@@ -248,6 +271,10 @@ void GameApp::OpenInput() {
     } else {
         sdlInput = std::make_shared<engine::input::SdlInputSource>(window->Native());
         source = sdlInput;
+#if defined(__EMSCRIPTEN__)
+        // A phone's browser reports its accelerometer as device motion, not through SDL.
+        emscripten_set_devicemotion_callback(sdlInput.get(), true, OnDeviceMotion);
+#endif
     }
     if (!options.recordPath.empty())
         source = std::make_shared<engine::input::InputRecorder>(source, options.recordPath);
@@ -435,49 +462,69 @@ bool GameApp::Finished() {
 }
 
 int GameApp::Run() {
-    if (!Open())
+    if (!Start())
         return 1;
+    const auto frameSeconds = [this] {
+        return options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
+    };
+    while (StepFrame(frameSeconds)) {
+    }
+    Stop();
+    return 0;
+}
+
+bool GameApp::Start() {
+    if (!Open())
+        return false;
     LogInfo("tossmere: " + window->ContextDescription());
-    bool finalShotTaken = options.screenshotPath.empty();
-    bool readyShotTaken = options.screenshotPath.empty() || script;
-    while (true) {
-        if (!window->PollEvents())
-            quitRequested = true;
-        if (app->isPaused() && !options.headless && !quitRequested) {
-            std::this_thread::sleep_for(PAUSED_POLL);
-            pacer.WaitForNextFrame();  // the paused time is not game time
-            continue;
-        }
-        const bool done = Finished();
-        if (done && !finalShotTaken && !quitRequested) {
-            // One more frame, drawn into the picture.
+    finalShotTaken = options.screenshotPath.empty();
+    readyShotTaken = options.screenshotPath.empty() || script;
+    return true;
+}
+
+bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
+    if (!window->PollEvents())
+        quitRequested = true;
+    if (app->isPaused() && !options.headless && !quitRequested) {
+#if !defined(__EMSCRIPTEN__)
+        // A hidden page gets no animation frames at all; a minimised window must not spin.
+        std::this_thread::sleep_for(PAUSED_POLL);
+        pacer.WaitForNextFrame();  // the paused time is not game time
+#endif
+        return true;
+    }
+    const bool done = Finished();
+    if (done && !finalShotTaken && !quitRequested) {
+        // One more frame, drawn into the picture.
+        flipView->CaptureScreenshot(options.screenshotPath);
+        capturesThisFrame.push_back(options.screenshotPath);
+        finalShotTaken = true;
+    } else if (done) {
+        return false;
+    }
+    if (!readyShotTaken && !options.headless) {
+        // Windowed without a script: the picture of the coin once it is first ready.
+        const auto* manager = game::flip::CoinSceneManager::instance;
+        if (manager && manager->isFlipReady) {
             flipView->CaptureScreenshot(options.screenshotPath);
             capturesThisFrame.push_back(options.screenshotPath);
-            finalShotTaken = true;
-        } else if (done) {
-            break;
+            readyShotTaken = finalShotTaken = true;
         }
-        if (!readyShotTaken && !options.headless) {
-            // Windowed without a script: the picture of the coin once it is first ready.
-            const auto* manager = game::flip::CoinSceneManager::instance;
-            if (manager && manager->isFlipReady) {
-                flipView->CaptureScreenshot(options.screenshotPath);
-                capturesThisFrame.push_back(options.screenshotPath);
-                readyShotTaken = finalShotTaken = true;
-            }
-        }
-        TakeDueShots();
-        const double seconds = options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
-        app->StepFrame(seconds);
-        if (!options.headless) {
-            window->SwapBuffers();
-            ReportFrameRate(seconds);
-        }
-        for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
-        capturesThisFrame.clear();
     }
+    TakeDueShots();
+    const double seconds = frameSeconds();
+    app->StepFrame(seconds);
+    if (!options.headless) {
+        window->SwapBuffers();
+        ReportFrameRate(seconds);
+    }
+    for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
+    capturesThisFrame.clear();
+    return true;
+}
+
+void GameApp::Stop() {
     LogInfo("tossmere: done after " + std::to_string(Now()) + " s");
-    return 0;
 }
 
 }  // namespace apps::tossmere

@@ -3,6 +3,7 @@
 // device, gamepad rumble, the SDL input (or a replayed script), the physics, and the
 // frame loop that runs the flip scene until the window closes or the script ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ class GameApp {
     /// window, the renderer or the script could not be had).
     int Run();
 
+    /// Run in pieces, for a loop that is not ours (the browser's animation frames): opens
+    /// everything (false when something could not be had), then one frame per call until it
+    /// returns false, then Stop. frameSeconds gives the frame's real seconds when it is run.
+    bool Start();
+    bool StepFrame(const std::function<double()>& frameSeconds);
+    void Stop();
+    /// The pacer that holds the frame rate the game asks for.
+    FramePacer& framePacer() { return pacer; }
+
   private:
     bool Open();
     void OpenAudio();
@@ -95,6 +105,8 @@ class GameApp {
     std::vector<std::string> capturesThisFrame;
     std::vector<TimedShot> shotsDue;
     bool quitRequested = false;
+    bool finalShotTaken = true;
+    bool readyShotTaken = true;
     int framesSinceScriptEnd = 0;
     int masterVolumeApplied = -1;
     int framesCounted = 0;
