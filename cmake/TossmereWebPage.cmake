@@ -1,6 +1,7 @@
 # tossmere_web_page(TARGET): makes the game's executable a web page: index.html from the
-# shell in apps/tossmere/web, the assets and fonts packaged into the page's data file at
-# the paths the game reads them from, and the browser-side libraries it needs.
+# shell in apps/tossmere/web, and the data tossmere_web_data packages.
+# tossmere_web_data(TARGET): the assets and fonts packaged into the program's data file at
+# the paths the game reads them from (the page, and the simulator run under node).
 
 # The faces the game's languages need on their first screen, from Debian's font packages
 # (fonts-noto-core). The CJK collections are tens of megabytes; they go in only as the
@@ -27,7 +28,7 @@ set(TOSSMERE_WEB_CJK_FONTS
   CACHE STRING "family|style|collection|index of each CJK face the web page ships cut down")
 find_program(TOSSMERE_HB_SUBSET hb-subset)
 
-function(tossmere_web_page target)
+function(tossmere_web_data target)
   set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
   file(MAKE_DIRECTORY ${fonts})
   set(list_text "# family<TAB>style<TAB>file: the faces this page ships (made by the build)\n")
@@ -95,9 +96,22 @@ function(tossmere_web_page target)
     message(WARNING "Web page: ${lettering} is missing (fonts-noto-core); coins are not lettered")
   endif()
   file(WRITE ${fonts}/fonts.txt "${list_text}")
-  add_custom_target(${target}_web_fonts DEPENDS ${font_files})
-  add_dependencies(${target} ${target}_web_fonts)
+  if(NOT TARGET tossmere_web_fonts)
+    add_custom_target(tossmere_web_fonts DEPENDS ${font_files})
+  endif()
+  add_dependencies(${target} tossmere_web_fonts)
+  target_link_options(${target} PRIVATE
+    -sINITIAL_MEMORY=134217728
+    # The game reads its data where the desktop build does: at the source tree's paths.
+    # (SHELL: keeps CMake from merging the repeated option.)
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@${PROJECT_SOURCE_DIR}/assets"
+    "SHELL:--preload-file ${fonts}@/fonts"
+    ${lettering_page})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${fonts}/fonts.txt)
+endfunction()
 
+function(tossmere_web_page target)
+  tossmere_web_data(${target})
   # tossmere.html, .js, .wasm and .data; the site makes the page its index.html.
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
@@ -105,13 +119,7 @@ function(tossmere_web_page target)
     # The optimiser's HTML minifier crashes on this toolchain.
     -sMINIFY_HTML=0
     # WebGL 2, IndexedDB and a growing heap come with every web program (TossmereWeb.cmake).
-    -sINITIAL_MEMORY=134217728
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-    # The game reads its data where the desktop build does: at the source tree's paths.
-    # (SHELL: keeps CMake from merging the repeated option.)
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@${PROJECT_SOURCE_DIR}/assets"
-    "SHELL:--preload-file ${fonts}@/fonts"
-    ${lettering_page})
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/apps/tossmere/web/shell.html ${fonts}/fonts.txt)
+    ${PROJECT_SOURCE_DIR}/apps/tossmere/web/shell.html)
 endfunction()

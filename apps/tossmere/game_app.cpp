@@ -29,6 +29,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/sdl_haptics_backend.h"
+#include "engine/platform/web_vibration.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
@@ -36,10 +37,12 @@
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
+#include "game/flip/flip_events.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/graphics/frame_rate_manager.h"
 #include "game/scenes/coin_scene.h"
 #include "game/state/game_data.h"
+#include "game/state/save_data.h"
 #include "game/ui/widgets/interface_canvas.h"
 
 namespace apps::tossmere {
@@ -167,7 +170,15 @@ bool GameApp::Open() {
     if (!options.headless)
         pacer.SetWhileWaiting([] { SDL_PumpEvents(); });
     if (!options.headless) {
+#if defined(__EMSCRIPTEN__)
+        // A phone's browser vibrates; a desktop's has nothing to shake (haptics stay silent).
+        if (engine::platform::WebCanVibrate()) {
+            rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>(
+                engine::platform::WebVibrationMotors());
+        }
+#else
         rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>();
+#endif
         frameRate = std::make_unique<DesktopFrameRate>(*window, pacer);
         game::graphics::FrameRateManager::platform = frameRate.get();
     }
@@ -281,7 +292,31 @@ void GameApp::OpenInput() {
     engine::input::Input::SetSource(source);
 }
 
+void GameApp::LogProgress() {
+    // One line for each step of a player's first road, whatever the platform: what tests
+    // driving the game from outside (a browser's console) wait for.
+    game::flip::FlipEventSet& events = game::flip::FlipEvents();
+    progressLog.push_back(events.privacyPolicyWindowDue.Connect(
+        [] { LogInfo("tossmere: privacy policy window opened"); }));
+    const auto counts = [] {
+        const game::state::SaveData* save = game::state::GameData::saveData.get();
+        if (!save)
+            return std::string("flips unknown (no statistics loaded)");
+        return "flips " + std::to_string(save->totalFlips) + " (heads " +
+               std::to_string(save->totalHeads) + ", tails " + std::to_string(save->totalTails) +
+               ")";
+    };
+    progressLog.push_back(events.sceneReady.Connect(
+        [counts] { LogInfo("tossmere: scene ready (privacy policy accepted), " + counts()); }));
+    progressLog.push_back(events.launched.Connect([] { LogInfo("tossmere: flip launched"); }));
+    progressLog.push_back(events.resultShown.Connect([counts](bool heads) {
+        LogInfo(std::string("tossmere: result shown: ") + (heads ? "heads" : "tails") + ", " +
+                counts());
+    }));
+}
+
 void GameApp::StartScene() {
+    LogProgress();
     game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
     game::graphics::CreateFrameRateManager();
     game::scenes::RegisterCoinScene();
@@ -517,6 +552,10 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     if (!options.headless) {
         window->SwapBuffers();
         ReportFrameRate(seconds);
+    }
+    if (!firstFrameLogged) {
+        firstFrameLogged = true;
+        LogInfo("tossmere: first screen drawn");
     }
     for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
     capturesThisFrame.clear();

@@ -10,6 +10,7 @@
 
 #include "apps/tossmere/command_line.h"
 #include "apps/tossmere/frame_pacer.h"
+#include "engine/core/signal.h"
 
 union SDL_Event;
 
@@ -86,6 +87,7 @@ class GameApp {
     void WriteCaptureNotes(const std::string& path);
     void ApplyMasterVolume();
     void KeepTrailOnCoin();
+    void LogProgress();
     double Now() const;
 
     CommandLine options;
@@ -105,6 +107,9 @@ class GameApp {
     std::vector<std::string> capturesThisFrame;
     std::vector<TimedShot> shotsDue;
     bool quitRequested = false;
+    // The player's road as log lines (tests in a browser read them from its console).
+    std::vector<engine::core::Connection> progressLog;
+    bool firstFrameLogged = false;
     bool finalShotTaken = true;
     bool readyShotTaken = true;
     int framesSinceScriptEnd = 0;

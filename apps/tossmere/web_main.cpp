@@ -34,7 +34,7 @@ EM_JS(char*, tossmere_page_arguments, (), {
     var params = new URLSearchParams(window.location.search);
     params.forEach(function(value, key) {
         words.push('--' + key);
-        if (value !== '') words.push(value);
+        if (value !== "") words.push(value);
     });
     if (!params.has('safe-area')) {
         var probe = document.getElementById('safe-area-probe');
