@@ -53,10 +53,13 @@ double FramePacer::WaitForNextFrame() {
 }
 
 std::optional<double> FramePacer::FrameIfDue(Clock::time_point now, double refreshSeconds) {
+    // Here due is when the next frame is due (WaitForNextFrame keeps the current one's).
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(target > 0 ? 1.0 / target : 0.0));
     if (!started) {
         started = true;
         last = now;
-        due = now;
+        due = now + period;
         return 0.0;
     }
     if (target > 0) {
@@ -64,11 +67,9 @@ std::optional<double> FramePacer::FrameIfDue(Clock::time_point now, double refre
             std::chrono::duration<double>(refreshSeconds / 2.0));
         if (now + slack < due)
             return std::nullopt;
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / target));
         due += period;
-        if (due < now - period)
-            due = now;  // more than a frame late: do not rush to catch up
+        if (due <= now)
+            due = now + period;  // more than a frame late: do not rush to catch up
     }
     const double seconds = std::chrono::duration<double>(now - last).count();
     last = now;
