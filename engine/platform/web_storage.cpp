@@ -62,8 +62,11 @@ EMSCRIPTEN_KEEPALIVE void tossmere_storage_persisted(int ok) {
 // because a phone's browser may end a hidden page without another word.
 EM_JS(void, tossmere_mount_idbfs, (const char* folderText), {
     var folder = UTF8ToString(folderText);
-    var state = { busy: false, again: false };
+    var state = { loaded: false, busy: false, again: false };
     function persist() {
+        // Before IndexedDB's copy is in, the folder in memory is empty: copying it then (the
+        // page hidden while loading) would wipe the saved one.
+        if (!state.loaded) return;
         if (state.busy) { state.again = true; return; }
         state.busy = true;
         FS.syncfs(false, function(error) {
@@ -85,7 +88,10 @@ EM_JS(void, tossmere_mount_idbfs, (const char* folderText), {
         if (document.visibilityState === 'hidden') persist();
     });
     window.addEventListener('pagehide', persist);
-    FS.syncfs(true, function(error) { _tossmere_storage_loaded(error ? 0 : 1); });
+    FS.syncfs(true, function(error) {
+        state.loaded = true;
+        _tossmere_storage_loaded(error ? 0 : 1);
+    });
 });
 
 EM_JS(void, tossmere_persist_idbfs, (), {
