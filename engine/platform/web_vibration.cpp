@@ -18,7 +18,10 @@ constexpr std::uint16_t WEAKEST_VIBRATION = 65535 / 3;
 EM_JS(int, tossmere_can_vibrate, (), {
     return (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") ? 1 : 0;
 });
+// Browsers refuse (with a console warning each time) to vibrate before the player's first
+// touch or key on the page; until then nothing is asked.
 EM_JS(int, tossmere_vibrate, (int milliseconds), {
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
     try { return navigator.vibrate(milliseconds) ? 1 : 0; } catch (e) { return 0; }
 });
 #endif
