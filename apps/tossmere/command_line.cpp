@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/platform/window.h"
 
 namespace apps::tossmere {
