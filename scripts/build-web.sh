@@ -96,6 +96,29 @@ EOF
   . "$WEB/env.sh"
 }
 
+# --- a copied or moved build tree --------------------------------------------------------
+# The prefix's pkg-config, CMake and libtool files hold its absolute path. When build/web
+# was copied from another checkout (or the checkout moved), those paths are rewritten to
+# this tree, and the smoke program is built again against it.
+relocate_prefix() {
+  local old f
+  [ -d "$PREFIX" ] || return 0
+  old=$(cat "$PREFIX/.location" 2>/dev/null || true)
+  if [ -z "$old" ]; then
+    # A prefix from before the location was recorded: its bullet.pc names it.
+    old=$(sed -n 's/^prefix=//p' "$PREFIX/lib/pkgconfig/bullet.pc" 2>/dev/null || true)
+  fi
+  if [ -n "$old" ] && [ "$old" != "$PREFIX" ]; then
+    say "build/web was made at ${old%/deps}: rewriting its paths for this tree"
+    grep -rlIF --null -e "$old" "$PREFIX/lib" "$PREFIX/bin" 2>/dev/null |
+      while IFS= read -r -d '' f; do
+        sed -i "s|$old|$PREFIX|g" "$f"
+      done
+    rm -rf "${OBJ:?}/smoke"
+  fi
+  echo "$PREFIX" >"$PREFIX/.location"
+}
+
 # --- fetching sources -------------------------------------------------------------------
 # newest_version PKG: the newest version of a source package the archive lists.
 newest_version() {
@@ -298,6 +321,7 @@ build_deps() {
   { run_lib bullet bullet && run_lib sqlite3 sqlite3 && run_lib fribidi fribidi; } & pids+=($!)
   for pid in "${pids[@]}"; do wait "$pid" || rc=1; done
   [ $rc = 0 ] || { echo "the dependency build failed" >&2; exit 1; }
+  echo "$PREFIX" >"$PREFIX/.location"
 }
 
 # smoke_test: after any library changed, a small program that uses each of them runs under
@@ -321,6 +345,7 @@ smoke_test() {
 
 enable_deb_src
 setup_emscripten
+relocate_prefix
 build_deps
 smoke_test
 say "dependencies ready in build/web/deps"

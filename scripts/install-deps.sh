@@ -4,7 +4,8 @@
 #
 #   ./scripts/install-deps.sh        the desktop build and its tests
 #   ./scripts/install-deps.sh web    also the web build (Emscripten; tcl, which generates
-#                                    SQLite's single-file source; dpkg-dev for apt-get source),
+#                                    SQLite's single-file source; dpkg-dev for apt-get source;
+#                                    hb-subset, which cuts the CJK fonts down for the page),
 #                                    headless Chromium and the pinned puppeteer-core that
 #                                    drives it in the browser test (tests/web/package-lock.json)
 set -euo pipefail
@@ -23,7 +24,7 @@ packages=(
 web=0
 if [ "${1:-}" = web ]; then
   web=1
-  packages+=(emscripten tcl dpkg-dev chromium)
+  packages+=(emscripten tcl dpkg-dev chromium libharfbuzz-bin)
   # Debian's nodejs comes without npm; a node that brings its own npm needs no package.
   command -v npm >/dev/null || packages+=(npm)
 fi
