@@ -1,15 +1,25 @@
 // A first-time player's road through the web version, in headless Chromium on a phone's
-// screen (360 x 640 CSS pixels at a device pixel ratio of 3: 1080 x 1920 device pixels,
-// touch only): the first screen appears, the privacy policy is accepted with a tap on its
-// button, a swipe up flips the coin and the result shows, and after a reload the count of
-// flips is still there (it lives in IndexedDB).
+// screen (360 x 640 CSS pixels, touch only), read from the game's log lines, which reach the
+// browser's console (tests/web/README.md lists them).
 //
-// The game's state is read from its log lines, which reach the browser's console.
+// The road runs twice over the same profile, so its IndexedDB carries the save across:
+//  1. At a phone's 3 device pixels per CSS pixel (1080 x 1920): the first screen appears,
+//     the privacy policy is accepted with a tap on its button, the coin is flipped and the
+//     result shows, with a picture of each step. Software rendering draws one to three
+//     frames a second at that size, and the swipe manager reads the finger frame by frame
+//     over its last 0.4 s, so a swipe falls between two frames and is refused; after two
+//     refused swipes the coin is flipped with the Space key, which launches it the same way.
+//     figures.txt says which did it.
+//  2. At 1 device pixel per CSS pixel, where the same renderer draws ten or more frames a
+//     second: the page is opened again and still holds the count without asking for the
+//     policy, a swipe up flips the coin and the result shows (a swipe is a must here), and
+//     after a reload the count includes that flip.
 //
 //   node first_player.mjs SITE_DIR OUT_DIR
 //
 // Pictures go to OUT_DIR: first_screen.png, policy.png, before_flip.png, in_flight.png,
-// after_flip.png, after_reload.png.
+// after_flip.png (phone size); swipe_before.png, swipe_in_flight.png, swipe_after.png and
+// after_reload.png (the second part); the measured figures to figures.txt.
 import { spawn } from 'node:child_process';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -156,6 +166,35 @@ async function memoryAtRest(page) {
   return `JS heap ${mb(m.JSHeapUsedSize)} MB used of ${mb(m.JSHeapTotalSize)} MB, wasm memory ${mb(wasm)} MB`;
 }
 
+// Flips the coin at the phone's size: a swipe if the frame rate lets one through, else the
+// Space key. Resolves with how it was flipped.
+async function flipAtPhoneSize(page, log) {
+  const refusals = [];
+  for (let attempt = 1; attempt <= 2; ++attempt) {
+    const outcome = await swipeOutcome(page, log);
+    if (outcome === null) return `a swipe (after ${refusals.length} refused)`;
+    step(`phone size: swipe ${attempt} refused: ${outcome}`);
+    refusals.push(outcome);
+    await sleep(1000);
+  }
+  const at = log.mark();
+  await page.keyboard.down('Space');
+  await newFrames(page, 2);  // the key is read once a frame: it stays down over a whole one
+  await page.keyboard.up('Space');
+  await log.wait(LINES.launched, 'flip launched by the Space key', 60, at);
+  return `the Space key (two swipes refused: ${refusals.join('; ')})`;
+}
+
+// One swipe up: null when the coin was launched, else the game's reason for refusing it.
+async function swipeOutcome(page, log) {
+  const at = log.mark();
+  await swipeUp(page);
+  return Promise.race([
+    log.wait(LINES.launched, 'flip launched', 30, at).then(() => null),
+    log.wait(LINES.refused, 'swipe refused', 30, at).then((m) => m[1]).catch(() => new Promise(() => {})),
+  ]);
+}
+
 async function main() {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
@@ -165,17 +204,23 @@ async function main() {
     if (colourCount(image) < 8) throw new Error(`${what}: the page shows a blank or one-colour picture`);
   };
   const { server, url } = await serve(siteDir);
+  const address = `${url}${query ? `?${query}` : ''}`;
   step(`serving ${siteDir} on ${url}`);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: path.join(outDir, 'profile'),
+    protocolTimeout: 300000,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
   });
   let log;
+  const figures = [];
+  const figure = (line) => { figures.push(line); step(line); };
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true });
+    page.setDefaultTimeout(120000);
+    const phone = { width: 360, height: 640, isMobile: true, hasTouch: true };
+    await page.setViewport({ ...phone, deviceScaleFactor: pixelRatio });
     log = new Console(page);
     // Every animation frame the page gets is stamped, for the frame rates below.
     await page.evaluateOnNewDocument(() => {
@@ -183,46 +228,36 @@ async function main() {
       const tick = (t) => { window.__frames.push(t); requestAnimationFrame(tick); };
       requestAnimationFrame(tick);
     });
-    await page.goto(`${url}${query ? `?${query}` : ''}`, { waitUntil: 'load' });
 
+    // 1. A first-time player at a phone's size.
+    const phoneSize = `${360 * pixelRatio} x ${640 * pixelRatio}`;
+    await page.goto(address, { waitUntil: 'load', timeout: 120000 });
     step('page loaded');
-    await log.wait(LINES.firstScreen, 'first screen', 90);
+    await log.wait(LINES.firstScreen, 'first screen', 120);
     step('first screen');
     drew(await shot(page, 'first_screen.png'), 'the first screen');
-    await log.wait(LINES.policyShown, 'policy shown', 60);
+    await log.wait(LINES.policyShown, 'policy shown', 90);
     await sleep(1500);  // the window's opening animation
-    await shot(page, 'policy.png');
+    await newFrames(page, 2);
+    drew(await shot(page, 'policy.png'), 'the privacy policy');
     let mark = log.mark();
     await page.touchscreen.tap(ACCEPT.x, ACCEPT.y);
-    const ready = await log.wait(LINES.sceneReady, 'policy accepted, scene ready', 60, mark);
+    const ready = await log.wait(LINES.sceneReady, 'policy accepted, scene ready', 90, mark);
     if (Number(ready[1]) !== 0) throw new Error(`a first-time player starts with ${ready[1]} flips`);
     step('policy accepted with a tap; the coin is ready');
 
-    const restFps = await framesPerSecond(page, 3000);
+    figure(`${phoneSize}: frames per second at rest: ${(await framesPerSecond(page, 3000)).toFixed(1)}`);
     const before = await shot(page, 'before_flip.png');
     drew(before, 'before the flip');
-    // A swipe the game refuses (it says why) is swiped again, as a player would: software
-    // rendering can draw so few frames a second that one swipe falls between them.
     mark = log.mark();
-    for (let attempt = 1; ; ++attempt) {
-      const swipeAt = log.mark();
-      await swipeUp(page);
-      const outcome = await Promise.race([
-        log.wait(LINES.launched, 'flip launched', 20, swipeAt).then(() => null),
-        log.wait(LINES.refused, 'swipe refused', 20, swipeAt).then((m) => m[1]).catch(() => new Promise(() => {})),
-      ]);
-      if (outcome === null) break;
-      step(`swipe ${attempt} refused: ${outcome}`);
-      if (attempt === 8) throw new Error(`eight swipes refused, the last: ${outcome}`);
-      await sleep(1000);
-    }
-    step('flip launched');
-    await newFrames(page, 1);  // the next frame: software rendering may draw only two a second
+    const how = await flipAtPhoneSize(page, log);
+    figure(`${phoneSize}: flipped by ${how}`);
+    await newFrames(page, 1);  // the frame after the launch
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
     if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
-    const flightFps = await framesPerSecond(page, 1500);
-    const result = await log.wait(LINES.result, 'result shown', 60, mark);
+    figure(`${phoneSize}: frames per second in flight: ${(await framesPerSecond(page, 1500)).toFixed(1)}`);
+    const result = await log.wait(LINES.result, 'result shown', 120, mark);
     const flips = Number(result[2]);
     step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
     if (flips !== 1) throw new Error(`a first player's first flip counted as ${flips}`);
@@ -231,25 +266,59 @@ async function main() {
     const after = await shot(page, 'after_flip.png');
     if (changedShare(before, after) < 0.001) throw new Error('the picture after the flip shows no result');
     // The save is written just before the result shows and then copied to IndexedDB; at a
-    // good frame rate the copy can finish before the result line. The reload below checks
-    // that it held the count.
-    await log.wait(LINES.saved, 'save copied to IndexedDB', 30, mark);
-    const memory = await memoryAtRest(page);
-    const figures = [`frames per second at rest: ${restFps.toFixed(1)}`,
-                     `frames per second in flight: ${flightFps.toFixed(1)}`,
-                     `memory at rest: ${memory}`].join('\n');
-    writeFileSync(path.join(outDir, 'figures.txt'), `${figures}\n`);
-    step(`figures:\n${figures}`);
+    // good frame rate the copy can finish before the result line.
+    await log.wait(LINES.saved, 'save copied to IndexedDB', 60, mark);
+    figure(`${phoneSize}: memory at rest: ${await memoryAtRest(page)}`);
+
+    // 2. The same player again, at a size software rendering draws fast enough for a swipe.
+    await page.setViewport({ ...phone, deviceScaleFactor: 1 });
+    mark = log.mark();
+    await page.goto(address, { waitUntil: 'load', timeout: 120000 });
+    const reopened = await log.wait(LINES.sceneReady, 'scene ready when opened again', 120, mark);
+    if (Number(reopened[1]) !== flips) throw new Error(`opened again, the count is ${reopened[1]}, not ${flips}`);
+    if (log.lines.slice(mark).some((l) => LINES.policyShown.test(l))) {
+      throw new Error('opened again, the privacy policy asks again');
+    }
+    step(`opened again at 360 x 640: the count is still ${flips}, no policy asked`);
+    await sleep(1000);
+    figure(`360 x 640: frames per second at rest: ${(await framesPerSecond(page, 3000)).toFixed(1)}`);
+    const swipeBefore = await shot(page, 'swipe_before.png');
+    drew(swipeBefore, 'before the swipe');
+    mark = log.mark();
+    // A player whose swipe is refused swipes again; three refusals in a row fail the test.
+    const refusals = [];
+    for (;;) {
+      const outcome = await swipeOutcome(page, log);
+      if (outcome === null) break;
+      refusals.push(outcome);
+      step(`360 x 640: swipe ${refusals.length} refused: ${outcome}`);
+      if (refusals.length === 3) throw new Error(`three swipes refused at 360 x 640: ${refusals.join('; ')}`);
+      await sleep(1000);
+    }
+    figure(`360 x 640: a swipe flipped the coin (${refusals.length} refused before it)`);
+    await newFrames(page, 1);
+    const swipeFlight = await shot(page, 'swipe_in_flight.png');
+    if (changedShare(swipeBefore, swipeFlight) < 0.002) throw new Error('after the swipe the picture did not change');
+    figure(`360 x 640: frames per second in flight: ${(await framesPerSecond(page, 1500)).toFixed(1)}`);
+    const second = await log.wait(LINES.result, 'result of the swipe shown', 120, mark);
+    if (Number(second[2]) !== flips + 1) throw new Error(`the swiped flip counted as ${second[2]}, not ${flips + 1}`);
+    step(`the swipe showed ${second[1]}, ${second[2]} flips counted`);
+    await sleep(1000);
+    await newFrames(page, 2);
+    drew(await shot(page, 'swipe_after.png'), 'after the swipe');
+    await log.wait(LINES.saved, 'save copied to IndexedDB', 60, mark);
+    figure(`360 x 640: memory at rest: ${await memoryAtRest(page)}`);
 
     mark = log.mark();
-    await page.reload({ waitUntil: 'load' });
+    await page.reload({ waitUntil: 'load', timeout: 120000 });
     await log.wait(LINES.firstScreen, 'first screen after reload', 120, mark);
     const loaded = await log.wait(LINES.sceneReady, 'scene ready after reload', 120, mark);
-    if (Number(loaded[1]) !== flips) throw new Error(`after a reload the count is ${loaded[1]}, not ${flips}`);
+    if (Number(loaded[1]) !== flips + 1) throw new Error(`after a reload the count is ${loaded[1]}, not ${flips + 1}`);
     if (log.lines.slice(mark).some((l) => LINES.policyShown.test(l))) {
       throw new Error('after a reload the privacy policy asks again');
     }
     await sleep(1000);
+    await newFrames(page, 2);
     drew(await shot(page, 'after_reload.png'), 'after the reload');
     step(`after a reload the count is still ${loaded[1]}`);
     if (log.lines.some((l) => /pageerror|Aborted|RuntimeError/.test(l))) {
@@ -260,6 +329,7 @@ async function main() {
     if (log) console.error(`the page's last lines:\n${log.tail(40)}`);
     process.exitCode = 1;
   } finally {
+    writeFileSync(path.join(outDir, 'figures.txt'), `${figures.join('\n')}\n`);
     // This Chromium can take most of a minute to close a headless profile; the test is over.
     const proc = browser.process();
     await Promise.race([browser.close(), sleep(3000)]);
