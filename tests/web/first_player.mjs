@@ -141,13 +141,15 @@ async function swipeUp(page) {
   await cdp.detach();
 }
 
-// The page's frame rate over the next `ms` milliseconds (from its animation frames).
+// The page's frame rate over the next `ms` milliseconds (from its animation frames): the
+// frames drawn in that time over its length, so that a rate below one frame in the time
+// still shows (as 0.7 for one frame in 1.5 s, not as nothing).
 async function framesPerSecond(page, ms) {
   const start = await page.evaluate(() => performance.now());
   await sleep(ms);
   return page.evaluate((from) => {
-    const f = window.__frames.filter((t) => t >= from);
-    return f.length > 1 ? ((f.length - 1) * 1000) / (f[f.length - 1] - f[0]) : 0;
+    const now = performance.now();
+    return (window.__frames.filter((t) => t > from).length * 1000) / (now - from);
   }, start);
 }
 
@@ -256,7 +258,7 @@ async function main() {
     const inFlight = await shot(page, 'in_flight.png');
     // The thrown coin moves across the view: a still picture means nothing was drawn anew.
     if (changedShare(before, inFlight) < 0.002) throw new Error('the picture in flight is the one before the flip');
-    figure(`${phoneSize}: frames per second in flight: ${(await framesPerSecond(page, 1500)).toFixed(1)}`);
+    figure(`${phoneSize}: frames per second in flight: ${(await framesPerSecond(page, 3000)).toFixed(1)}`);
     const result = await log.wait(LINES.result, 'result shown', 120, mark);
     const flips = Number(result[2]);
     step(`the flip showed ${result[1]}, ${flips} flip(s) counted`);
