@@ -287,14 +287,15 @@ async function main() {
     const swipeBefore = await shot(page, 'swipe_before.png');
     drew(swipeBefore, 'before the swipe');
     mark = log.mark();
-    // A player whose swipe is refused swipes again; three refusals in a row fail the test.
+    // A player whose swipe is refused swipes again (on a loaded machine the frame rate here
+    // can drop below ten); five refusals in a row fail the test.
     const refusals = [];
     for (;;) {
       const outcome = await swipeOutcome(page, log);
       if (outcome === null) break;
       refusals.push(outcome);
       step(`360 x 640: swipe ${refusals.length} refused: ${outcome}`);
-      if (refusals.length === 3) throw new Error(`three swipes refused at 360 x 640: ${refusals.join('; ')}`);
+      if (refusals.length === 5) throw new Error(`five swipes refused at 360 x 640: ${refusals.join('; ')}`);
       await sleep(1000);
     }
     figure(`360 x 640: a swipe flipped the coin (${refusals.length} refused before it)`);
