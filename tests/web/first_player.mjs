@@ -18,7 +18,7 @@
 //   node first_player.mjs SITE_DIR OUT_DIR
 //
 // Pictures go to OUT_DIR: first_screen.png, policy.png, before_flip.png, in_flight.png,
-// after_flip.png (phone size); swipe_before.png, swipe_in_flight.png, swipe_after.png and
+// after_flip.png (phone size); swipe_before.png, swipe_launched.png, swipe_after.png and
 // after_reload.png (the second part); the measured figures to figures.txt.
 import { spawn } from 'node:child_process';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -300,7 +300,7 @@ async function main() {
     }
     figure(`360 x 640: a swipe flipped the coin (${refusals.length} refused before it)`);
     await newFrames(page, 1);
-    const swipeFlight = await shot(page, 'swipe_in_flight.png');
+    const swipeFlight = await shot(page, 'swipe_launched.png');
     if (changedShare(swipeBefore, swipeFlight) < 0.002) throw new Error('after the swipe the picture did not change');
     figure(`360 x 640: frames per second in flight: ${(await framesPerSecond(page, 1500)).toFixed(1)}`);
     const second = await log.wait(LINES.result, 'result of the swipe shown', 120, mark);
