@@ -555,7 +555,7 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     }
     TakeDueShots();
     const double seconds = frameSeconds();
-    app->StepFrame(seconds);
+    app->StepFrame(seconds * options.clockRate);
     if (!options.headless) {
         window->SwapBuffers();
         ReportFrameRate(seconds);

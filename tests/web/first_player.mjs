@@ -233,8 +233,10 @@ async function main() {
 
     // 1. A first-time player at a phone's size.
     const phoneSize = `${360 * pixelRatio} x ${640 * pixelRatio}`;
-    await page.goto(address, { waitUntil: 'load', timeout: 120000 });
-    step('page loaded');
+    // In slow motion: at a frame or two a second the whole flight would otherwise fall
+    // between two pictures.
+    await page.goto(`${address}${query ? "&" : "?"}clock-rate=0.25`, { waitUntil: 'load', timeout: 120000 });
+    step('page loaded (game clock at a quarter of real time)');
     await log.wait(LINES.firstScreen, 'first screen', 120);
     step('first screen');
     drew(await shot(page, 'first_screen.png'), 'the first screen');
