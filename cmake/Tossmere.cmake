@@ -1,6 +1,10 @@
 # Shared build helpers: dependencies found once, warnings, sanitizers, and the
 # folder discovery that lets each module own its CMakeLists.txt.
 
+# The web build (emcmake) finds everything in the prefix scripts/build-web.sh makes.
+if(EMSCRIPTEN)
+  include(TossmereWeb)
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 # Debian's BulletConfig.cmake has relative paths and names a library only
@@ -18,8 +22,16 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
-pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# libunibreak's source package cannot be fetched from the Debian archive (its files are
+# gone from the pool), so the web build has no PkgConfig::UNIBREAK: engine/text breaks
+# lines without it there.
+if(NOT EMSCRIPTEN)
+  pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
+endif()
+# A browser has no font configuration to ask: the web build ships its fonts.
+if(NOT EMSCRIPTEN)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()
 find_package(glm REQUIRED)
 find_package(RapidJSON REQUIRED)
 

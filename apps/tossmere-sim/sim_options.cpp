@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/cxx20_compat.h"
+
 namespace sim {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/platform/window.h"
 
 namespace apps::tossmere {
@@ -14,6 +15,7 @@ constexpr int MIN_SIZE = 16;
 constexpr int MAX_SIZE = 8192;
 // The frame rates --fps takes: one frame a second is as slow as a game can be played.
 constexpr int MIN_FPS = 1;
+constexpr double MIN_CLOCK_RATE = 0.05;
 constexpr int MAX_FPS = 1000;
 
 bool ParseInt(std::string_view text, int& value) {
@@ -89,6 +91,8 @@ std::string UsageText() {
            " a side;\n"
            "                         default 1080x1920)\n"
            "  --quality high|low     detail of the generated coin, table and room\n"
+           "  --clock-rate R         the game's clock runs at R times real time (0.05 to 1):\n"
+           "                         slow motion, for pictures of a flight on a slow renderer\n"
            "  --fps N                hold N frames per second (headless: frames of 1/N s)\n"
            "  --safe-area L,T,R,B    keep the interface clear of that many pixels at the left,\n"
            "                         top, right and bottom edges (a test stand-in for a phone's\n"
@@ -119,7 +123,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.safeAreaInsets = NOTCH_INSETS;
         } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
                    arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
-                   arg == "--quality" || arg == "--fps" || arg == "--safe-area") {
+                   arg == "--quality" || arg == "--fps" || arg == "--safe-area" ||
+                   arg == "--clock-rate") {
             const auto text = value(1);
             if (!text || text->empty())
                 return fail(std::string(arg) + " needs a value");
@@ -160,6 +165,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 ", not '" + std::string(*text) + "'");
                 }
                 o.framesPerSecond = fps;
+            } else if (arg == "--clock-rate") {
+                const auto rate = ParseSeconds(*text);
+                if (!rate || *rate < MIN_CLOCK_RATE || *rate > 1.0) {
+                    return fail("--clock-rate needs a share of real time from 0.05 to 1, not '" +
+                                std::string(*text) + "'");
+                }
+                o.clockRate = *rate;
             } else if (*text == "high" || *text == "low") {
                 o.lowQuality = *text == "low";
             } else {

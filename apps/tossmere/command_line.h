@@ -44,6 +44,9 @@ struct CommandLine {
     /// ask (headless: each frame covers 1 / framesPerSecond of virtual time); 0: the game's
     /// own pacing.
     int framesPerSecond = 0;
+    /// The game's clock runs at this share of real time (1: real time). Slow motion, for
+    /// pictures of a flight on a renderer that draws a frame or two a second.
+    double clockRate = 1.0;
     /// Pixels of the screen's left, top, right and bottom edges the interface keeps clear
     /// of, as a phone's notch and rounded corners would ask (a stand-in for testing: SDL2
     /// cannot query a safe area); all zero: the whole screen.

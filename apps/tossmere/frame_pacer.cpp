@@ -52,4 +52,28 @@ double FramePacer::WaitForNextFrame() {
     return seconds;
 }
 
+std::optional<double> FramePacer::FrameIfDue(Clock::time_point now, double refreshSeconds) {
+    // Here due is when the next frame is due (WaitForNextFrame keeps the current one's).
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(target > 0 ? 1.0 / target : 0.0));
+    if (!started) {
+        started = true;
+        last = now;
+        due = now + period;
+        return 0.0;
+    }
+    if (target > 0) {
+        const auto slack = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(refreshSeconds / 2.0));
+        if (now + slack < due)
+            return std::nullopt;
+        due += period;
+        if (due <= now)
+            due = now + period;  // more than a frame late: do not rush to catch up
+    }
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return seconds;
+}
+
 }  // namespace apps::tossmere

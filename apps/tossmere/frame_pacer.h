@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace apps::tossmere {
 
@@ -25,6 +26,11 @@ class FramePacer {
     /// Waits until the next frame is due and returns the real seconds since the previous
     /// one (0 for the first).
     double WaitForNextFrame();
+    /// For a loop called back by the display (the browser's animation frames), which must not
+    /// wait: the real seconds since the previous frame when a frame is due at now, else
+    /// nothing (the call back is skipped). A frame is due within half a refresh of its time,
+    /// so a target at the display's rate takes every call back.
+    std::optional<double> FrameIfDue(Clock::time_point now, double refreshSeconds);
 
   private:
     int target = 60;

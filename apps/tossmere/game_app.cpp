@@ -1,10 +1,14 @@
 #include "apps/tossmere/game_app.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -25,6 +29,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/sdl_haptics_backend.h"
+#include "engine/platform/web_vibration.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
@@ -33,10 +38,12 @@
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
+#include "game/flip/flip_events.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/graphics/frame_rate_manager.h"
 #include "game/scenes/coin_scene.h"
 #include "game/state/game_data.h"
+#include "game/state/save_data.h"
 #include "game/ui/widgets/interface_canvas.h"
 
 namespace apps::tossmere {
@@ -52,12 +59,28 @@ constexpr glm::ivec2 HEADLESS_SIZE{1080, 1920};
 // Samples per pixel of the scene at the two qualities.
 constexpr int MSAA_HIGH = 4;
 constexpr int MSAA_LOW = 0;
+#if !defined(__EMSCRIPTEN__)
 // How long a minimised window sleeps between looks at its events.
 constexpr auto PAUSED_POLL = std::chrono::milliseconds(50);
+#endif
 // The mixer parameter the audio option drives: 0 dB on, -80 dB (silence) off.
 constexpr const char* MASTER_PARAMETER = "master";
 constexpr float MASTER_ON_DB = 0.0f;
 constexpr float MASTER_OFF_DB = -80.0f;
+
+#if defined(__EMSCRIPTEN__)
+// The browser's device motion, handed to the input source as an accelerometer reading.
+EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void* source) {
+    if (!(motion->supportedFields &
+          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        return false;
+    const float reading[3] = {static_cast<float>(motion->accelerationIncludingGravityX),
+                              static_cast<float>(motion->accelerationIncludingGravityY),
+                              static_cast<float>(motion->accelerationIncludingGravityZ)};
+    static_cast<engine::input::SdlInputSource*>(source)->HandleDeviceMotion(reading);
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -70,6 +93,9 @@ GameApp::GameApp(CommandLine commandLine) : options(std::move(commandLine)) {
 }
 
 GameApp::~GameApp() {
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_devicemotion_callback(nullptr, true, nullptr);
+#endif
     game::flip::CoinSceneManager::sendToBackground = nullptr;
     game::flip::CoinSceneManager::setScreenSleepTimeout = nullptr;
     game::graphics::FrameRateManager::platform = nullptr;
@@ -147,7 +173,15 @@ bool GameApp::Open() {
     if (!options.headless)
         pacer.SetWhileWaiting([] { SDL_PumpEvents(); });
     if (!options.headless) {
+#if defined(__EMSCRIPTEN__)
+        // A phone's browser vibrates; a desktop's has nothing to shake (haptics stay silent).
+        if (engine::platform::WebCanVibrate()) {
+            rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>(
+                engine::platform::WebVibrationMotors());
+        }
+#else
         rumble = &engine::platform::Haptics::Install<engine::platform::SdlHapticsBackend>();
+#endif
         frameRate = std::make_unique<DesktopFrameRate>(*window, pacer);
         game::graphics::FrameRateManager::platform = frameRate.get();
     }
@@ -252,13 +286,41 @@ void GameApp::OpenInput() {
         sdlInput = std::make_shared<engine::input::SdlInputSource>(window->Native());
         source = sdlInput;
         textInput = std::make_unique<engine::ui::SdlTextInput>(window->Native());
+#if defined(__EMSCRIPTEN__)
+        // A phone's browser reports its accelerometer as device motion, not through SDL.
+        emscripten_set_devicemotion_callback(sdlInput.get(), true, OnDeviceMotion);
+#endif
     }
     if (!options.recordPath.empty())
         source = std::make_shared<engine::input::InputRecorder>(source, options.recordPath);
     engine::input::Input::SetSource(source);
 }
 
+void GameApp::LogProgress() {
+    // One line for each step of a player's first road, whatever the platform: what tests
+    // driving the game from outside (a browser's console) wait for.
+    game::flip::FlipEventSet& events = game::flip::FlipEvents();
+    progressLog.push_back(events.privacyPolicyWindowDue.Connect(
+        [] { LogInfo("tossmere: privacy policy window opened"); }));
+    const auto counts = [] {
+        const game::state::SaveData* save = game::state::GameData::saveData.get();
+        if (!save)
+            return std::string("flips unknown (no statistics loaded)");
+        return "flips " + std::to_string(save->totalFlips) + " (heads " +
+               std::to_string(save->totalHeads) + ", tails " + std::to_string(save->totalTails) +
+               ")";
+    };
+    progressLog.push_back(events.sceneReady.Connect(
+        [counts] { LogInfo("tossmere: scene ready (privacy policy accepted), " + counts()); }));
+    progressLog.push_back(events.launched.Connect([] { LogInfo("tossmere: flip launched"); }));
+    progressLog.push_back(events.resultShown.Connect([counts](bool heads) {
+        LogInfo(std::string("tossmere: result shown: ") + (heads ? "heads" : "tails") + ", " +
+                counts());
+    }));
+}
+
 void GameApp::StartScene() {
+    LogProgress();
     game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
     game::ui::widgets::InterfaceCanvas::SetTextInput(textInput.get());
     game::graphics::CreateFrameRateManager();
@@ -442,49 +504,73 @@ bool GameApp::Finished() {
 }
 
 int GameApp::Run() {
-    if (!Open())
+    if (!Start())
         return 1;
+    const auto frameSeconds = [this] {
+        return options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
+    };
+    while (StepFrame(frameSeconds)) {
+    }
+    Stop();
+    return 0;
+}
+
+bool GameApp::Start() {
+    if (!Open())
+        return false;
     LogInfo("tossmere: " + window->ContextDescription());
-    bool finalShotTaken = options.screenshotPath.empty();
-    bool readyShotTaken = options.screenshotPath.empty() || script;
-    while (true) {
-        if (!window->PollEvents())
-            quitRequested = true;
-        if (app->isPaused() && !options.headless && !quitRequested) {
-            std::this_thread::sleep_for(PAUSED_POLL);
-            pacer.WaitForNextFrame();  // the paused time is not game time
-            continue;
-        }
-        const bool done = Finished();
-        if (done && !finalShotTaken && !quitRequested) {
-            // One more frame, drawn into the picture.
+    finalShotTaken = options.screenshotPath.empty();
+    readyShotTaken = options.screenshotPath.empty() || script;
+    return true;
+}
+
+bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
+    if (!window->PollEvents())
+        quitRequested = true;
+    if (app->isPaused() && !options.headless && !quitRequested) {
+#if !defined(__EMSCRIPTEN__)
+        // A hidden page gets no animation frames at all; a minimised window must not spin.
+        std::this_thread::sleep_for(PAUSED_POLL);
+        pacer.WaitForNextFrame();  // the paused time is not game time
+#endif
+        return true;
+    }
+    const bool done = Finished();
+    if (done && !finalShotTaken && !quitRequested) {
+        // One more frame, drawn into the picture.
+        flipView->CaptureScreenshot(options.screenshotPath);
+        capturesThisFrame.push_back(options.screenshotPath);
+        finalShotTaken = true;
+    } else if (done) {
+        return false;
+    }
+    if (!readyShotTaken && !options.headless) {
+        // Windowed without a script: the picture of the coin once it is first ready.
+        const auto* manager = game::flip::CoinSceneManager::instance;
+        if (manager && manager->isFlipReady) {
             flipView->CaptureScreenshot(options.screenshotPath);
             capturesThisFrame.push_back(options.screenshotPath);
-            finalShotTaken = true;
-        } else if (done) {
-            break;
+            readyShotTaken = finalShotTaken = true;
         }
-        if (!readyShotTaken && !options.headless) {
-            // Windowed without a script: the picture of the coin once it is first ready.
-            const auto* manager = game::flip::CoinSceneManager::instance;
-            if (manager && manager->isFlipReady) {
-                flipView->CaptureScreenshot(options.screenshotPath);
-                capturesThisFrame.push_back(options.screenshotPath);
-                readyShotTaken = finalShotTaken = true;
-            }
-        }
-        TakeDueShots();
-        const double seconds = options.headless ? headlessFrameSeconds : pacer.WaitForNextFrame();
-        app->StepFrame(seconds);
-        if (!options.headless) {
-            window->SwapBuffers();
-            ReportFrameRate(seconds);
-        }
-        for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
-        capturesThisFrame.clear();
     }
+    TakeDueShots();
+    const double seconds = frameSeconds();
+    app->StepFrame(seconds * options.clockRate);
+    if (!options.headless) {
+        window->SwapBuffers();
+        ReportFrameRate(seconds);
+    }
+    if (!firstFrameLogged) {
+        firstFrameLogged = true;
+        LogInfo("tossmere: first screen drawn");
+    }
+    for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
+    capturesThisFrame.clear();
+    return true;
+}
+
+void GameApp::Stop() {
     LogInfo("tossmere: done after " + std::to_string(Now()) + " s");
-    return 0;
 }
 
 }  // namespace apps::tossmere

@@ -3,12 +3,14 @@
 // device, gamepad rumble, the SDL input (or a replayed script), the physics, and the
 // frame loop that runs the flip scene until the window closes or the script ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/tossmere/command_line.h"
 #include "apps/tossmere/frame_pacer.h"
+#include "engine/core/signal.h"
 
 union SDL_Event;
 
@@ -65,6 +67,15 @@ class GameApp {
     /// window, the renderer or the script could not be had).
     int Run();
 
+    /// Run in pieces, for a loop that is not ours (the browser's animation frames): opens
+    /// everything (false when something could not be had), then one frame per call until it
+    /// returns false, then Stop. frameSeconds gives the frame's real seconds when it is run.
+    bool Start();
+    bool StepFrame(const std::function<double()>& frameSeconds);
+    void Stop();
+    /// The pacer that holds the frame rate the game asks for.
+    FramePacer& framePacer() { return pacer; }
+
   private:
     bool Open();
     void OpenAudio();
@@ -79,6 +90,7 @@ class GameApp {
     void WriteCaptureNotes(const std::string& path);
     void ApplyMasterVolume();
     void KeepTrailOnCoin();
+    void LogProgress();
     double Now() const;
 
     CommandLine options;
@@ -100,6 +112,11 @@ class GameApp {
     std::vector<std::string> capturesThisFrame;
     std::vector<TimedShot> shotsDue;
     bool quitRequested = false;
+    // The player's road as log lines (tests in a browser read them from its console).
+    std::vector<engine::core::Connection> progressLog;
+    bool firstFrameLogged = false;
+    bool finalShotTaken = true;
+    bool readyShotTaken = true;
     int framesSinceScriptEnd = 0;
     int masterVolumeApplied = -1;
     int framesCounted = 0;

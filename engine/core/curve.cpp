@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/core/log.h"
 
 namespace engine::core {

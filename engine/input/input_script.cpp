@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/core/log.h"
 
 namespace engine::input {

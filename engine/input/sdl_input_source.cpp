@@ -154,6 +154,20 @@ void SdlInputSource::PushAccelerometerPresence(bool hadOne) {
     Push(e);
 }
 
+void SdlInputSource::HandleDeviceMotion(const float reading[3]) {
+    if (!deviceMotion) {
+        deviceMotion = true;
+        core::LogInfo("SdlInputSource: accelerometer from the device's motion events");
+        PushAccelerometerPresence(false);
+    }
+    if (!Input::accelerometerEnabled())
+        return;
+    InputEvent e;
+    e.type = InputEventType::ACCELERATION;
+    e.acceleration = ToGameAcceleration(reading);
+    Push(e);
+}
+
 void SdlInputSource::OpenDeviceSensors() {
     const bool hadOne = hasAccelerometer();
     for (int i = 0; i < SDL_NumSensors(); ++i) {

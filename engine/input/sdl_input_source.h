@@ -57,8 +57,15 @@ class SdlInputSource : public InputSource {
     /// also switches motion sensors on or off as Input::accelerometerEnabled asks.
     void Poll(double now, std::vector<InputEvent>& events) override;
 
+    /// Takes one reading of the device's accelerometer that reaches the program outside SDL
+    /// (the browser's device motion events): m/s², reaction to gravity, axes as SDL's. The
+    /// first one makes the accelerometer present; readings pass while the game asks for them.
+    void HandleDeviceMotion(const float reading[3]);
+
     /// True while a gamepad motion sensor or a device accelerometer is open.
-    bool hasAccelerometer() const { return !gamepads.empty() || !deviceSensors.empty(); }
+    bool hasAccelerometer() const {
+        return !gamepads.empty() || !deviceSensors.empty() || deviceMotion;
+    }
     /// True while a touch (finger or mouse button) is down.
     bool touchDown() const { return pointer != Pointer::NONE; }
 
@@ -109,6 +116,8 @@ class SdlInputSource : public InputSource {
     // Pads without a motion sensor, open for their buttons only.
     std::map<std::int32_t, _SDL_GameController*> buttonPads;
     bool sensorsRequested = false;
+    // Readings have come through HandleDeviceMotion.
+    bool deviceMotion = false;
 };
 
 }  // namespace engine::input

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/web_storage.h"
 
 namespace engine::platform {
 namespace {
@@ -62,10 +63,12 @@ std::string TimeStamp() {
 // offer the no-replace flag; there the target is tested first, which is enough for one
 // process on the main thread.
 int RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
+#endif
     struct stat info;
     if (::lstat(to.c_str(), &info) == 0)
         return EEXIST;
@@ -77,6 +80,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string DataFolder::DefaultPath() {
+#if defined(__EMSCRIPTEN__)
+    // The folder the page keeps in IndexedDB (WebStorage mounts it before the game starts).
+    return "/tossmere-data";
+#else
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (xdg && xdg[0] == '/')
@@ -85,6 +92,7 @@ std::string DataFolder::DefaultPath() {
     if (home && home[0] != '\0')
         return std::string(home) + "/.local/share/tossmere";
     return "./tossmere-data";
+#endif
 }
 
 void DataFolder::SetPath(std::string folder) {
@@ -183,6 +191,8 @@ DataFolder::Result DataFolder::ReplaceFile(const std::string& path, std::string_
         return {false,
                 "cannot rename " + temporary + " to " + path + ": " + ErrnoText(renameError)};
     }
+    // The browser's copy lives in memory until it is handed to IndexedDB.
+    WebStorage::Persist();
     if (sync)
         return SyncFolderOf(path);
     return {};
@@ -208,8 +218,10 @@ std::string DataFolder::KeepAside(const std::string& path, std::string_view labe
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         const int result = RenameNoReplace(path, target);
-        if (result == 0)
+        if (result == 0) {
+            WebStorage::Persist();
             return target;
+        }
         if (result != EEXIST) {
             if (error)
                 *error = "cannot move " + path + " to " + target + ": " + ErrnoText(result);

@@ -4,7 +4,8 @@
 // system API itself, so another platform only replaces this file pair.
 //
 // By default the folder is the XDG data folder ($XDG_DATA_HOME, else ~/.local/share)
-// plus "/tossmere". The game's --data-dir and the tests set another one.
+// plus "/tossmere"; in the browser, the folder WebStorage keeps in IndexedDB. The game's
+// --data-dir and the tests set another one.
 
 #include <string>
 #include <string_view>

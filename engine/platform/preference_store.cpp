@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/web_storage.h"
 
 namespace engine::platform {
 namespace {
@@ -263,8 +264,10 @@ struct PreferenceStore::Impl {
         const int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            WebStorage::Persist();
             return true;
+        }
         core::LogError("PreferenceStore: could not " + std::string(what) + " in " + path + ": " +
                        sqlite3_errmsg(db) + "; the value is kept in memory for this run");
         return false;

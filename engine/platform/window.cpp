@@ -1,6 +1,9 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -110,6 +113,16 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
                              SizeText(size));
         }
     } else {
+#if defined(__EMSCRIPTEN__)
+        // The page's style sizes the canvas (the whole viewport); SDL takes that size and
+        // gives the canvas as many pixels as the screen has (CSS size times the pixel ratio).
+        double cssWidth = 0.0;
+        double cssHeight = 0.0;
+        emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+        size = cssWidth >= 1.0 && cssHeight >= 1.0
+                   ? glm::ivec2{static_cast<int>(cssWidth), static_cast<int>(cssHeight)}
+                   : FitPortrait({HEADLESS_WIDTH, HEADLESS_HEIGHT});
+#else
         SDL_Rect usable{0, 0, 0, 0};
         const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
         if (!known)
@@ -126,6 +139,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
                                  " usable); using " + SizeText(size));
             }
         }
+#endif
     }
 
     Uint32 flags = SDL_WINDOW_OPENGL;

@@ -30,8 +30,12 @@ struct WindowSettings {
     /// No display: SDL's offscreen driver (EGL) with a hidden window of the given size.
     bool headless = false;
     /// An OpenGL ES 3.0 context instead of desktop GL 3.3 core (the phone and web targets'
-    /// API; here it checks that shaders stay within it).
+    /// API; here it checks that shaders stay within it). The browser has only this (WebGL 2).
+#if defined(__EMSCRIPTEN__)
+    bool gles = true;
+#else
     bool gles = false;
+#endif
 };
 
 /// An open window with a current GL context; closed when destroyed. Main thread only.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec4.hpp>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_shader_library.h"
 
 namespace engine::render {

@@ -7,8 +7,6 @@
 // [SECTION] the screen overlay
 // [SECTION] read-back
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -22,6 +20,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/blur_plan.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resource_cache.h"
 #include "engine/render/gl_shader_library.h"
@@ -226,14 +225,14 @@ GlRenderer::~GlRenderer() {
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererSettings& settings) {
-    if (epoxy_gl_version() < 30) {
+    if (GlVersion() < 30) {
         core::LogError("GlRenderer: no current OpenGL 3.3 or GLES 3.0 context");
         return nullptr;
     }
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     Impl& impl = *renderer->impl;
     impl.settings = settings;
-    impl.es = !epoxy_is_desktop_gl();
+    impl.es = !GlIsDesktop();
     for (const ShaderSource& source : GlShaderLibrary::All()) {
         std::unique_ptr<GlProgram> program = GlProgram::Create(source, impl.es);
         if (!program) {

@@ -84,8 +84,8 @@ GlResourceCache::GlResourceCache(const GlProgram* prefilterProgram, GLuint vao)
                  whitePixel);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    const bool extension = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const bool extension = GlHasExtension("GL_EXT_texture_filter_anisotropic") ||
+                           GlHasExtension("GL_ARB_texture_filter_anisotropic");
     const GLubyte* name = glGetString(GL_RENDERER);
     const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
     anisotropy = extension && !IsSoftwareRasterizer(renderer);

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/vec3.hpp>
 
 #include "engine/render/cubemap.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture.h"

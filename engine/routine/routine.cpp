@@ -22,14 +22,24 @@ Routine::~Routine() {
         handle.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+// Control moves between nested routines by plain resumes rather than by returning the next
+// handle from await_suspend (symmetric transfer): the web's compiler cannot make those
+// transfers tail calls, so a routine awaiting many nested ones that end at once would grow
+// the stack by two calls for each. Here a nested routine that ends within its first
+// stretch returns to this co_await, which goes on without suspending.
+bool Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = handle.promise();
     child.task = parent.promise().task;
     child.continuation = parent;
     assert(child.task && "a routine can only be awaited inside a started routine");
     child.task->leaf = handle;
-    // Symmetric transfer: the nested routine starts now, without growing the stack.
-    return handle;
+    child.startingInline = true;
+    handle.resume();
+    child.startingInline = false;
+    if (!handle.done())
+        return true;  // parked on a wait: its end resumes the parent
+    child.task->leaf = parent;
+    return false;
 }
 
 void Routine::await_resume() {
@@ -38,16 +48,18 @@ void Routine::await_resume() {
     }
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+void Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> finished) noexcept {
     promise_type& promise = finished.promise();
-    if (promise.continuation) {
-        if (promise.task)
-            promise.task->leaf = promise.continuation;
-        return promise.continuation;
-    }
-    // The outermost routine stays suspended at its end; the scheduler sees done() and frees it.
-    return std::noop_coroutine();
+    // Ended within the awaiting co_await's call, or the outermost routine (the scheduler sees
+    // done() and frees it): stay suspended at the end and let the caller go on.
+    if (!promise.continuation || promise.startingInline)
+        return;
+    if (promise.task)
+        promise.task->leaf = promise.continuation;
+    // The awaiting routine may destroy this frame as its co_await ends; nothing here touches
+    // the frame after this call.
+    promise.continuation.resume();
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {

@@ -3,7 +3,7 @@
 // co_await of a wait (NextFrame, Seconds, ...) and the scheduler resumes it when the
 // wait is over. Awaiting another Routine runs it nested and continues when it ends.
 
-#include <coroutine>
+#include "engine/core/cxx20_compat.h"
 #include <exception>
 #include <utility>
 
@@ -25,12 +25,15 @@ class [[nodiscard]] Routine {
         std::coroutine_handle<> continuation;
         /// An exception thrown inside a nested routine, rethrown in the one that awaits it.
         std::exception_ptr exception;
+        /// True while the awaiting routine's co_await is running this one's first stretch.
+        bool startingInline = false;
 
-        /// At its end a nested routine hands control straight back to the one awaiting it.
+        /// At its end a nested routine hands control back to the one awaiting it: by simply
+        /// returning, when it ended within its first stretch (the co_await then goes on at
+        /// once), else by resuming the awaiting routine.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(
-                std::coroutine_handle<promise_type> finished) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> finished) noexcept;
             void await_resume() noexcept {}
         };
 
@@ -60,7 +63,7 @@ class [[nodiscard]] Routine {
     /// co_await support: runs this routine nested inside the awaiting one; an exception it
     /// ends with is rethrown at the co_await.
     bool await_ready() const noexcept { return !valid(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    bool await_suspend(Handle parent) noexcept;
     void await_resume();
 
   private:

@@ -3,7 +3,7 @@
 // for one phase of the frame; they keep all their state in the coroutine frame, so a
 // resume allocates nothing.
 
-#include <coroutine>
+#include "engine/core/cxx20_compat.h"
 #include <functional>
 #include <type_traits>
 #include <utility>

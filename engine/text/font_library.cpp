@@ -5,13 +5,16 @@
 #include <map>
 #include <unordered_map>
 
+#if !TOSSMERE_PACKAGED_FONTS
 #include <fontconfig/fontconfig.h>
+#endif
 #include <hb-ft.h>
 #include <hb-ot.h>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/text/internal/font_face.h"
+#include "engine/text/internal/packaged_fonts.h"
 
 namespace engine::text {
 
@@ -81,11 +84,54 @@ struct FontLibrary::LanguageChain {
 
 struct FontLibrary::Impl {
     FT_Library ft = nullptr;
+#if TOSSMERE_PACKAGED_FONTS
+    std::vector<internal::PackagedFont> packaged;
+#else
     FcConfig* fc = nullptr;
+#endif
     std::map<std::string, FaceId> byFamily;          // "family|b" lowered -> face
     std::map<std::string, FaceId> byFile;            // "path|index|synthetic" -> face
     std::map<std::string, std::vector<std::string>> languageFamilies;  // overrides
     std::unordered_map<char32_t, FaceId> missingGlyphFaces;            // per code point
+
+#if TOSSMERE_PACKAGED_FONTS
+    bool CanMatch() const { return !packaged.empty(); }
+
+    bool MatchFamily(std::string_view family, bool bold, Match& out) const {
+        bool familyMatches = false;
+        const internal::PackagedFont* font =
+            internal::MatchPackagedFont(packaged, family, bold, familyMatches);
+        if (!font) return false;
+        out.path = font->path;
+        out.index = font->index;
+        out.family = font->family;
+        out.familyMatches = familyMatches;
+        out.isBold = font->bold;
+        return true;
+    }
+
+    // Opens each listed face in turn until one has the character: done once per missing code
+    // point (FontLibrary caches the answer), over a handful of files.
+    bool MatchCharacter(char32_t cp, Match& out) const {
+        if (!ft) return false;
+        for (const internal::PackagedFont& font : packaged) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(ft, font.path.c_str(), font.index, &face) != 0) continue;
+            const bool has = FT_Get_Char_Index(face, FT_ULong(cp)) != 0;
+            FT_Done_Face(face);
+            if (has) {
+                out.path = font.path;
+                out.index = font.index;
+                out.family = font.family;
+                out.familyMatches = false;
+                out.isBold = font.bold;
+                return true;
+            }
+        }
+        return false;
+    }
+#else
+    bool CanMatch() const { return fc != nullptr; }
 
     bool MatchFamily(std::string_view family, bool bold, Match& out) const {
         FcPattern* pattern = FcPatternCreate();
@@ -154,6 +200,7 @@ struct FontLibrary::Impl {
         out.isBold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
         return true;
     }
+#endif
 };
 
 FontLibrary::FontLibrary() : impl(std::make_unique<Impl>()) {
@@ -161,8 +208,12 @@ FontLibrary::FontLibrary() : impl(std::make_unique<Impl>()) {
         core::LogError("FreeType could not start: no text can be drawn");
         impl->ft = nullptr;
     }
+#if TOSSMERE_PACKAGED_FONTS
+    impl->packaged = internal::ReadFontList(TOSSMERE_FONT_LIST);
+#else
     impl->fc = FcInitLoadConfigAndFonts();
     if (!impl->fc) core::LogError("fontconfig could not start: no fonts can be found");
+#endif
 }
 
 FontLibrary::~FontLibrary() {
@@ -172,7 +223,9 @@ FontLibrary::~FontLibrary() {
     }
     faces.clear();
     if (impl->ft) FT_Done_FreeType(impl->ft);
+#if !TOSSMERE_PACKAGED_FONTS
     if (impl->fc) FcConfigDestroy(impl->fc);
+#endif
 }
 
 FaceId FontLibrary::OpenFile(const std::string& path, int index, bool syntheticBold,
@@ -212,7 +265,7 @@ FaceId FontLibrary::FindFace(std::string_view family, bool bold) {
     if (auto it = impl->byFamily.find(key); it != impl->byFamily.end()) return it->second;
     FaceId id = -1;
     Match match;
-    if (impl->fc && impl->MatchFamily(family, bold, match)) {
+    if (impl->CanMatch() && impl->MatchFamily(family, bold, match)) {
         if (!match.familyMatches) {
             core::LogError("Font family '" + std::string(family) + "' is not installed; using '" +
                            match.family + "' (" + match.path + ") instead");
@@ -269,7 +322,7 @@ const std::vector<FaceId>& FontLibrary::Chain(std::string_view language, bool bo
             continue;
         }
         Match match;
-        if (impl->fc && impl->MatchFamily(family, bold, match) && match.familyMatches) {
+        if (impl->CanMatch() && impl->MatchFamily(family, bold, match) && match.familyMatches) {
             add(FindFace(family, bold));
         }
     }
@@ -297,7 +350,7 @@ FaceId FontLibrary::FaceFor(char32_t cp, const std::vector<FaceId>& chain) {
     }
     FaceId id = -1;
     Match match;
-    if (impl->fc && impl->MatchCharacter(cp, match)) {
+    if (impl->CanMatch() && impl->MatchCharacter(cp, match)) {
         id = OpenFile(match.path, match.index, false, match.family);
         if (!HasGlyph(id, cp)) id = -1;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -41,9 +42,11 @@ constexpr float OUTLIER_FRACTION = 0.5f;
 constexpr float DOWN_CONE_MIN = 30.0f;
 constexpr float DOWN_CONE_MAX = 150.0f;
 constexpr float SAME_POINT_EPSILON = 1e-5f;
+#if defined(__ANDROID__)
 // The dead zone keeps the phone's gesture bar from starting swipes.
 constexpr float DEAD_ZONE_MIN_PIXELS = 50.0f;
 constexpr float DEAD_ZONE_SCREEN_FRACTION = 0.04f;
+#endif
 // A touch that travels less than this (reference pixels) was a press, not a swipe: its lift
 // is not reported as a refused swipe.
 constexpr float PRESS_TRAVEL = 12.0f;

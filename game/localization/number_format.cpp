@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/cxx20_compat.h"
+
 namespace game::localization {
 
 namespace {

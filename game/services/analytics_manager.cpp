@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "engine/core/cxx20_compat.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/content/content_events.h"

@@ -24,6 +24,8 @@
 #include <unordered_set>
 #include <variant>
 
+#include "engine/core/cxx20_compat.h"
+
 namespace game::state {
 namespace {
 

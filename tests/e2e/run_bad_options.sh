@@ -39,6 +39,9 @@ expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,141,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,-5,0,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,1,2,3,4
 expect 2 "--safe-area needs a value" --safe-area
+expect 2 "--clock-rate needs a share of real time" --clock-rate 0
+expect 2 "--clock-rate needs a share of real time" --clock-rate 2
+expect 2 "--clock-rate needs a share of real time" --clock-rate nan
 # A script that cannot be read is not a crash either: a log line and exit code 1.
 expect 1 "cannot read the script" --headless --data-dir "$scratch/data" --size 64x64 \
     --script "$scratch/no-such-script.txt"

@@ -2,12 +2,10 @@
 // The OpenAL Soft device and its one context, opened either on an output device or as a
 // loopback device the engine renders itself. Its context is current while it lives.
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <memory>
 #include <string>
+
+#include "engine/audio/internal/al_ext.h"
 
 namespace engine::audio::internal {
 

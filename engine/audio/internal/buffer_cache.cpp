@@ -1,11 +1,10 @@
 #include "engine/audio/internal/buffer_cache.h"
 
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/internal/al_ext.h"
 #include "engine/core/log.h"
 
 namespace engine::audio::internal {

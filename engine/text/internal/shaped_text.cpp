@@ -1,15 +1,13 @@
 #include "engine/text/internal/shaped_text.h"
 
 #include <algorithm>
-#include <cctype>
-#include <mutex>
 #include <string>
 
 #include <fribidi.h>
 #include <hb.h>
-#include <linebreak.h>
 
 #include "engine/text/internal/font_face.h"
+#include "engine/text/internal/line_breaks.h"
 
 namespace engine::text {
 
@@ -22,13 +20,6 @@ bool IsWeakScript(hb_script_t s) {
 bool IsFormat(char32_t cp) {
     return hb_unicode_general_category(hb_unicode_funcs_get_default(), cp) ==
            HB_UNICODE_GENERAL_CATEGORY_FORMAT;
-}
-
-// libunibreak tailors its rules by language; it knows the CJK ones by their primary subtag.
-std::string BreakLanguage(std::string_view lang) {
-    std::string primary(lang.substr(0, lang.find_first_of("-_")));
-    for (char& c : primary) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return primary;
 }
 
 }  // namespace
@@ -45,9 +36,6 @@ bool IsMark(char32_t cp) {
 }
 
 void ShapeText(FontLibrary& fonts, std::string_view utf8, const TextStyle& style, ShapedText& out) {
-    static std::once_flag breakInit;
-    std::call_once(breakInit, [] { init_linebreak(); });
-
     ParseRichText(utf8, style.richText, style.bold, out.cps, out.attrs);
     // Controls have no glyphs and would draw missing-glyph boxes: a tab becomes a space, other
     // controls (the carriage return of a Windows-edited table among them) are dropped. Newlines
@@ -75,25 +63,7 @@ void ShapeText(FontLibrary& fonts, std::string_view utf8, const TextStyle& style
     out.boldChain = fonts.Chain(style.language, true);
 
     // Line-break opportunities for the whole string.
-    if (n > 0) {
-        const std::string lang = BreakLanguage(style.language);
-        std::vector<char> brks(static_cast<std::size_t>(n));
-        set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(out.cps.data()), std::size_t(n),
-                             lang.c_str(), brks.data());
-        for (int i = 0; i < n; ++i) {
-            out.breakAfter[std::size_t(i)] = brks[std::size_t(i)] == LINEBREAK_MUSTBREAK   ? 2
-                                             : brks[std::size_t(i)] == LINEBREAK_ALLOWBREAK ? 1
-                                                                                           : 0;
-        }
-        // Korean is written with spaces between words and wraps there, not between syllables.
-        if (lang == "ko") {
-            for (int i = 0; i < n; ++i) {
-                if (out.breakAfter[std::size_t(i)] == 1 && !IsCollapsibleSpace(out.cps[std::size_t(i)])) {
-                    out.breakAfter[std::size_t(i)] = 0;
-                }
-            }
-        }
-    }
+    internal::FindLineBreaks(out.cps.data(), n, style.language, out.breakAfter);
 
     // Paragraphs end at newlines (and the other hard breaks).
     for (int start = 0;;) {

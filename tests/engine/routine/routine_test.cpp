@@ -166,6 +166,50 @@ Routine CountFrames(int* frames, int* destroyed) {
     }
 }
 
+Routine EndsAtOnce(int* ended) {
+    (*ended)++;
+    co_return;
+}
+
+Routine WaitsAFrameThenEnds(int* ended) {
+    co_await NextFrame{};
+    (*ended)++;
+}
+
+// Nested routines that end within the co_await go on in the same frame, however many there
+// are in a row (the stack must not grow with each); those that wait resume the awaiting one
+// when they end.
+Routine AwaitsManyNested(int count, int waitEvery, int* ended, bool* finished) {
+    for (int i = 0; i < count; ++i) {
+        if (waitEvery > 0 && i % waitEvery == waitEvery - 1)
+            co_await WaitsAFrameThenEnds(ended);
+        else
+            co_await EndsAtOnce(ended);
+    }
+    *finished = true;
+}
+
+TEST_F(RoutineTest, ManyNestedRoutinesInARowNeitherGrowTheStackNorLoseAFrame) {
+    int ended = 0;
+    bool finished = false;
+    host->StartRoutine(AwaitsManyNested(200000, 0, &ended, &finished));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(ended, 200000);
+
+    ended = 0;
+    finished = false;
+    host->StartRoutine(AwaitsManyNested(3000, 1000, &ended, &finished));
+    EXPECT_EQ(ended, 999) << "the first stretch stops at the first nested routine that waits";
+    app.runFrames(1);
+    EXPECT_EQ(ended, 1999);
+    app.runFrames(1);
+    EXPECT_EQ(ended, 2999);
+    EXPECT_FALSE(finished);
+    app.runFrames(1);
+    EXPECT_EQ(ended, 3000);
+    EXPECT_TRUE(finished);
+}
+
 TEST_F(RoutineTest, StopRoutineEndsItAndDestroysItsLocals) {
     int frames = 0, destroyed = 0;
     RoutineHandle h = host->StartRoutine(CountFrames(&frames, &destroyed));
