@@ -165,7 +165,11 @@ void AssetStreamer::Start(LoadJob job) {
     active->job = std::move(job);
     statuses[active->job.name] = LoadStatus::LOADING;
 #ifndef __EMSCRIPTEN__
-    if (runMode == Mode::WORKER_THREAD) {
+    if (runMode == Mode::WORKER_THREAD && !active->job.work) {
+        // Nothing for the worker: the load goes straight on to its uploads.
+        active->workReported = true;
+        active->workResult = Step::DONE;
+    } else if (runMode == Mode::WORKER_THREAD) {
         {
             std::lock_guard guard(shared->lock);
             shared->pending = active;
