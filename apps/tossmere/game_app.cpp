@@ -35,6 +35,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sdl_text_input.h"
+#include "game/content/coin_assets.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
@@ -184,6 +185,16 @@ bool GameApp::Open() {
 #endif
         frameRate = std::make_unique<DesktopFrameRate>(*window, pacer);
         game::graphics::FrameRateManager::platform = frameRate.get();
+    }
+    // The coins' looks and sounds are made by the asset loader, off the main thread.
+    {
+        const game::graphics::FlipViewQuality quality =
+            options.lowQuality ? game::graphics::FlipViewQuality::Lowest()
+                               : game::graphics::FlipViewQuality::Highest();
+        game::content::CoinAssets::made = {true, true};
+        game::content::CoinAssets::quality = {quality.coinFaceSize, quality.coinRings,
+                                              quality.coinSegments};
+        game::content::CoinAssets::gpu = renderer.get();
     }
     flipView = std::make_unique<game::graphics::FlipViewRenderer>(
         options.lowQuality ? game::graphics::FlipViewQuality::Lowest()

@@ -798,6 +798,16 @@ const RenderStats& GlRenderer::Stats() const {
     return impl->stats;
 }
 
+void GlRenderer::Prepare(const Mesh& mesh) {
+    if (impl->cache)
+        impl->cache->Get(mesh);
+}
+
+void GlRenderer::Prepare(const Texture& texture) {
+    if (impl->cache && !texture.IsRenderTarget())
+        impl->cache->Get(texture);
+}
+
 void GlRenderer::Flush() {
     glFlush();
 }

@@ -25,6 +25,8 @@ class GlRenderer : public Renderer {
     std::optional<Image> ReadPixels() override;
     const RenderStats& Stats() const override;
     std::string Name() const override { return "GL"; }
+    void Prepare(const Mesh& mesh) override;
+    void Prepare(const Texture& texture) override;
 
     /// Hands the submitted commands to the driver without waiting for them (glFlush).
     void Flush();

@@ -17,6 +17,9 @@ enum class ScreenshotFormat {
     RGB565,  ///< quantised to 5-6-5 bits (the developer capture's format), stored as 8-bit PNG
 };
 
+class Mesh;
+class Texture;
+
 class Renderer {
   public:
     virtual ~Renderer() = default;
@@ -31,6 +34,11 @@ class Renderer {
     virtual const RenderStats& Stats() const = 0;
     /// A short name for logs ("GL", "null").
     virtual std::string Name() const = 0;
+    /// Sends mesh (or texture) to the GPU now, between frames, so the first frame that draws it
+    /// does not pay for it: an asset loader calls it one resource per slice. Main thread; a
+    /// renderer without a GPU does nothing.
+    virtual void Prepare(const Mesh& mesh) { (void)mesh; }
+    virtual void Prepare(const Texture& texture) { (void)texture; }
 
     /// Reads the last frame back and writes it to path as a PNG (RGB); false with a log line
     /// when there is no frame or the file cannot be written.

@@ -1,5 +1,8 @@
 #include "game/content/coin_picker.h"
 
+#include <memory>
+#include <optional>
+
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/physics/collider.h"
@@ -8,6 +11,7 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
+#include "game/content/coin_assets.h"
 #include "game/content/content_events.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
@@ -127,11 +131,49 @@ void CoinPicker::CoinSceneStart() {
 
 engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
     SetTouchBlocker(true);
-    if (AssetLoadManager::instance)
-        AssetLoadManager::instance->priorityAssetIsloading = true;
-    // The body is made from its template when the load completes; a streamed load is
-    // polled at the end of each frame and is done at the first poll.
-    co_await engine::routine::EndOfFrame{};
+    const std::string reference = coinInfos[static_cast<std::size_t>(id)].coinAsset;
+    AssetLoadManager* loader = AssetLoadManager::instance;
+    if (loader && init) {
+        // The first coin of a flip scene is flippable at once: its physics body needs no
+        // load. Its look and sounds follow when their load completes (the renderer keeps the
+        // look it has until then).
+        loader->priorityAssetIsloading = true;
+        const std::string uniqueID = coinInfos[static_cast<std::size_t>(id)].uniqueID;
+        const coin_art::CoinFacts facts = coinInfos[static_cast<std::size_t>(id)].body;
+        loader->LoadPriority(reference, [uniqueID, facts, reference](engine::assets::LoadStatus result) {
+            if (result != engine::assets::LoadStatus::SUCCEEDED)
+                engine::core::LogError("coin load (" + reference + ") status: " +
+                                       engine::assets::LoadStatusName(result));
+            else if (GetCurCoinID() == uniqueID && game::flip::CoinAudio::instance &&
+                     CoinAssets::made.sounds)
+                game::flip::CoinAudio::instance->UseSoundsOf(CoinAssets::SoundShape(facts));
+            if (AssetLoadManager::instance)
+                AssetLoadManager::instance->PriorityAssetLoaded();
+        });
+        co_await engine::routine::EndOfFrame{};
+        SetTouchBlocker(false);
+        CoinLoadCompleted(id, init);
+        co_return;
+    }
+    if (loader) {
+        loader->priorityAssetIsloading = true;
+        // Shared with the completion, which may outlive this routine.
+        auto status = std::make_shared<std::optional<engine::assets::LoadStatus>>();
+        loader->LoadPriority(reference,
+                             [status](engine::assets::LoadStatus result) { *status = result; });
+        // The completion arrives in the loader's update; this wait ends later in the same
+        // frame, so the new body is on screen in the frame its load completes.
+        if (status->has_value())
+            co_await engine::routine::EndOfFrame{};  // already loaded: the swap keeps its frame
+        else
+            co_await engine::routine::Until{[status] { return status->has_value(); }};
+        if (**status != engine::assets::LoadStatus::SUCCEEDED)
+            engine::core::LogError("coin load (" + reference + ") status: " +
+                                   engine::assets::LoadStatusName(**status));
+    } else {
+        // No loader (a scene built on its own): the body is made from its template.
+        co_await engine::routine::EndOfFrame{};
+    }
     SetTouchBlocker(false);
     CoinLoadCompleted(id, init);
     if (AssetLoadManager::instance)
@@ -190,6 +232,9 @@ void CoinPicker::CoinLoadCompleted(int id, bool init) {
         coin->UpdateSideOverride(GameData::curCoinID);
         coin->orientation = info.orientation;
     }
+    // The coin's own sounds, made by its load; a run that makes no sounds keeps the set it has.
+    if (game::flip::CoinAudio::instance && CoinAssets::made.sounds)
+        game::flip::CoinAudio::instance->UseSoundsOf(CoinAssets::SoundShape(info.body));
     // Larger coins sound lower: a body of scale 1 plays at pitch 1.
     if (game::flip::CoinAudio::instance) {
         const float s = newBody->transform().localScale().x;

@@ -19,6 +19,7 @@
 #include "engine/scene/world.h"
 #include "game/coin_art/coin_body.h"
 #include "game/coin_art/metal_palette.h"
+#include "game/content/coin_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/flip/coin.h"
@@ -251,10 +252,20 @@ void FlipViewRenderer::UseCurrentCoinLook() {
     const content::CoinInfo* info = content::CoinCatalogue::Find(id);
     if (!info)
         return;
-    const coin_art::CoinArtQuality art{detail.coinFaceSize, detail.coinRings, detail.coinSegments};
     const std::shared_ptr<engine::render::Texture> oldCavities =
         coin.material ? coin.material->GetTexture("_OcclusionMap") : nullptr;
-    coin = coin_art::CoinBodyGenerator::Make(info->body, art).look;
+    if (content::CoinAssets::made.looks) {
+        // The loader makes the looks off the main thread; until this one is in, the look on
+        // screen stays.
+        const std::shared_ptr<const coin_art::CoinBody> loaded = content::CoinAssets::Find(id);
+        if (!loaded)
+            return;
+        coin = loaded->look;
+    } else {
+        const coin_art::CoinArtQuality art{detail.coinFaceSize, detail.coinRings,
+                                           detail.coinSegments};
+        coin = coin_art::CoinBodyGenerator::Make(info->body, art).look;
+    }
     coin.material->stencilMark = COIN_STENCIL;
     coinLookID = id;
     if (flip::Coin* body = flip::Coin::instance) {

@@ -10,6 +10,7 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
+#include "game/content/coin_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/content/env_menu.h"
@@ -80,6 +81,7 @@ void RegisterTemplates(const Tuning& sceneTuning) {
     const game::flip::CoinBodyTuning coinTuning = game::flip::CoinBodyTuning::Load();
     game::flip::RegisterCoinTemplate(coinTuning);
     game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
+    game::content::AssetLoadManager::RegisterLoader("coin/", &game::content::CoinAssets::Job);
 
     engine::scene::Templates::Register(coinAudioTemplate, [] {
         Object* object = CreateObject("CoinAudio");
@@ -186,7 +188,9 @@ void BuildCoinScene() {
     services->AddComponent<game::state::SaveDataManager>();
     services->AddComponent<game::services::AnalyticsManager>();
     services->AddComponent<game::localization::LocalizationManager>();
-    services->AddComponent<game::content::AssetLoadManager>();
+    // The loader outlives scene loads (the boot makes it when the game starts there).
+    if (!game::content::AssetLoadManager::instance)
+        CreateObject("AssetLoader")->AddComponent<game::content::AssetLoadManager>();
     auto* graphics = services->AddComponent<game::graphics::GraphicsDetect>();
     graphics->ApplyTuning(sceneTuning);
 
