@@ -199,7 +199,7 @@ SurfaceTextures Slate(int n, std::uint32_t seed) {
         n,
         [seed](float u, float v) {
             int tile = 0;
-            const float joint = Grout(u, v, 3, 3, 0.006f, &tile);
+            const float joint = Grout(u, v, 3, 3, 0.015f, &tile);
             const std::uint32_t s = seed + std::uint32_t(tile) * 17u;
             const float layers = TiledFractal(u, v, 2, 24, 5, s);
             const float cleft = TiledFractal(u, v, 6, 6, s + 5u);
