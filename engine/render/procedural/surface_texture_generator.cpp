@@ -106,6 +106,23 @@ Cells Voronoi(float u, float v, int cells, std::uint32_t seed) {
     return out;
 }
 
+// u, v pushed about by tiled noise, so cell borders drawn at the result wander like real
+// cracks instead of running straight.
+glm::vec2 Warped(float u, float v, float amount, std::uint32_t seed) {
+    return {u + amount * (TiledFractal(u, v, 4, 3, seed) - 0.5f),
+            v + amount * (TiledFractal(u, v, 4, 3, seed + 1u) - 0.5f)};
+}
+
+// 1 along cell borders of a warped Voronoi pattern, where mask lets them through: cracks
+// that run partway and stop.
+float Cracks(float u, float v, int cells, float width, std::uint32_t seed) {
+    const glm::vec2 w = Warped(u, v, 0.12f, seed);
+    const Cells c = Voronoi(w.x, w.y, cells, seed + 2u);
+    const float line = 1.0f - Smooth(0.0f, width, c.f2 - c.f1);
+    const float mask = Smooth(0.45f, 0.65f, TiledFractal(u, v, 6, 3, seed + 3u));
+    return line * mask;
+}
+
 // Grooves between rectangular tiles: 1 in a joint of half-width `halfWidth` (tile units),
 // 0 on the tile.
 float Grout(float u, float v, int across, int down, float halfWidth, int* tileId = nullptr) {
@@ -261,7 +278,9 @@ SurfaceTextures BrushedSteel(int n, std::uint32_t seed) {
         [seed](float u, float v) {
             const float streaks = TiledFractal(u, v, 2, 512, 3, seed);
             const float longStreaks = TiledFractal(u, v, 1, 96, 3, seed + 9u);
-            const float seam = Grout(u, v, 1, 2, 0.0012f);
+            // The plates meet along the brushing, every half tile.
+            const float across = v * 2.0f - std::floor(v * 2.0f);
+            const float seam = 1.0f - Smooth(0.0012f, 0.0028f, std::min(across, 1.0f - across));
             const float grey = 0.62f + 0.1f * (streaks - 0.5f) + 0.06f * (longStreaks - 0.5f);
             glm::vec3 color(grey, grey * 1.01f, grey * 1.03f);
             color = glm::mix(color, color * 0.4f, seam);
@@ -283,19 +302,20 @@ SurfaceTextures Concrete(int n, std::uint32_t seed) {
             const float joint = Grout(u, v, 1, 1, 0.003f);
             const float mottle = TiledFractal(u, v, 4, 5, seed);
             const float sand = TiledFractal(u, v, 256, 2, seed + 3u);
-            const Cells stones = Voronoi(u, v, 48, seed + 11u);
-            const float stone = 1.0f - Smooth(0.18f, 0.3f, stones.f1);
+            const glm::vec2 w = Warped(u, v, 0.02f, seed + 29u);
+            const Cells stones = Voronoi(w.x, w.y, 48, seed + 11u);
+            const float size = 0.12f + 0.2f * Noise::Hash(stones.id, 5, seed);
+            const float stone = 1.0f - Smooth(size, size + 0.1f, stones.f1);
             const float pore = Noise::Hash(int(u * 700.0f), int(v * 700.0f), seed + 13u) > 0.985f
                                    ? 1.0f
                                    : 0.0f;
-            const Cells cracks = Voronoi(u, v, 3, seed + 17u);
-            const float crack = 1.0f - Smooth(0.0f, 0.012f, cracks.f2 - cracks.f1);
+            const float crack = Cracks(u, v, 3, 0.01f, seed + 17u);
             const float stoneTint = Noise::Hash(stones.id, 3, seed);
             glm::vec3 color = glm::vec3(0.52f, 0.51f, 0.49f) * (0.85f + 0.25f * mottle) *
                               (0.9f + 0.2f * sand);
             color = glm::mix(color, glm::vec3(0.42f + 0.25f * stoneTint, 0.41f + 0.22f * stoneTint,
                                               0.38f + 0.2f * stoneTint),
-                             stone * 0.5f);
+                             stone * 0.3f);
             color *= 1.0f - 0.5f * pore - 0.35f * crack;
             color = glm::mix(color, color * 0.45f, joint);
             const float height =
@@ -314,10 +334,8 @@ SurfaceTextures Ice(int n, std::uint32_t seed) {
         n,
         [seed](float u, float v) {
             const float depth = TiledFractal(u, v, 3, 4, seed);
-            const Cells plates = Voronoi(u, v, 5, seed + 5u);
-            const float crack = 1.0f - Smooth(0.0f, 0.02f, plates.f2 - plates.f1);
-            const Cells fine = Voronoi(u, v, 14, seed + 9u);
-            const float hairline = 1.0f - Smooth(0.0f, 0.01f, fine.f2 - fine.f1);
+            const float crack = Cracks(u, v, 4, 0.02f, seed + 5u);
+            const float hairline = Cracks(u, v, 11, 0.03f, seed + 9u);
             const float frost = Smooth(0.55f, 0.75f, TiledFractal(u, v, 6, 4, seed + 13u));
             const float scratch = std::pow(
                 1.0f - std::abs(std::sin((u * 3.0f + v * 5.0f) * 6.2831853f +
@@ -326,7 +344,7 @@ SurfaceTextures Ice(int n, std::uint32_t seed) {
             glm::vec3 color = glm::mix(glm::vec3(0.36f, 0.52f, 0.62f),
                                        glm::vec3(0.62f, 0.76f, 0.84f), depth);
             color = glm::mix(color, glm::vec3(0.88f, 0.93f, 0.96f),
-                             std::max({crack * 0.8f, hairline * 0.4f, frost * 0.55f, scratch * 0.6f}));
+                             std::max({crack * 0.8f, hairline * 0.25f, frost * 0.55f, scratch * 0.6f}));
             const float rough = 1.0f + 5.0f * frost + 3.0f * scratch + 2.0f * crack;
             return Texel{color, rough, -crack * 0.6f - hairline * 0.2f - scratch * 0.3f};
         },
