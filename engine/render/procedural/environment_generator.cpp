@@ -155,15 +155,15 @@ glm::vec3 NightRoomRadiance(glm::vec3 d) {
         return glm::vec3(0.06f, 0.05f, 0.04f) + glm::vec3(0.3f, 0.22f, 0.12f) * lampGlow;
     if (hit.axis == 2 && d.z > 0.0f) {
         const float window = Rect({p.x, p.y}, {-3.2f, 0.0f}, {3.2f, 3.5f}, 0.02f);
-        glm::vec3 night = glm::mix(glm::vec3(0.02f, 0.03f, 0.08f), glm::vec3(0.005f, 0.01f, 0.04f),
+        glm::vec3 night = glm::mix(glm::vec3(0.008f, 0.012f, 0.03f), glm::vec3(0.002f, 0.004f, 0.015f),
                                    Smooth(0.0f, 3.5f, p.y));
         const float moon = 1.0f - Smooth(0.22f, 0.26f, glm::length(glm::vec2(p.x - 1.8f, p.y - 2.6f)));
         night += glm::vec3(2.4f, 2.3f, 2.0f) * moon;
         // Windows across the street, a few of them lit.
         const float row = std::floor(p.x * 1.5f);
         const float lit = Noise::Hash(std::int32_t(row), 3, 21u) > 0.6f ? 1.0f : 0.0f;
-        const float pane = Rect({p.x * 1.5f - row, p.y}, {0.2f, 0.4f}, {0.8f, 0.9f}, 0.02f);
-        night += glm::vec3(1.2f, 0.8f, 0.35f) * pane * lit;
+        const float pane = Rect({p.x * 1.5f - row, p.y}, {0.35f, 0.5f}, {0.6f, 0.75f}, 0.02f);
+        night += glm::vec3(0.5f, 0.33f, 0.14f) * pane * lit;
         const float bars = std::max(1.0f - Smooth(0.04f, 0.07f, std::abs(p.x)),
                                     1.0f - Smooth(0.04f, 0.07f, std::abs(p.y - 1.9f)));
         return glm::mix(c, glm::mix(night, c * 0.6f, bars), window);
@@ -265,7 +265,8 @@ glm::vec3 LibraryRadiance(glm::vec3 d) {
         if (window > 0.0f) {
             const float bars = std::max(1.0f - Smooth(0.03f, 0.06f, std::abs(p.x)),
                                         1.0f - Smooth(0.03f, 0.06f, std::abs(std::fmod(p.y + 10.0f, 0.9f) - 0.45f)));
-            const glm::vec3 outside = WindowSky((p.y - 0.3f) / 3.7f) * 0.9f;
+            // Daylight through one tall window: dim against the lamps' warm room.
+            const glm::vec3 outside = WindowSky((p.y - 0.3f) / 3.7f) * 0.35f;
             return glm::mix(glm::vec3(0.12f, 0.07f, 0.04f), glm::mix(outside, glm::vec3(0.1f, 0.06f, 0.03f), bars), window);
         }
     }
@@ -322,8 +323,8 @@ glm::vec3 CabinRadiance(glm::vec3 d) {
     if (hit.axis == 2 && d.z > 0.0f) {
         const float window = Rect({p.x, p.y}, {-2.5f, 0.2f}, {2.5f, 2.8f}, 0.02f);
         // Snow-covered ground under a pale overcast sky, dark firs on the slope.
-        glm::vec3 outside = p.y < 1.0f ? glm::vec3(3.0f, 3.1f, 3.3f) * (0.9f + 0.1f * Noise::Value(p.x * 3.0f, p.y * 3.0f, 45u))
-                                       : glm::mix(glm::vec3(3.2f, 3.25f, 3.4f), glm::vec3(2.3f, 2.5f, 2.9f), Smooth(1.0f, 2.8f, p.y));
+        glm::vec3 outside = p.y < 1.0f ? glm::vec3(1.7f, 1.75f, 1.9f) * (0.9f + 0.1f * Noise::Value(p.x * 3.0f, p.y * 3.0f, 45u))
+                                       : glm::mix(glm::vec3(1.8f, 1.85f, 1.95f), glm::vec3(1.2f, 1.35f, 1.6f), Smooth(1.0f, 2.8f, p.y));
         const float firs = 1.0f - Smooth(0.0f, 0.05f, p.y - 1.0f - 0.9f * std::abs(std::fmod(std::abs(p.x) * 1.3f, 1.0f) - 0.5f) * Noise::Value(p.x * 0.7f, 1.0f, 47u) * 2.0f);
         outside = glm::mix(outside, glm::vec3(0.05f, 0.09f, 0.06f), firs * Smooth(0.9f, 1.05f, p.y));
         const float bars = std::max(1.0f - Smooth(0.04f, 0.07f, std::abs(p.x)),
