@@ -65,8 +65,13 @@ int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
     std::vector<Row> rows;
     for (const game::content::CoinInfo& coin : game::content::CoinCatalogue::Imported())
         rows.push_back({"coin " + coin.uniqueID, coin.uniqueID, ""});
+    // The floors with the first coin, named: the data folder remembers the coin of the row
+    // before.
+    const std::string firstCoin = game::content::CoinCatalogue::Imported().empty()
+                                      ? std::string()
+                                      : game::content::CoinCatalogue::Imported().front().uniqueID;
     for (const game::content::Floor& floor : game::content::FloorCatalogue::Load())
-        rows.push_back({floor.name, "", floor.look});
+        rows.push_back({floor.name, firstCoin, floor.look});
     std::printf("tossmere-sim --all: %d flips a row, seed %llu, swipe strength %s, extra "
                 "strength %s\n",
                 options.flips, static_cast<unsigned long long>(options.seed),
