@@ -26,7 +26,8 @@ engine::input::SwipeScript::Ranges FlipSimulator::SwipeRanges(const SimOptions& 
 FlipSimulator::FlipSimulator(const SimOptions& opts, const std::string& dataDir)
     : options(opts),
       ranges(SwipeRanges(opts)),
-      headless(HeadlessGame::Settings{dataDir, opts.seed, opts.extraStrength, opts.coinID}) {}
+      headless(HeadlessGame::Settings{dataDir, opts.seed, opts.extraStrength, opts.coinID,
+                                      opts.floorID, opts.envID}) {}
 
 bool FlipSimulator::Start() {
     if (!headless.StartScene()) {

@@ -1,5 +1,7 @@
 #include "apps/tossmere-sim/headless_game.h"
 
+#include <algorithm>
+
 #include "apps/tossmere-sim/flip_observer.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -10,6 +12,8 @@
 #include "engine/platform/recording_haptics_backend.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "game/content/environment_catalogue.h"
+#include "game/content/floor_catalogue.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
@@ -45,6 +49,14 @@ HeadlessGame::HeadlessGame(const Settings& settings) {
     // Stored as the game stores a chosen coin; the scene starts with it.
     if (!settings.coinID.empty())
         GameData::curCoinID = settings.coinID;
+    if (!settings.floorID.empty())
+        GameData::curFloorIndex = std::max(0, game::content::FloorCatalogue::IndexOf(
+                                                  game::content::FloorCatalogue::Load(),
+                                                  settings.floorID));
+    if (!settings.envID.empty())
+        GameData::curEnvironmentIndex =
+            std::max(0, game::content::EnvironmentCatalogue::IndexOf(
+                            game::content::EnvironmentCatalogue::Load(), settings.envID));
 
     physics = std::make_unique<engine::physics::PhysicsScene>();
     theApp = std::make_unique<engine::app::App>();

@@ -32,6 +32,9 @@ class HeadlessGame {
         bool extraStrength = false;
         /// The coin the player last chose (a catalogue uniqueID); empty: none stored.
         std::string coinID;
+        /// The floor and environment the player last chose (catalogue ids); empty: the first.
+        std::string floorID;
+        std::string envID;
     };
 
     /// Sets up the player and the app and asks for the scene; nothing runs yet.

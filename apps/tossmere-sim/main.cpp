@@ -21,6 +21,8 @@
 #include "engine/core/log.h"
 #include "game/flip/coin_template.h"
 #include "game/content/coin_catalogue.h"
+#include "game/content/environment_catalogue.h"
+#include "game/content/floor_catalogue.h"
 
 namespace {
 
@@ -30,6 +32,75 @@ double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Plays options.flips flips in a fresh game; false with why when the game stopped playing.
+bool PlayFlips(const sim::SimOptions& options, const std::string& dataDir,
+               std::vector<sim::FlipRecord>& records, std::string& stopped) {
+    sim::FlipSimulator simulator(options, dataDir);
+    if (!simulator.Start()) {
+        stopped = simulator.error();
+        return false;
+    }
+    for (int i = 0; i < options.flips; ++i) {
+        std::optional<sim::FlipRecord> record = simulator.RunFlip();
+        if (!record) {
+            stopped = simulator.error();
+            return false;
+        }
+        record->index = i + 1;
+        records.push_back(*record);
+    }
+    return true;
+}
+
+// One line per catalogue coin (on the game's first floor) and per floor (with its first
+// coin): the figures that tell whether each coin and each floor flips fairly.
+int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
+    struct Row {
+        std::string label;
+        std::string coinID;
+        std::string floorID;
+    };
+    std::vector<Row> rows;
+    for (const game::content::CoinInfo& coin : game::content::CoinCatalogue::Imported())
+        rows.push_back({"coin " + coin.uniqueID, coin.uniqueID, ""});
+    // The floors with the first coin, named: the data folder remembers the coin of the row
+    // before.
+    const std::string firstCoin = game::content::CoinCatalogue::Imported().empty()
+                                      ? std::string()
+                                      : game::content::CoinCatalogue::Imported().front().uniqueID;
+    for (const game::content::Floor& floor : game::content::FloorCatalogue::Load())
+        rows.push_back({floor.name, firstCoin, floor.look});
+    std::printf("tossmere-sim --all: %d flips a row, seed %llu, swipe strength %s, extra "
+                "strength %s\n",
+                options.flips, static_cast<unsigned long long>(options.seed),
+                options.VigourText().c_str(), options.extraStrength ? "on" : "off");
+    std::printf("%-40s %7s %9s %10s %11s %12s %11s\n", "row", "heads", "same side", "edge rests",
+                "median (s)", "longest (s)", "half-turns");
+    const double started = CpuSeconds();
+    for (const Row& row : rows) {
+        sim::SimOptions one = options;
+        if (!row.coinID.empty())
+            one.coinID = row.coinID;
+        if (!row.floorID.empty())
+            one.floorID = row.floorID;
+        std::vector<sim::FlipRecord> records;
+        std::string stopped;
+        if (!PlayFlips(one, dataDir, records, stopped)) {
+            std::fprintf(stderr, "tossmere-sim: %s stopped after %zu flips: %s\n",
+                         row.label.c_str(), records.size(), stopped.c_str());
+            return 1;
+        }
+        const sim::FlipSummary s = sim::FlipSummary::Of(records);
+        const double revealed = s.revealed > 0 ? s.revealed : 1.0;
+        std::printf("%-40s %6.1f%% %8.1f%% %10d %11.2f %12.2f %11.1f\n", row.label.c_str(),
+                    100.0 * s.heads / revealed, 100.0 * s.sameSide / revealed, s.edgeRests,
+                    s.duration.median, s.duration.max, s.halfTurns.median);
+        std::fflush(stdout);
+    }
+    std::printf("speed: %zu rows in %.1f s of CPU\n", rows.size(), CpuSeconds() - started);
+    return 0;
 }
 
 int Run(const sim::SimOptions& options) {
@@ -93,6 +164,22 @@ int Run(const sim::SimOptions& options) {
         return 1;
     }
 
+    if (!options.floorID.empty() &&
+        game::content::FloorCatalogue::IndexOf(game::content::FloorCatalogue::Load(),
+                                               options.floorID) < 0) {
+        std::cerr << "tossmere-sim: no floor '" << options.floorID << "' in floors.txt\n";
+        return 1;
+    }
+    if (!options.envID.empty() &&
+        game::content::EnvironmentCatalogue::IndexOf(game::content::EnvironmentCatalogue::Load(),
+                                                     options.envID) < 0) {
+        std::cerr << "tossmere-sim: no environment '" << options.envID
+                  << "' in environments.txt\n";
+        return 1;
+    }
+    if (options.all)
+        return RunAll(options, dataDir);
+
     sim::FlipCsv csv;
     if (!options.csvPath.empty() && !csv.Open(options.csvPath)) {
         std::cerr << "tossmere-sim: cannot write '" << options.csvPath << "'\n";
@@ -134,7 +221,10 @@ int Run(const sim::SimOptions& options) {
     std::printf("tossmere-sim: %d flips, seed %llu, swipe strength %s, extra strength %s%s\n",
                 options.flips, static_cast<unsigned long long>(options.seed),
                 options.VigourText().c_str(), options.extraStrength ? "on" : "off",
-                (coinText + (options.coinID.empty() ? "" : ", coin " + options.coinID)).c_str());
+                (coinText + (options.coinID.empty() ? "" : ", coin " + options.coinID) +
+                 (options.floorID.empty() ? "" : ", floor " + options.floorID) +
+                 (options.envID.empty() ? "" : ", environment " + options.envID))
+                    .c_str());
     for (const std::string& text : options.tuningChanges)
         std::printf("  tuning changed: %s\n", text.c_str());
     std::fputs(summary.FormatTable().c_str(), stdout);

@@ -111,6 +111,16 @@ SimOptions::ParseResult SimOptions::Parse(const std::vector<std::string>& args) 
             if (!value(text) || text.empty())
                 return fail("--coin takes a coin's id, such as usa_washington_quarter");
             o.coinID = text;
+        } else if (arg == "--floor") {
+            if (!value(text) || text.empty())
+                return fail("--floor takes a floor's id, such as ice");
+            o.floorID = text;
+        } else if (arg == "--env") {
+            if (!value(text) || text.empty())
+                return fail("--env takes an environment's id, such as cabin");
+            o.envID = text;
+        } else if (arg == "--all") {
+            o.all = true;
         } else if (arg == "--flip-limit") {
             float seconds = 0.0f;
             if (!value(text) || !ParseFloat(text, seconds) || seconds <= 0.0f)
@@ -154,6 +164,9 @@ std::string SimOptions::Usage() {
            "                          two numbers LOW HIGH between 0 (gentlest) and 1.5\n"
            "  --extra-strength        turn the extra-strength option on (strongest launch 6.2)\n"
            "  --coin ID               flip the catalogue coin ID (default: the game's first)\n"
+           "  --floor ID              play on the floor ID of floors.txt (wood, ice, ...)\n"
+           "  --env ID                play in the environment ID of environments.txt\n"
+           "  --all                   one line per coin and per floor, --flips flips each\n"
            "  --flip-limit SECONDS    game seconds after which a flip counts as not revealed\n"
            "                          (default 300)\n"
            "  --coin-thickness R      flip a test coin: the reference coin with thickness R x\n"

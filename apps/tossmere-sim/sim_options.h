@@ -31,6 +31,13 @@ struct SimOptions {
     std::vector<std::string> tuningChanges;
     /// The catalogue coin to flip (its uniqueID); empty: the one the game starts with.
     std::string coinID;
+    /// The floor and the environment to play on (ids of floors.txt and environments.txt);
+    /// empty: the ones the game starts with.
+    std::string floorID;
+    std::string envID;
+    /// Instead of one run: a table of one line per catalogue coin (on the first floor) and
+    /// per floor (with the first coin), each of `flips` flips.
+    bool all = false;
     /// A flip not revealed after this many game seconds counts as not revealed.
     float flipLimit = 300.0f;
     /// Game log lines at information level reach the terminal.

@@ -92,6 +92,12 @@ Floor EnvironmentPicker::CurrentFloor() const {
     return Floor{};
 }
 
+Environment EnvironmentPicker::CurrentEnvironment() const {
+    if (envIndex >= 0 && envIndex < static_cast<int>(environments.size()))
+        return environments[static_cast<std::size_t>(envIndex)];
+    return Environment{};
+}
+
 void EnvironmentPicker::ChangeEnvironment() {
     if (envIndex < 0 || envIndex >= static_cast<int>(environments.size()))
         envIndex = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/signal.h"
 #include "engine/physics/physics_material.h"
 #include "engine/scene/single_instance.h"
@@ -13,18 +15,37 @@
 
 namespace game::content {
 
+/// The light an environment brings: its sun or main lamp.
+struct EnvironmentLight {
+    /// The direction the light travels (from the light toward the scene).
+    glm::vec3 direction{0.35f, -0.8f, 0.5f};
+    /// Linear colour; intensity scales it.
+    glm::vec3 color{1.0f, 0.97f, 0.92f};
+    float intensity = 1.6f;
+};
+
 /// An authored surrounding.
 struct Environment {
     /// Localization key of its name.
     std::string name;
     std::string skyboxAsset;
     std::string reflectionProbeAsset;
+    /// The generated surroundings it shows (engine::render::EnvironmentGenerator's kind).
+    std::string look = "room";
+    EnvironmentLight light;
+    /// Tint and contrast given to a low-quality floor while this environment is current.
+    glm::vec4 ambientColor{1.0f};
+    float floorSaturation = 1.0f;
+    /// Exposure of the picture before tonemapping.
+    float exposure = 0.6f;
 };
 
 /// An authored floor.
 struct Floor {
     /// Localization key of its name; the ice floor's is "floor.ice".
     std::string name;
+    /// The generated surface it shows (engine::render::SurfaceTextureGenerator's kind name).
+    std::string look = "wood";
     std::string floorMatLQAsset;
     std::string floorMatHQAsset;
     /// Template of the floor's coin-sound object.
@@ -67,6 +88,8 @@ class EnvironmentPicker : public engine::scene::SingleInstance<EnvironmentPicker
     void EnvMenuLeft() { envMenuOpen = false; }
     /// The floor at floorIndex (a default floor when there is none).
     Floor CurrentFloor() const;
+    /// The environment at envIndex (a default environment when there is none).
+    Environment CurrentEnvironment() const;
 
   protected:
     void Awake() override;

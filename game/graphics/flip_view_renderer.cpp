@@ -22,11 +22,13 @@
 #include "game/content/coin_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
+#include "game/content/environment_picker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
 #include "game/flip/flip_watch.h"
+#include "game/state/game_data.h"
 
 namespace game::graphics {
 
@@ -105,6 +107,7 @@ FlipViewQuality FlipViewQuality::Lowest() {
     quality.coinSegments = 96;
     quality.coinReeds = 48;
     quality.floorTextureSize = 256;
+    quality.lowFloorTextureSize = 128;
     quality.environmentSize = 32;
     return quality;
 }
@@ -135,10 +138,15 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(qual
         coin.material->stencilMark = COIN_STENCIL;
     }
     const std::string coinSeconds = seconds();
+    // The first floor and room; the catalogue's choice replaces them when it is made.
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
     floor = engine::render::FloorLook::MakeWood(floorSize, floorTileSize, wood);
+    floorKey = "wood/1";
+    floors[floorKey] = floor;
     room = engine::render::EnvironmentGenerator::Room(quality.environmentSize);
+    surroundings["room"] = room;
+    environmentName = "env.room";
     engine::core::LogInfo("FlipViewRenderer: coin, table and room generated in " + seconds() +
                           " s (the coin " + coinSeconds + " s)");
 
@@ -220,6 +228,7 @@ const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewp
 
     const glm::vec3 coinPosition =
         coinObject ? coinObject->transform().position() : glm::vec3(0.0f);
+    UseCurrentSurroundings();
     AddFloor(coinPosition);
     coinScreen = CoinOnScreen{};
     if (coinObject) {
@@ -241,6 +250,71 @@ void FlipViewRenderer::AddFloor(glm::vec3 coinPosition) {
         glm::round(glm::vec2(coinPosition.x, coinPosition.z) / floorTileSize) * floorTileSize;
     frame.items.push_back({floor.mesh.get(), floor.material.get(),
                            glm::translate(glm::mat4(1.0f), glm::vec3(snapped.x, 0.0f, snapped.y))});
+}
+
+const engine::render::FloorLook& FlipViewRenderer::FloorLookOf(const std::string& look,
+                                                               bool highQuality) {
+    const std::string key = look + (highQuality ? "/1" : "/0");
+    auto found = floors.find(key);
+    if (found != floors.end())
+        return found->second;
+    const auto kind = engine::render::SurfaceTextureGenerator::KindNamed(look);
+    if (!kind)
+        engine::core::LogError("FlipViewRenderer: no surface \"" + look + "\"; drawing wood");
+    const int size = highQuality ? detail.floorTextureSize
+                                 : std::min(detail.floorTextureSize, detail.lowFloorTextureSize);
+    const auto started = std::chrono::steady_clock::now();
+    engine::render::FloorLook made = engine::render::FloorLook::Make(
+        kind.value_or(engine::render::SurfaceKind::WOOD), floorSize, floorTileSize, size,
+        highQuality);
+    engine::core::LogInfo(
+        "FlipViewRenderer: floor " + key + " generated in " +
+        std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) +
+        " s");
+    return floors.emplace(key, std::move(made)).first->second;
+}
+
+void FlipViewRenderer::UseCurrentSurroundings() {
+    const content::EnvironmentPicker* picker = content::EnvironmentPicker::instance;
+    if (!picker || picker->appliedFloor < 0)
+        return;
+    const content::Floor current = picker->CurrentFloor();
+    const bool highQuality = state::GameData::floorQuality != 0;
+    const content::Environment env = picker->CurrentEnvironment();
+    const std::string key = current.look + (highQuality ? "/1" : "/0");
+    const bool newFloor = key != floorKey;
+    if (newFloor) {
+        floor = FloorLookOf(current.look, highQuality);
+        floorKey = key;
+    }
+    if (newFloor || env.name != environmentName) {
+        // A low-quality floor has no reflections of its own: the environment tints it.
+        if (!highQuality) {
+            floor.material->SetColor("_Color", env.ambientColor);
+            floor.material->SetColor("_colormask", env.ambientColor);
+            floor.material->SetFloat("_ContrastAmt", env.floorSaturation);
+        } else {
+            floor.material->SetColor("_Color", glm::vec4(1.0f));
+        }
+    }
+    if (env.name == environmentName)
+        return;
+    environmentName = env.name;
+    auto found = surroundings.find(env.look);
+    if (found == surroundings.end()) {
+        found = surroundings
+                    .emplace(env.look, engine::render::EnvironmentGenerator::Make(
+                                           env.look, detail.environmentSize, -env.light.direction))
+                    .first;
+    }
+    room = found->second;
+    frame.environment.sky = room;
+    frame.environment.reflection = room;
+    frame.environment.exposure = env.exposure;
+    frame.light.direction = env.light.direction;
+    frame.light.color = env.light.color;
+    frame.light.intensity = env.light.intensity;
 }
 
 void FlipViewRenderer::UseCurrentCoinLook() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,10 @@ struct FlipViewQuality {
     int coinRings = 40;
     int coinSegments = 192;
     int coinReeds = 96;
-    /// Side of the floor's wood texture tile.
+    /// Side of the floor's texture tile at high floor quality (the low one uses at most
+    /// lowFloorTextureSize).
     int floorTextureSize = 1024;
+    int lowFloorTextureSize = 256;
     /// Side of each face of the room's cubemap.
     int environmentSize = 128;
 
@@ -130,6 +133,10 @@ class FlipViewRenderer {
     void AddTrail(const engine::render::Camera& camera);
     void AddWind(const engine::render::Camera& camera, float dt);
     void AddFloor(glm::vec3 coinPosition);
+    /// Follows the catalogue's current floor, floor quality and environment: the look of
+    /// each is generated the first time it is shown and kept.
+    void UseCurrentSurroundings();
+    const engine::render::FloorLook& FloorLookOf(const std::string& look, bool highQuality);
     void ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport);
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
@@ -138,8 +145,14 @@ class FlipViewRenderer {
     // construction), and the detail it is made with.
     std::string coinLookID;
     FlipViewQuality detail;
+    // The generated floors by look and quality ("wood/1"), and the one drawn now.
+    std::map<std::string, engine::render::FloorLook> floors;
     engine::render::FloorLook floor;
+    std::string floorKey;
+    // The generated surroundings by look, and the environment applied last.
+    std::map<std::string, std::shared_ptr<engine::render::Cubemap>> surroundings;
     std::shared_ptr<engine::render::Cubemap> room;
+    std::string environmentName;
     std::shared_ptr<engine::render::Material> shadowMaterial;
     std::shared_ptr<engine::render::Material> backdropMaterial;
     std::shared_ptr<engine::render::Mesh> trailMesh;

@@ -14,7 +14,9 @@
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/content/env_menu.h"
+#include "game/content/environment_catalogue.h"
 #include "game/content/environment_picker.h"
+#include "game/content/floor_catalogue.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
@@ -55,7 +57,6 @@ using game::tuning::Tuning;
 
 namespace {
 
-constexpr const char* coinAudioTemplate = "CoinAudio";
 constexpr const char* coinPickerTemplate = "CoinPicker";
 constexpr const char* envPickerTemplate = "EnvironmentPicker";
 
@@ -83,12 +84,17 @@ void RegisterTemplates(const Tuning& sceneTuning) {
     game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
     game::content::AssetLoadManager::RegisterLoader("coin/", &game::content::CoinAssets::Job);
 
-    engine::scene::Templates::Register(coinAudioTemplate, [] {
-        Object* object = CreateObject("CoinAudio");
-        if (object)
-            game::flip::AddCoinAudio(*object);
-        return object;
-    });
+    // Each floor's coin-sound object carries the sounds of the coin on that floor.
+    const std::vector<game::content::Floor> floors = game::content::FloorCatalogue::Load();
+    for (const game::content::Floor& floor : floors) {
+        engine::scene::Templates::Register(floor.coinAudio, [name = floor.name] {
+            Object* object = CreateObject("CoinAudio");
+            if (object)
+                game::flip::AddCoinAudio(*object, {}, engine::audio::ModalSynth::ReferenceCoin(),
+                                         name);
+            return object;
+        });
+    }
 
     engine::scene::Templates::Register(coinPickerTemplate, [] {
         Object* object = CreateObject("CoinPicker");
@@ -101,19 +107,14 @@ void RegisterTemplates(const Tuning& sceneTuning) {
         return object;
     });
 
-    engine::scene::Templates::Register(envPickerTemplate, [] {
+    engine::scene::Templates::Register(envPickerTemplate, [floors] {
         Object* object = CreateObject("EnvironmentPicker");
         if (!object)
             return object;
         object->SetActive(false);
         auto* picker = object->AddComponent<game::content::EnvironmentPicker>();
-        const game::flip::FloorTuning floorTuning = game::flip::FloorTuning::Load();
-        game::content::Floor floor;
-        floor.name = "floor.wood";
-        floor.coinAudio = coinAudioTemplate;
-        floor.physicsMaterial = floorTuning.material;
-        picker->floors.push_back(floor);
-        picker->environments.push_back(game::content::Environment{"env.room", "", ""});
+        picker->floors = floors;
+        picker->environments = game::content::EnvironmentCatalogue::Load();
         object->SetActive(true);
         return object;
     });

@@ -1,8 +1,10 @@
 #pragma once
 // Generated surroundings as HDR cubemaps, so metal has something to reflect: a room with
-// windows and ceiling lights, or an open sky with a sun over a ground.
+// windows and ceiling lights, the same room at night, a garden terrace, a studio, a library, a
+// snowed-in cabin, or an open sky with a sun over a ground.
 
 #include <memory>
+#include <string_view>
 
 #include "engine/render/cubemap.h"
 
@@ -17,6 +19,16 @@ class EnvironmentGenerator {
     /// (sunDirection points from the scene toward the sun), a hazy horizon and a green-brown
     /// ground.
     static std::shared_ptr<Cubemap> Outdoor(int size, glm::vec3 sunDirection);
+
+    /// The surroundings that can be made, by name: the room by day, the same room at night,
+    /// a garden terrace, a photo studio, a library, a log cabin in the snow, an open sky.
+    static constexpr const char* KINDS[] = {"room",    "night", "terrace", "studio",
+                                            "library", "cabin", "outdoor"};
+    /// The surroundings of that kind (the room for a kind not in KINDS); sunDirection is used
+    /// by the outdoor kinds and points toward the sun.
+    static std::shared_ptr<Cubemap> Make(std::string_view kind, int size,
+                                         glm::vec3 sunDirection = {0.4f, 0.5f, 0.6f});
+    static bool Knows(std::string_view kind);
 };
 
 }  // namespace engine::render

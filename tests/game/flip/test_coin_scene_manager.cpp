@@ -459,20 +459,23 @@ TEST_F(CoinSceneTest, TheBackgroundQueueIsRefilledWithTheOpenViewsAssetsFirst) {
 
     // With loads still waiting (held back by a priority load), each view puts its own kind
     // of asset at the head of the queue.
-    environments->environments[0].skyboxAsset = "sky.room";
+    // The catalogue queues the floors' materials first and the last environment's
+    // reflections last.
+    environments->floors.front().floorMatHQAsset = "first.floor";
+    environments->environments.back().reflectionProbeAsset = "last.reflection";
     loader->priorityAssetIsloading = true;
     loader->AddAsset("still.waiting");
     controller()->EnvSwiped();
     ASSERT_FALSE(loader->assetsToLoad.empty());
-    EXPECT_EQ(loader->assetsToLoad.front(), "sky.room");
+    EXPECT_EQ(loader->assetsToLoad.front(), "first.floor");
     EXPECT_EQ(std::count(loader->assetsToLoad.begin(), loader->assetsToLoad.end(), "still.waiting"),
               0);
     controller()->BackButtonPressed();
 
     controller()->CoinTapped();
     ASSERT_FALSE(loader->assetsToLoad.empty());
-    EXPECT_NE(loader->assetsToLoad.front(), "sky.room");
-    EXPECT_EQ(loader->assetsToLoad.back(), "sky.room");
+    EXPECT_NE(loader->assetsToLoad.front(), "first.floor");
+    EXPECT_EQ(loader->assetsToLoad.back(), "last.reflection");
 }
 
 TEST_F(CoinSceneTest, ANewVersionIsOfferedOnceTheCoinIsReadyAgain) {
