@@ -165,8 +165,13 @@ engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
         // frame, so the new body is on screen in the frame its load completes.
         if (status->has_value())
             co_await engine::routine::EndOfFrame{};  // already loaded: the swap keeps its frame
-        else
-            co_await engine::routine::Until{[status] { return status->has_value(); }};
+        else {
+            // The wait holds a plain pointer: GCC 12 destroys a co_await operand's lambda
+            // twice, which a captured shared_ptr does not survive (AddressSanitizer caught
+            // it); the routine's own `status` keeps the value alive for the whole wait.
+            const std::optional<engine::assets::LoadStatus>* result = status.get();
+            co_await engine::routine::Until{[result] { return result->has_value(); }};
+        }
         if (**status != engine::assets::LoadStatus::SUCCEEDED)
             engine::core::LogError("coin load (" + reference + ") status: " +
                                    engine::assets::LoadStatusName(**status));
