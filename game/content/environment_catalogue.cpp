@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/procedural/environment_generator.h"
+#include "game/content/internal/catalogue_list.h"
 #include "game/tuning/tuning.h"
 
 namespace game::content {
@@ -14,18 +15,8 @@ namespace {
 
 constexpr const char* ENV_PREFIX = "env.";
 
-std::string Trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string_view WithoutPrefix(std::string_view id) {
-    if (id.rfind(ENV_PREFIX, 0) == 0)
-        id.remove_prefix(std::string_view(ENV_PREFIX).size());
-    return id;
+    return internal::WithoutPrefix(id, ENV_PREFIX);
 }
 
 void Missing(const std::string& key) {
@@ -73,12 +64,7 @@ Environment EnvironmentCatalogue::DefaultEnvironment(std::string_view id) {
 
 std::vector<Environment> EnvironmentCatalogue::FromTuning(const Tuning& tuning) {
     std::vector<Environment> environments;
-    std::istringstream list(tuning.GetString("environments", ""));
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const std::string id = Trimmed(item);
-        if (id.empty())
-            continue;
+    for (const std::string& id : internal::ListedIds(tuning, "environments")) {
         if (!engine::render::EnvironmentGenerator::Knows(id) || id == "outdoor") {
             engine::core::LogError(std::string(TUNING_FILE) + ": environment \"" + id +
                                    "\" has no surroundings to show; left out");
@@ -121,12 +107,7 @@ std::vector<Environment> EnvironmentCatalogue::Load() {
 
 int EnvironmentCatalogue::IndexOf(const std::vector<Environment>& environments,
                                   std::string_view id) {
-    const std::string name = ENV_PREFIX + std::string(WithoutPrefix(id));
-    for (std::size_t i = 0; i < environments.size(); ++i) {
-        if (environments[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return internal::IndexByName(environments, id, ENV_PREFIX);
 }
 
 }  // namespace game::content

@@ -1,9 +1,8 @@
 #include "game/content/floor_catalogue.h"
 
-#include <sstream>
-
 #include "engine/core/log.h"
 #include "engine/render/procedural/surface_texture_generator.h"
+#include "game/content/internal/catalogue_list.h"
 #include "game/tuning/tuning.h"
 
 namespace game::content {
@@ -15,18 +14,8 @@ namespace {
 
 constexpr const char* FLOOR_PREFIX = "floor.";
 
-std::string Trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string_view WithoutPrefix(std::string_view id) {
-    if (id.rfind(FLOOR_PREFIX, 0) == 0)
-        id.remove_prefix(std::string_view(FLOOR_PREFIX).size());
-    return id;
+    return internal::WithoutPrefix(id, FLOOR_PREFIX);
 }
 
 bool ParseCombine(std::string_view text, CombineMode& mode) {
@@ -87,12 +76,7 @@ std::string FloorCatalogue::CoinAudioTemplate(std::string_view id) {
 
 std::vector<Floor> FloorCatalogue::FromTuning(const Tuning& tuning) {
     std::vector<Floor> floors;
-    std::istringstream list(tuning.GetString("floors", ""));
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const std::string id = Trimmed(item);
-        if (id.empty())
-            continue;
+    for (const std::string& id : internal::ListedIds(tuning, "floors")) {
         if (!engine::render::SurfaceTextureGenerator::KindNamed(id)) {
             engine::core::LogError(std::string(TUNING_FILE) + ": floor \"" + id +
                                    "\" has no surface to show; left out");
@@ -129,12 +113,7 @@ std::vector<Floor> FloorCatalogue::Load() {
 }
 
 int FloorCatalogue::IndexOf(const std::vector<Floor>& floors, std::string_view id) {
-    const std::string name = FLOOR_PREFIX + std::string(WithoutPrefix(id));
-    for (std::size_t i = 0; i < floors.size(); ++i) {
-        if (floors[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return internal::IndexByName(floors, id, FLOOR_PREFIX);
 }
 
 }  // namespace game::content
