@@ -76,6 +76,8 @@ EM_JS(void, tossmere_mount_idbfs, (const char* folderText), {
         });
     }
     Module.tossmerePersist = persist;
+    // Every write so far is in IndexedDB: no copy running and none asked for.
+    Module.tossmereStorageIdle = function() { return state.loaded && !state.busy && !state.again; };
     try {
         FS.mkdirTree(folder);
         FS.mount(IDBFS, {}, folder);

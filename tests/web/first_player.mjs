@@ -272,6 +272,9 @@ async function main() {
     // The save is written just before the result shows and then copied to IndexedDB; at a
     // good frame rate the copy can finish before the result line.
     await log.wait(LINES.saved, 'save copied to IndexedDB', 60, mark);
+    // The line may be an earlier copy's: leave only once no copy is running or waiting.
+    await page.waitForFunction(() => window.Module && Module.tossmereStorageIdle && Module.tossmereStorageIdle(),
+      { timeout: 60000, polling: 200 });
     figure(`${phoneSize}: memory at rest: ${await memoryAtRest(page)}`);
 
     // 2. The same player again, at a size software rendering draws fast enough for a swipe.
@@ -312,6 +315,9 @@ async function main() {
     await newFrames(page, 2);
     drew(await shot(page, 'swipe_after.png'), 'after the swipe');
     await log.wait(LINES.saved, 'save copied to IndexedDB', 60, mark);
+    // The line may be an earlier copy's: leave only once no copy is running or waiting.
+    await page.waitForFunction(() => window.Module && Module.tossmereStorageIdle && Module.tossmereStorageIdle(),
+      { timeout: 60000, polling: 200 });
     figure(`360 x 640: memory at rest: ${await memoryAtRest(page)}`);
 
     mark = log.mark();
