@@ -6,16 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/utf8.h"
+
 namespace engine::text {
 
 /// The replacement character that stands in for every malformed sequence.
-inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+using core::REPLACEMENT_CHARACTER;
 
 /// Appends the code points of utf8 to out; each malformed, overlong, surrogate or truncated
 /// sequence becomes one U+FFFD. Returns how many replacements were made.
 int DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out);
 
-/// Appends the UTF-8 encoding of cp to out; an invalid code point is written as U+FFFD.
-void AppendUtf8(char32_t cp, std::string& out);
+/// The encoder lives in engine/core, where the text fields use it too.
+using core::AppendUtf8;
 
 }  // namespace engine::text

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/utf8.h"
+
 namespace engine::ui {
 
 namespace {
@@ -157,24 +159,6 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
-}
-
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 // Decodes one sequence of possibly bad UTF-8 at text[at]; sets length to the bytes used
@@ -400,7 +384,7 @@ std::string CleanText(std::string_view text) {
         } else if (cp == 0x2028 || cp == 0x2029) {
             out.push_back('\n');
         } else if (cp == '\n' || cp == '\t' || !IsControl(cp)) {
-            AppendUtf8(cp, out);
+            core::AppendUtf8(cp, out);
         }
     }
     return out;
@@ -449,7 +433,7 @@ std::string FilterInsert(ContentType type, bool multiLine, std::string_view text
                 break;
         }
         if (keep)
-            AppendUtf8(cp, out);
+            core::AppendUtf8(cp, out);
     }
     return out;
 }

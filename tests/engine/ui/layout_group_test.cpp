@@ -93,155 +93,49 @@ TEST_P(LinearLayout, PlacesChildren) {
 
 const Padding PAD{10, 20, 30, 40};  // left, right, top, bottom: inner 370 x 230
 
+// The flags: control width, control height, expand width, expand height, reverse.
+constexpr bool Y = true;
+constexpr bool N = false;
+const std::vector<glm::vec2> TWO{{100, 50}, {200, 60}};
+const std::vector<glm::vec2> TWO_NARROW{{100, 50}, {80, 60}};
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, LinearLayout,
-    ::testing::Values(LinearCase{"column from the top left, padding and spacing",
-                                 true,
-                                 {{100, 50}, {200, 60}},
-                                 PAD,
-                                 5,
-                                 align::UPPER_LEFT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{10, 30, 100, 50}, {10, 85, 200, 60}}},
-                      LinearCase{
-                          "column centred both ways",
-                          true,
-                          {{100, 50}, {200, 60}},
-                          PAD,
-                          5,
-                          align::MIDDLE_CENTER,
-                          false,
-                          false,
-                          false,
-                          false,
-                          false,
-                          // free height 230 - 115 = 115, half of it above
-                          {{10 + 135, 30 + 57.5f, 100, 50}, {10 + 85, 30 + 57.5f + 55, 200, 60}}},
-                      LinearCase{"column at the lower right",
-                                 true,
-                                 {{100, 50}, {200, 60}},
-                                 PAD,
-                                 5,
-                                 align::LOWER_RIGHT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{280, 145, 100, 50}, {180, 200, 200, 60}}},
-                      LinearCase{"column controlling width fills it",
-                                 true,
-                                 {{100, 50}, {200, 60}},
-                                 PAD,
-                                 5,
-                                 align::UPPER_RIGHT,
-                                 true,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{10, 30, 370, 50}, {10, 85, 370, 60}}},
-                      LinearCase{"column controlling and expanding height shares it",
-                                 true,
-                                 {{100, 50}, {200, 60}},
-                                 PAD,
-                                 10,
-                                 align::UPPER_LEFT,
-                                 false,
-                                 true,
-                                 false,
-                                 true,
-                                 false,
-                                 {{10, 30, 100, 110}, {10, 150, 200, 110}}},
-                      LinearCase{"column expanding slots without control centres children in them",
-                                 true,
-                                 {{100, 50}, {200, 60}},
-                                 Padding{},
-                                 0,
-                                 align::MIDDLE_LEFT,
-                                 false,
-                                 false,
-                                 false,
-                                 true,
-                                 false,
-                                 // slots of 50 + 95 and 60 + 95
-                                 {{0, 47.5f, 100, 50}, {0, 145 + 47.5f, 200, 60}}},
-                      LinearCase{"row from the left",
-                                 false,
-                                 {{100, 50}, {80, 60}, {40, 20}},
-                                 PAD,
-                                 5,
-                                 align::UPPER_LEFT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{10, 30, 100, 50}, {115, 30, 80, 60}, {200, 30, 40, 20}}},
-                      LinearCase{"row centred vertically",
-                                 false,
-                                 {{100, 50}, {80, 60}},
-                                 Padding{},
-                                 0,
-                                 align::MIDDLE_LEFT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{0, 125, 100, 50}, {100, 120, 80, 60}}},
-                      LinearCase{"row right to left starts at the right edge",
-                                 false,
-                                 {{100, 50}, {80, 60}},
-                                 PAD,
-                                 5,
-                                 align::UPPER_RIGHT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 true,
-                                 {{280, 30, 100, 50}, {195, 30, 80, 60}}},
-                      LinearCase{"row right to left aligned left keeps the order",
-                                 false,
-                                 {{100, 50}, {80, 60}},
-                                 PAD,
-                                 5,
-                                 align::UPPER_LEFT,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 true,
-                                 {{95, 30, 100, 50}, {10, 30, 80, 60}}},
-                      LinearCase{"row controlling both sizes",
-                                 false,
-                                 {{100, 50}, {80, 60}},
-                                 Padding{},
-                                 20,
-                                 align::UPPER_LEFT,
-                                 true,
-                                 true,
-                                 true,
-                                 true,
-                                 false,
-                                 {{0, 0, 190, 300}, {210, 0, 190, 300}}},
-                      LinearCase{"overflowing row runs past the end, not before the start",
-                                 false,
-                                 {{300, 50}, {300, 50}},
-                                 Padding{},
-                                 0,
-                                 align::UPPER_CENTER,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 false,
-                                 {{0, 0, 300, 50}, {300, 0, 300, 50}}}));
+    ::testing::Values(
+        //         name                                         vertical children  padding  gap alignment         cW cH eW eH rev
+        LinearCase{"column from the top left, padding and spacing", Y, TWO,        PAD,       5, align::UPPER_LEFT,   N, N, N, N, N,
+                   {{10, 30, 100, 50}, {10, 85, 200, 60}}},
+        // Free height 230 - 115 = 115, half of it above.
+        LinearCase{"column centred both ways",                  Y, TWO,        PAD,       5, align::MIDDLE_CENTER, N, N, N, N, N,
+                   {{10 + 135, 30 + 57.5f, 100, 50}, {10 + 85, 30 + 57.5f + 55, 200, 60}}},
+        LinearCase{"column at the lower right",                 Y, TWO,        PAD,       5, align::LOWER_RIGHT,  N, N, N, N, N,
+                   {{280, 145, 100, 50}, {180, 200, 200, 60}}},
+        LinearCase{"column controlling width fills it",         Y, TWO,        PAD,       5, align::UPPER_RIGHT,  Y, N, N, N, N,
+                   {{10, 30, 370, 50}, {10, 85, 370, 60}}},
+        LinearCase{"column controlling and expanding height shares it", Y, TWO, PAD,     10, align::UPPER_LEFT,   N, Y, N, Y, N,
+                   {{10, 30, 100, 110}, {10, 150, 200, 110}}},
+        // Slots of 50 + 95 and 60 + 95.
+        LinearCase{"column expanding slots without control centres children in them", Y, TWO, Padding{}, 0, align::MIDDLE_LEFT, N, N, N, Y, N,
+                   {{0, 47.5f, 100, 50}, {0, 145 + 47.5f, 200, 60}}},
+        LinearCase{"row from the left",                         N, {{100, 50}, {80, 60}, {40, 20}}, PAD, 5, align::UPPER_LEFT, N, N, N, N, N,
+                   {{10, 30, 100, 50}, {115, 30, 80, 60}, {200, 30, 40, 20}}},
+        LinearCase{"row centred vertically",                    N, TWO_NARROW, Padding{},  0, align::MIDDLE_LEFT,  N, N, N, N, N,
+                   {{0, 125, 100, 50}, {100, 120, 80, 60}}},
+        LinearCase{"row right to left starts at the right edge", N, TWO_NARROW, PAD,      5, align::UPPER_RIGHT,  N, N, N, N, Y,
+                   {{280, 30, 100, 50}, {195, 30, 80, 60}}},
+        LinearCase{"row right to left aligned left keeps the order", N, TWO_NARROW, PAD,  5, align::UPPER_LEFT,   N, N, N, N, Y,
+                   {{95, 30, 100, 50}, {10, 30, 80, 60}}},
+        LinearCase{"row controlling both sizes",                N, TWO_NARROW, Padding{}, 20, align::UPPER_LEFT,   Y, Y, Y, Y, N,
+                   {{0, 0, 190, 300}, {210, 0, 190, 300}}},
+        LinearCase{"overflowing row runs past the end, not before the start", N, {{300, 50}, {300, 50}}, Padding{}, 0, align::UPPER_CENTER, N, N, N, N, N,
+                   {{0, 0, 300, 50}, {300, 0, 300, 50}}}));
+// clang-format on
+
+// Every grid case has cells of 100 x 50 with gaps of 10 x 5: a child's box follows from the
+// cell (column, row) it lands in and where the block of cells starts.
+constexpr glm::vec2 GRID_CELL{100, 50};
+constexpr glm::vec2 GRID_STEP{110, 55};
 
 struct GridCase {
     const char* name;
@@ -251,7 +145,10 @@ struct GridCase {
     bool rightToLeft;
     glm::vec2 alignment;
     glm::ivec2 gridSize;
-    std::vector<Box> expected;
+    // The top-left corner of cell (0, 0), from the group's top-left corner.
+    glm::vec2 origin;
+    // The cell of each child, in child order.
+    std::vector<glm::ivec2> cells;
 };
 
 void PrintTo(const GridCase& c, std::ostream* out) {
@@ -265,80 +162,43 @@ TEST_P(GridLayout, WrapsIntoCells) {
     Canvas canvas;
     auto& grid = canvas.Root().Add<GridLayoutGroup>("grid");
     grid.SetSize({350, 400});
-    grid.SetPadding({10, 10, 10, 10});  // inner 330 wide
-    grid.SetCellSize({100, 50});
-    grid.SetSpacing({10, 5});
+    grid.SetPadding({10, 10, 10, 10});  // inner 330 x 380
+    grid.SetCellSize(GRID_CELL);
+    grid.SetSpacing(GRID_STEP - GRID_CELL);
     grid.SetConstraint(c.constraint, c.count);
     grid.SetRightToLeft(c.rightToLeft);
     grid.SetChildAlignment(c.alignment);
     for (int i = 0; i < c.children; ++i) grid.Add<Element>().SetSize({7, 7});
     canvas.Update();
     EXPECT_EQ(grid.GridSize(), c.gridSize) << c.name;
-    ExpectBoxes(BoxesOf(grid), c.expected, c.name);
+    std::vector<Box> expected;
+    for (glm::ivec2 cell : c.cells) {
+        const glm::vec2 at = c.origin + glm::vec2(cell) * GRID_STEP;
+        expected.push_back({at.x, at.y, GRID_CELL.x, GRID_CELL.y});
+    }
+    ExpectBoxes(BoxesOf(grid), expected, c.name);
 }
 
 using C = GridLayoutGroup::Constraint;
+// Five children in reading order over rows of three, and two side by side.
+const std::vector<glm::ivec2> THREE_THEN_TWO{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}};
+const std::vector<glm::ivec2> SIDE_BY_SIDE{{0, 0}, {1, 0}};
+
+// 330 inner: three cells of 100 with two gaps of 10 fit, a fourth does not.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, GridLayout,
     ::testing::Values(
-        // 330 inner: three cells of 100 with two gaps of 10 fit, a fourth does not.
-        GridCase{"flexible wraps after three",
-                 5,
-                 C::FLEXIBLE,
-                 0,
-                 false,
-                 align::UPPER_LEFT,
-                 {3, 2},
-                 {{10, 10, 100, 50},
-                  {120, 10, 100, 50},
-                  {230, 10, 100, 50},
-                  {10, 65, 100, 50},
-                  {120, 65, 100, 50}}},
-        GridCase{"two fixed columns",
-                 3,
-                 C::FIXED_COLUMNS,
-                 2,
-                 false,
-                 align::UPPER_LEFT,
-                 {2, 2},
-                 {{10, 10, 100, 50}, {120, 10, 100, 50}, {10, 65, 100, 50}}},
-        GridCase{"two fixed rows spread five over three columns",
-                 5,
-                 C::FIXED_ROWS,
-                 2,
-                 false,
-                 align::UPPER_LEFT,
-                 {3, 2},
-                 {{10, 10, 100, 50},
-                  {120, 10, 100, 50},
-                  {230, 10, 100, 50},
-                  {10, 65, 100, 50},
-                  {120, 65, 100, 50}}},
-        GridCase{"right to left fills from the right",
-                 4,
-                 C::FIXED_COLUMNS,
-                 2,
-                 true,
-                 align::UPPER_RIGHT,
-                 {2, 2},
-                 {{240, 10, 100, 50}, {130, 10, 100, 50}, {240, 65, 100, 50}, {130, 65, 100, 50}}},
-        GridCase{"centred block",
-                 2,
-                 C::FIXED_COLUMNS,
-                 2,
-                 false,
-                 align::MIDDLE_CENTER,
-                 {2, 1},
-                 // block 210 x 50 in 330 x 380
-                 {{70, 175, 100, 50}, {180, 175, 100, 50}}},
-        GridCase{"a single short row is as wide as its cells",
-                 2,
-                 C::FLEXIBLE,
-                 0,
-                 false,
-                 align::UPPER_CENTER,
-                 {2, 1},
-                 {{70, 10, 100, 50}, {180, 10, 100, 50}}}));
+        //       name                                   n  constraint       k  rtl    alignment          grid    origin      cells
+        GridCase{"flexible wraps after three",             5, C::FLEXIBLE,      0, false, align::UPPER_LEFT,   {3, 2}, {10, 10},   THREE_THEN_TWO},
+        GridCase{"two fixed columns",                      3, C::FIXED_COLUMNS, 2, false, align::UPPER_LEFT,   {2, 2}, {10, 10},   {{0, 0}, {1, 0}, {0, 1}}},
+        GridCase{"two fixed rows spread five over three",  5, C::FIXED_ROWS,    2, false, align::UPPER_LEFT,   {3, 2}, {10, 10},   THREE_THEN_TWO},
+        // Right to left: the first cell of each row is the rightmost.
+        GridCase{"right to left fills from the right",     4, C::FIXED_COLUMNS, 2, true,  align::UPPER_RIGHT,  {2, 2}, {130, 10},  {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},
+        // A block of 210 x 50 in 330 x 380.
+        GridCase{"centred block",                          2, C::FIXED_COLUMNS, 2, false, align::MIDDLE_CENTER, {2, 1}, {70, 175}, SIDE_BY_SIDE},
+        GridCase{"a single short row is as wide as its cells", 2, C::FLEXIBLE,  0, false, align::UPPER_CENTER, {2, 1}, {70, 10},   SIDE_BY_SIDE}));
+// clang-format on
 
 TEST(LayoutGroup, FitsItsHeightToItsChildrenAndFollowsTheirChanges) {
     Canvas canvas;
