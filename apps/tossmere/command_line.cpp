@@ -97,7 +97,11 @@ std::string UsageText() {
            "  --safe-area L,T,R,B    keep the interface clear of that many pixels at the left,\n"
            "                         top, right and bottom edges (a test stand-in for a phone's\n"
            "                         notch and rounded corners)\n"
-           "  --notch                the same for a tall phone with a notch: 0,141,0,102\n";
+           "  --notch                the same for a tall phone with a notch: 0,141,0,102\n"
+           "  --coin ID              developer: start with the catalogue coin ID (stored as\n"
+           "                         the chosen and the starting coin)\n"
+           "  --pose heads|tails|edge developer: once the coin is ready, set it down at rest\n"
+           "                         heads up, tails up or standing on its edge\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -124,7 +128,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
                    arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
                    arg == "--quality" || arg == "--fps" || arg == "--safe-area" ||
-                   arg == "--clock-rate") {
+                   arg == "--clock-rate" || arg == "--coin" || arg == "--pose") {
             const auto text = value(1);
             if (!text || text->empty())
                 return fail(std::string(arg) + " needs a value");
@@ -172,6 +176,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 std::string(*text) + "'");
                 }
                 o.clockRate = *rate;
+            } else if (arg == "--coin") {
+                o.coinID = *text;
+            } else if (arg == "--pose") {
+                o.pose = CoinPoseNamed(*text);
+                if (o.pose == CoinPose::NONE)
+                    return fail("--pose needs heads, tails or edge, not '" + std::string(*text) +
+                                "'");
             } else if (*text == "high" || *text == "low") {
                 o.lowQuality = *text == "low";
             } else {

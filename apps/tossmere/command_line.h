@@ -10,6 +10,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "apps/tossmere/dev_pose.h"
+
 namespace apps::tossmere {
 
 /// A picture taken at a time of the session.
@@ -51,6 +53,10 @@ struct CommandLine {
     /// of, as a phone's notch and rounded corners would ask (a stand-in for testing: SDL2
     /// cannot query a safe area); all zero: the whole screen.
     glm::vec4 safeAreaInsets{0.0f};
+    /// Developer option: the catalogue coin to start with (empty: the stored one).
+    std::string coinID;
+    /// Developer option: how the coin is set down once the flip is ready (NONE: as it lies).
+    CoinPose pose = CoinPose::NONE;
 };
 
 /// What parsing found: the options, or why they are unusable.

@@ -221,6 +221,7 @@ bool GameApp::Open() {
         KeepTrailOnCoin();
     });
     app->SetRender([this] { RenderFrame(); });
+    InstallCoinPose(*app, options.coinID, options.pose, options.headless);
     StartScene();
     return true;
 }

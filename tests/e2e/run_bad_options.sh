@@ -35,6 +35,8 @@ expect 2 "--script needs a value" --script
 expect 2 "--shot-at needs SECONDS and FILE" --shot-at 3
 expect 2 "--shot-at needs a number of seconds" --shot-at soon "$scratch/x.png"
 expect 2 "--quality needs high or low" --quality ultra
+expect 2 "--pose needs heads, tails or edge" --pose sideways
+expect 2 "--coin needs a value" --coin
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,141,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,-5,0,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,1,2,3,4
