@@ -17,6 +17,8 @@ constexpr int MAX_SIZE = 8192;
 constexpr int MIN_FPS = 1;
 constexpr double MIN_CLOCK_RATE = 0.05;
 constexpr int MAX_FPS = 1000;
+// How far out --pose-at may set the coin, in units (a unit is 20 mm).
+constexpr float MAX_PLACE = 100000.0f;
 
 bool ParseInt(std::string_view text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -39,6 +41,21 @@ std::optional<glm::vec4> ParseInsets(std::string_view text) {
         text = edge < 3 ? text.substr(comma + 1) : std::string_view();
     }
     return insets;
+}
+
+std::optional<glm::vec2> ParsePlace(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    glm::vec2 place;
+    for (int axis = 0; axis < 2; ++axis) {
+        const std::string_view part = axis == 0 ? text.substr(0, comma) : text.substr(comma + 1);
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), place[axis]);
+        if (error != std::errc() || end != part.data() + part.size() || part.empty() ||
+            !std::isfinite(place[axis]) || std::abs(place[axis]) > MAX_PLACE)
+            return std::nullopt;
+    }
+    return place;
 }
 
 std::optional<glm::ivec2> ParseSize(std::string_view text) {
@@ -101,7 +118,8 @@ std::string UsageText() {
            "  --coin ID              developer: start with the catalogue coin ID (stored as\n"
            "                         the chosen and the starting coin)\n"
            "  --pose heads|tails|edge developer: once the coin is ready, set it down at rest\n"
-           "                         heads up, tails up or standing on its edge\n";
+           "                         heads up, tails up or standing on its edge\n"
+           "  --pose-at X,Z          developer: set the posed coin there on the floor\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -128,7 +146,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--data-dir" || arg == "--script" || arg == "--record" ||
                    arg == "--screenshot" || arg == "--seed" || arg == "--size" ||
                    arg == "--quality" || arg == "--fps" || arg == "--safe-area" ||
-                   arg == "--clock-rate" || arg == "--coin" || arg == "--pose") {
+                   arg == "--clock-rate" || arg == "--coin" || arg == "--pose" || arg == "--pose-at") {
             const auto text = value(1);
             if (!text || text->empty())
                 return fail(std::string(arg) + " needs a value");
@@ -178,6 +196,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                 o.clockRate = *rate;
             } else if (arg == "--coin") {
                 o.coinID = *text;
+            } else if (arg == "--pose-at") {
+                o.poseAt = ParsePlace(*text);
+                if (!o.poseAt)
+                    return fail("--pose-at needs X,Z in units, each within 100000, not '" +
+                                std::string(*text) + "'");
             } else if (arg == "--pose") {
                 o.pose = CoinPoseNamed(*text);
                 if (o.pose == CoinPose::NONE)

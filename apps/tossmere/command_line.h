@@ -57,6 +57,8 @@ struct CommandLine {
     std::string coinID;
     /// Developer option: how the coin is set down once the flip is ready (NONE: as it lies).
     CoinPose pose = CoinPose::NONE;
+    /// Developer option: where on the floor (x, z) the posed coin is set.
+    std::optional<glm::vec2> poseAt;
 };
 
 /// What parsing found: the options, or why they are unusable.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #if !defined(__EMSCRIPTEN__)
 #include <thread>
 #endif
@@ -66,7 +67,7 @@ float FloorHeight() {
 
 // Sets the coin just above the floor in the pose, keeping its place and the way it is
 // turned about the vertical; returns the pose's rotation.
-glm::quat Place(Coin& coin, CoinPose pose) {
+glm::quat Place(Coin& coin, CoinPose pose, std::optional<glm::vec2> at) {
     engine::scene::Transform& body = coin.transform();
     const glm::vec3 scale = body.lossyScale();
     const float halfThickness = 0.5f * coin.referenceThickness * scale.z;
@@ -90,6 +91,10 @@ glm::quat Place(Coin& coin, CoinPose pose) {
         height = radius;
     }
     glm::vec3 position = coin.Position();
+    if (at) {
+        position.x = at->x;
+        position.z = at->y;
+    }
     position.y = FloorHeight() + height + DROP_HEIGHT;
     body.SetPositionAndRotation(position, rotation);
     if (engine::physics::Rigidbody* rb = coin.rb) {
@@ -126,7 +131,7 @@ CoinPose CoinPoseNamed(std::string_view word) {
 }
 
 void InstallCoinPose(engine::app::App& app, const std::string& coinID, CoinPose pose,
-                     bool holdClock) {
+                     bool holdClock, const glm::vec2* at) {
     using game::state::GameData;
     if (!coinID.empty()) {
         // Stored the way a chosen coin is, so whichever scene reads the preferences first
@@ -150,7 +155,8 @@ void InstallCoinPose(engine::app::App& app, const std::string& coinID, CoinPose 
         double settledAt = 0.0;
     };
     auto posing = std::make_shared<Posing>();
-    app.AddFrameHook([posing, coinID, pose, holdClock] {
+    const std::optional<glm::vec2> place = at ? std::optional<glm::vec2>(*at) : std::nullopt;
+    app.AddFrameHook([posing, coinID, pose, holdClock, place] {
         using Phase = Posing::Phase;
         if (posing->phase == Phase::DONE)
             return;
@@ -172,7 +178,7 @@ void InstallCoinPose(engine::app::App& app, const std::string& coinID, CoinPose 
 #endif
                     return;
                 }
-                posing->rotation = Place(*coin, pose);
+                posing->rotation = Place(*coin, pose, place);
                 posing->settledAt = now + SETTLE_SECONDS;
                 posing->phase = pose == CoinPose::EDGE ? Phase::SETTLING : Phase::DONE;
                 engine::core::LogInfo(std::string("tossmere: developer pose, ") +

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec2.hpp>
+
 namespace engine::app {
 class App;
 }
@@ -22,7 +24,8 @@ CoinPose CoinPoseNamed(std::string_view word);
 /// in. holdClock (headless runs, whose clock is virtual): frames pause while the look is
 /// being made, so pictures taken later show it. Call after the data folder is set
 /// and before the flip scene starts. An empty coinID keeps the stored coin.
+/// at: where on the floor (x, z) the posed coin is set; nullptr: where it lies.
 void InstallCoinPose(engine::app::App& app, const std::string& coinID, CoinPose pose,
-                     bool holdClock);
+                     bool holdClock, const glm::vec2* at = nullptr);
 
 }  // namespace apps::tossmere

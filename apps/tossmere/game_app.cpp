@@ -221,7 +221,8 @@ bool GameApp::Open() {
         KeepTrailOnCoin();
     });
     app->SetRender([this] { RenderFrame(); });
-    InstallCoinPose(*app, options.coinID, options.pose, options.headless);
+    InstallCoinPose(*app, options.coinID, options.pose, options.headless,
+                    options.poseAt ? &*options.poseAt : nullptr);
     StartScene();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/recording_haptics_backend.h"
 #include "game/content/coin_picker.h"
+#include "game/flip/coin.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/state/game_data.h"
 #include "game/tuning/tuning.h"
@@ -66,6 +69,44 @@ TEST(FlipSimulator, FlipsTheChosenCoin) {
     // The twelve-sided coin, 31.65 mm across: a hull collider at its scale.
     EXPECT_NE(body->GetComponent<engine::physics::MeshCollider>(), nullptr);
     EXPECT_NEAR(body->transform().localScale().x, 31.65f / 24.26f, 1e-5f);
+}
+
+// The floor has no edge and keeps its precision: a coin set down a thousand units out in x
+// and z (about 20 m) flies, lands on solid ground and rests at the height it rests at near
+// the origin, and the camera keeps up with it.
+TEST(FlipSimulator, FlipsFarFromTheOriginLandOnTheFloor) {
+    engine::core::LogCapture log;
+    engine::test::TempFolder folder;
+    sim::FlipSimulator simulator(Options(11, 0.6f, 1.2f), folder.path());
+    ASSERT_TRUE(simulator.Start()) << simulator.error();
+    auto body = [] { return game::flip::CoinSceneManager::instance->CurrentCoin(); };
+    ASSERT_NE(body(), nullptr);
+    const float restHeight = body()->Position().y;
+
+    const glm::vec3 far(1000.0f, restHeight, -1000.0f);
+    body()->rb->SetPositionAndRotation(far, body()->Rotation());
+    body()->transform().SetPosition(far);
+    simulator.game().app().runFrames(30);
+    for (int flip = 0; flip < 4; ++flip) {
+        const auto record = simulator.RunFlip();
+        ASSERT_TRUE(record) << simulator.error();
+        SCOPED_TRACE("flip " + std::to_string(flip));
+        EXPECT_TRUE(record->revealed);
+        EXPECT_FALSE(record->fellBelowFloor);
+        EXPECT_EQ(record->fellThroughEvents, 0);
+        EXPECT_GT(record->deepestPoint, -0.01f);
+        EXPECT_GT(record->peakHeight, 0.5f);
+        // The camera stands as near the coin as it does at home.
+        EXPECT_LT(record->cameraDistance, 20.0f);
+        const glm::vec3 rest = body()->Position();
+        EXPECT_NEAR(rest.x, far.x, 50.0f);
+        EXPECT_NEAR(rest.z, far.z, 50.0f);
+        // Flat on a face (not on the rare edge) it rests where it does at the origin.
+        const float faceUp = std::abs(glm::dot(body()->Rotation() * glm::vec3(0, 0, 1),
+                                               glm::vec3(0, 1, 0)));
+        if (faceUp > 0.99f)
+            EXPECT_NEAR(rest.y, restHeight, 1e-3f);
+    }
 }
 
 TEST(FlipSimulator, TheSameSeedPlaysTheSameFlips) {

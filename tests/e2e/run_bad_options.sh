@@ -37,6 +37,7 @@ expect 2 "--shot-at needs a number of seconds" --shot-at soon "$scratch/x.png"
 expect 2 "--quality needs high or low" --quality ultra
 expect 2 "--pose needs heads, tails or edge" --pose sideways
 expect 2 "--coin needs a value" --coin
+expect 2 "--pose-at needs X,Z" --pose-at 1000
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,141,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,-5,0,0
 expect 2 "--safe-area needs LEFT,TOP,RIGHT,BOTTOM" --safe-area 0,1,2,3,4
