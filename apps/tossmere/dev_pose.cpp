@@ -175,6 +175,8 @@ void InstallCoinPose(engine::app::App& app, const std::string& coinID, CoinPose 
                     // clock is virtual and would take its pictures before the look is in.
                     if (holdClock)
                         std::this_thread::sleep_for(LOOK_WAIT);
+#else
+                    (void)holdClock;  // a page's clock is real time
 #endif
                     return;
                 }
