@@ -1,8 +1,10 @@
 #pragma once
 // The browser keeps the data folder in IndexedDB: the folder lives in memory while the page
 // runs, is filled from IndexedDB before the game starts, and is copied back after every
-// write and when the page is hidden or left. On the desktop the folder is on disk and these
-// calls do nothing more than say so.
+// write and when the page is hidden or left. The folder's small files are also kept in
+// localStorage, written at once, for a page closed before IndexedDB's copy finished: the
+// next start takes each such file that is newer than IndexedDB's. On the desktop the
+// folder is on disk and these calls do nothing more than say so.
 
 #include <functional>
 #include <string>
