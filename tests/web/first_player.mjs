@@ -20,11 +20,11 @@
 // Pictures go to OUT_DIR: first_screen.png, policy.png, before_flip.png, in_flight.png,
 // after_flip.png (phone size); swipe_before.png, swipe_launched.png, swipe_after.png and
 // after_reload.png (the second part); the measured figures to figures.txt.
-import { spawn } from 'node:child_process';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { changedShare, colourCount, decodePng } from './png.mjs';
+import { Console, serve } from './page_console.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -61,64 +61,6 @@ const SWIPE = { x: 180, y: (1920 - 400) / 3, length: 320 / 3, seconds: 0.35 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const started = Date.now();
 const step = (what) => console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
-
-// The site from a local server on a free port (python's, bound to the loopback only).
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
-    let seen = '';
-    const onData = (chunk) => {
-      seen += chunk;
-      const m = seen.match(/port (\d+)/);
-      if (m) {
-        server.stdout.off('data', onData);
-        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-      }
-    };
-    server.stdout.on('data', onData);
-    server.on('exit', (code) => reject(new Error(`the web server stopped (${code}): ${seen}`)));
-    setTimeout(() => reject(new Error(`the web server did not start: ${seen}`)), 10000);
-  });
-}
-
-// Every console line of the page, with a way to wait for the next one that matches.
-class Console {
-  constructor(page) {
-    this.lines = [];
-    this.waiters = [];
-    page.on('console', (msg) => this.add(msg.text()));
-    page.on('pageerror', (err) => this.add(`pageerror: ${err.message}`));
-  }
-  add(text) {
-    this.lines.push(text);
-    this.waiters = this.waiters.filter((w) => {
-      if (this.lines.length > w.from && w.re.test(text)) {
-        clearTimeout(w.timer);
-        w.resolve(text.match(w.re));
-        return false;
-      }
-      return true;
-    });
-  }
-  mark() { return this.lines.length; }
-  // Resolves with the match of the first line at or after `from` that matches `re`.
-  wait(re, what, seconds, from = 0) {
-    for (let i = from; i < this.lines.length; ++i) {
-      const m = this.lines[i].match(re);
-      if (m) return Promise.resolve(m);
-    }
-    return new Promise((resolve, reject) => {
-      const w = { re, from, resolve };
-      this.waiters.push(w);
-      w.timer = setTimeout(() => {
-        this.waiters = this.waiters.filter((x) => x !== w);
-        reject(new Error(`no "${what}" line within ${seconds} s (${re})`));
-      }, seconds * 1000);
-    });
-  }
-  tail(n) { return this.lines.slice(-n).join('\n'); }
-}
 
 async function swipeUp(page) {
   const cdp = await page.createCDPSession();

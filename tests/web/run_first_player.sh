@@ -3,9 +3,11 @@
 # node modules) there is nothing to test: the test is skipped (exit 77) with the reason,
 # unless TOSSMERE_WEB_REQUIRED=1 says the web build must be there (CI, after building it).
 #
-#   run_first_player.sh SITE_DIR OUT_DIR
+#   run_first_player.sh SITE_DIR OUT_DIR [SCRIPT]
+#
+# SCRIPT is the test to run (default first_player.mjs).
 set -euo pipefail
-site=$1 out=$2
+site=$1 out=$2 script=${3:-first_player.mjs}
 here=$(cd "$(dirname "$0")" && pwd)
 missing=""
 [ -f "$site/index.html" ] || missing="no web build at $site (./scripts/build-web.sh makes it)"
@@ -18,4 +20,4 @@ if [ -n "$missing" ]; then
   echo "skipped: $missing"
   exit 77
 fi
-exec node "$here/first_player.mjs" "$site" "$out"
+exec node "$here/$script" "$site" "$out"
