@@ -105,8 +105,9 @@ EM_JS(void, tossmere_mount_idbfs, (const char* folderText), {
                 if (FS.isFile(stat.mode) && stat.size <= mirrorFileLimit)
                     found.push({ name: name, mtime: timeOf(stat), size: stat.size });
             });
-            // Newest first, so a folder over the limit keeps its latest writes.
-            found.sort(function(a, b) { return b.mtime - a.mtime; });
+            // Smallest first: the save and the preferences always fit, whatever else the
+            // folder holds.
+            found.sort(function(a, b) { return a.size - b.size; });
             var files = {};
             var total = 0;
             found.forEach(function(f) {
