@@ -82,10 +82,14 @@ glm::quat Place(Coin& coin, CoinPose pose, std::optional<glm::vec2> at) {
     float height = halfThickness;
     if (pose == CoinPose::HEADS || pose == CoinPose::TAILS) {
         const bool wantFaceUp = (pose == CoinPose::HEADS) != coin.isSideOverriden;
-        // Turned over about the faces' reading axis (local y), so the other face reads the
-        // same way up to the camera as the first did.
+        // Turned over the way the coin's faces are struck, so the other face reads the same
+        // way up to the camera as the first did: about the reading axis (local y) for faces
+        // struck alike, about the axis across it (local x) for a coin whose reverse is
+        // struck upside down.
+        const glm::vec3 axis =
+            coin.orientation ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
         if (faceUp != wantFaceUp)
-            rotation = engine::core::AngleAxis(180.0f, flat * glm::vec3(0.0f, 1.0f, 0.0f)) * flat;
+            rotation = engine::core::AngleAxis(180.0f, flat * axis) * flat;
     } else {
         // A quarter turn about the coin's own x axis stands it up with a face toward the
         // side; its reading direction keeps the coin's turn about the vertical.
