@@ -281,8 +281,32 @@ void CoinListPanel::Update() {
         thumbnails->Pump(THUMBNAIL_BUDGET_SECONDS);
     if (pendingScroll)
         ScrollTo(pendingScroll);
+    PreferShown();
     if (scrollRect && page && page->IsInteractive())
         scrollRect->Tick(engine::core::Time::unscaledDeltaTime());
+}
+
+std::vector<int> CoinListPanel::ShownCoins() const {
+    std::vector<int> shown;
+    if (!scrollRect || scrollRect->ScreenRect().IsEmpty())
+        return shown;
+    const engine::ui::Rect view = scrollRect->ScreenRect();
+    for (std::size_t i = 0; i < content->ChildCount(); ++i)
+        if (const auto* bar = dynamic_cast<const CoinBar*>(&content->Child(i)))
+            if (bar->ScreenRect().Overlaps(view))
+                shown.push_back(bar->index);
+    return shown;
+}
+
+void CoinListPanel::PreferShown() {
+    // The pictures on screen are made first; asked again only when the list has moved.
+    if (!thumbnails || thumbnails->IsDone() || !scrollRect)
+        return;
+    const float at = scrollRect->ScrollOffset().y;
+    if (at == preferredAt || scrollRect->ScreenRect().IsEmpty())
+        return;
+    preferredAt = at;
+    thumbnails->Prefer(ShownCoins());
 }
 
 std::size_t CoinListPanel::PictureBytes() const {

@@ -70,6 +70,8 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     /// The bar of coin id was tapped: the list closes and the coin becomes current.
     void CoinPressed(int id);
 
+    /// The coins whose bars are in the view now (display order); empty before a layout.
+    std::vector<int> ShownCoins() const;
     /// The page is open (or opening).
     bool IsOpen() const;
     widgets::UIPanel* Page() const { return page; }
@@ -94,6 +96,7 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     void ScrollTo(const ListBar* bar);
     bool MeasureViewPort();
     void LanguageChanged();
+    void PreferShown();
 
     widgets::UIPanel* page = nullptr;
     // The page when there is no canvas to put it on.
@@ -106,6 +109,7 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     const ListBar* pendingScroll = nullptr;
     bool pendingSelect = false;
     bool rightToLeft = false;
+    float preferredAt = -1.0f;
     engine::core::Connection sceneStarting;
     engine::core::Connection languageChanged;
 };

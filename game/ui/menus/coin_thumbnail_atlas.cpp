@@ -62,45 +62,75 @@ CoinThumbnailAtlas::CoinThumbnailAtlas(int count, engine::assets::AssetStreamer:
 
 void CoinThumbnailAtlas::Render(const std::vector<content::CoinInfo>& coins) {
     const int count = std::min(coinCount, int(coins.size()));
-    for (int index = 0; index < count; ++index) {
-        auto pictures = std::make_shared<CoinThumbnails>();
-        engine::assets::LoadJob job;
-        job.name = "thumbnail/" + coins[std::size_t(index)].uniqueID;
-        // The job owns its copy of the entry: the worker touches nothing else.
-        job.work = [pictures, coin = coins[std::size_t(index)]] {
-            *pictures = RenderCoinThumbnails(coin, CELL);
-            return pictures->made ? engine::assets::Step::DONE : engine::assets::Step::FAILED;
-        };
-        job.upload = [this, pictures, index] {
-            for (const bool heads : {true, false}) {
-                const engine::render::Image& image = heads ? pictures->heads : pictures->tails;
-                const engine::ui::Rect cell = Region(index, heads);
-                if (image.width == CELL && image.height == CELL && image.channels == 4)
-                    texture->Write(0, int(cell.min.x), int(cell.min.y), CELL, CELL,
-                                   image.pixels.data(), CELL * 4);
-            }
-            *pictures = {};
-            return engine::assets::Step::DONE;
-        };
-        job.completed = [this, index, id = coins[std::size_t(index)].uniqueID](
-                            engine::assets::LoadStatus status) {
-            const bool made = status == engine::assets::LoadStatus::SUCCEEDED;
-            if (!made)
-                engine::core::LogWarning("Coin list: no thumbnail for " + id +
-                                         "; its bar shows a plain disc");
-            ready[std::size_t(index)] = made;
-            --pending;
-            if (onReady)
-                onReady(index, made);
-        };
-        ++pending;
-        streamer->Load(std::move(job));
-    }
+    queued.assign(coins.begin(), coins.begin() + count);
+    order.clear();
+    for (int index = 0; index < count; ++index)
+        order.push_back(index);
+    pending = count;
+    StartNext();
+}
+
+void CoinThumbnailAtlas::Prefer(const std::vector<int>& indices) {
+    // Stable: the wanted ones first in the order given, then the rest as they were.
+    std::vector<int> next;
+    next.reserve(order.size());
+    for (const int index : indices)
+        if (std::find(order.begin(), order.end(), index) != order.end() &&
+            std::find(next.begin(), next.end(), index) == next.end())
+            next.push_back(index);
+    for (const int index : order)
+        if (std::find(next.begin(), next.end(), index) == next.end())
+            next.push_back(index);
+    order.swap(next);
+}
+
+void CoinThumbnailAtlas::StartNext() {
+    if (inFlight || order.empty())
+        return;
+    const int index = order.front();
+    order.erase(order.begin());
+    inFlight = true;
+    auto pictures = std::make_shared<CoinThumbnails>();
+    engine::assets::LoadJob job;
+    job.name = "thumbnail/" + queued[std::size_t(index)].uniqueID;
+    // The job owns its copy of the entry: the worker touches nothing else.
+    job.work = [pictures, coin = queued[std::size_t(index)]] {
+        *pictures = RenderCoinThumbnails(coin, CELL);
+        return pictures->made ? engine::assets::Step::DONE : engine::assets::Step::FAILED;
+    };
+    job.upload = [this, pictures, index] {
+        for (const bool heads : {true, false}) {
+            const engine::render::Image& image = heads ? pictures->heads : pictures->tails;
+            const engine::ui::Rect cell = Region(index, heads);
+            if (image.width == CELL && image.height == CELL && image.channels == 4)
+                texture->Write(0, int(cell.min.x), int(cell.min.y), CELL, CELL,
+                               image.pixels.data(), CELL * 4);
+        }
+        *pictures = {};
+        return engine::assets::Step::DONE;
+    };
+    job.completed = [this, index, id = queued[std::size_t(index)].uniqueID](
+                        engine::assets::LoadStatus status) {
+        const bool made = status == engine::assets::LoadStatus::SUCCEEDED;
+        if (!made)
+            engine::core::LogWarning("Coin list: no thumbnail for " + id +
+                                     "; its bar shows a plain disc");
+        ready[std::size_t(index)] = made;
+        --pending;
+        inFlight = false;
+        if (onReady)
+            onReady(index, made);
+    };
+    streamer->Load(std::move(job));
 }
 
 void CoinThumbnailAtlas::Pump(double budgetSeconds) {
-    if (pending > 0)
-        streamer->Pump(budgetSeconds);
+    if (pending <= 0)
+        return;
+    StartNext();
+    streamer->Pump(budgetSeconds);
+    // The next coin starts at once, so the worker is never idle between two.
+    StartNext();
 }
 
 bool CoinThumbnailAtlas::IsReady(int index) const {

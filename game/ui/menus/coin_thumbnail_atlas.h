@@ -51,10 +51,14 @@ class CoinThumbnailAtlas {
         int coinCount,
         engine::assets::AssetStreamer::Mode mode = engine::assets::AssetStreamer::DefaultMode());
 
-    /// Queues the pictures of coins (index i fills coin i's cells), in that order. Called
-    /// once; a coin past coinCount is ignored.
+    /// Takes the coins to picture (index i fills coin i's cells), made one at a time in
+    /// catalogue order unless Prefer asks otherwise. Called once; coins past coinCount are
+    /// ignored.
     void Render(const std::vector<content::CoinInfo>& coins);
-    /// Main thread, every frame: copies finished pictures in, within budgetSeconds of slices.
+    /// Makes these coins next, in this order (the ones on screen), ahead of the rest.
+    void Prefer(const std::vector<int>& indices);
+    /// Main thread, every frame: starts the next coin when none is being made and copies
+    /// finished pictures in, within budgetSeconds of slices.
     void Pump(double budgetSeconds);
     /// Called (main thread) when coin index's pictures are in the texture, or failed.
     std::function<void(int index, bool made)> onReady;
@@ -70,7 +74,13 @@ class CoinThumbnailAtlas {
     std::size_t Bytes() const { return texture ? texture->Pixels().size() : 0; }
 
   private:
+    void StartNext();
+
     int coinCount;
+    std::vector<content::CoinInfo> queued;
+    // Coins not started yet, next first.
+    std::vector<int> order;
+    bool inFlight = false;
     int pending = 0;
     std::vector<bool> ready;
     std::shared_ptr<engine::render::Texture> texture;
