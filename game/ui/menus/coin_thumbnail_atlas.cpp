@@ -10,12 +10,12 @@ namespace game::ui::menus {
 
 namespace {
 
-// The body a thumbnail is drawn from: the relief at twice the picture's size (the shading
-// reads slopes across neighbouring texels), and the coarsest mesh, which the picture never
-// shows (its outline comes from the shape, not the triangles).
+// The body a thumbnail is drawn from: the relief at the picture's own size (twice as fine
+// costs nearly three times as long and does not show at list size), and the coarsest mesh,
+// which the picture never shows (its outline comes from the shape, not the triangles).
 coin_art::CoinArtQuality ThumbnailQuality(int size) {
     coin_art::CoinArtQuality quality;
-    quality.faceSize = std::clamp(size * 2, 64, 1024);
+    quality.faceSize = std::clamp(size, 64, 1024);
     quality.rings = 4;
     quality.segments = 32;
     return quality;
