@@ -19,6 +19,7 @@
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/localization/localization_manager.h"
+#include "game/state/game_data.h"
 #include "game/ui/menus/country_name_order.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
@@ -178,6 +179,48 @@ TEST_F(CoinListPanelTest, AFlagTheAtlasLacksAndACoinWithoutPicturesShowPlainStan
     };
     EXPECT_EQ(alphaAt(cell.Center()), 255);
     EXPECT_EQ(alphaAt(cell.min + glm::vec2(1.0f)), 0);
+}
+
+TEST_F(CoinListPanelTest, ACoinWithoutSubtitleShowsItsTitleLowerAndItsYearOnTheSecondLine) {
+    CoinInfo bare = CoinOf(1, "usa");
+    bare.subtitle.clear();
+    Build({CoinOf(0, "usa"), bare});
+    const CoinBar& with = *panel->coinButtons[0];
+    const CoinBar& without = *panel->coinButtons[1];
+    EXPECT_FALSE(with.subtitleText->Text().empty());
+    EXPECT_TRUE(without.subtitleText->Text().empty());
+    EXPECT_EQ(without.yearText->Text(), bare.year);
+    EXPECT_FLOAT_EQ(without.titleText->Position().y,
+                    with.titleText->Position().y - CoinBar::NO_SUBTITLE_DROP);
+    EXPECT_FLOAT_EQ(without.yearText->Position().y,
+                    with.subtitleText->Position().y - CoinBar::NO_SUBTITLE_DROP);
+}
+
+// Japanese shows this coin's sides the other way round (the override table); with the
+// option on only that coin's pictures swap, and switching it off puts them back.
+TEST_F(CoinListPanelTest, LocalizedSidesSwapOnlyTheCoinWithAnOverride) {
+    const auto& imported = game::content::CoinCatalogue::Imported();
+    std::size_t overridden = imported.size();
+    for (std::size_t i = 0; i < imported.size(); ++i)
+        if (imported[i].uniqueID == "jpn_100_yen_b")
+            overridden = i;
+    ASSERT_LT(overridden, imported.size());
+    LocalizationManager::instance->SwitchLang("ja");
+    ASSERT_TRUE(LocalizationManager::instance->GetCoinOverride("jpn_100_yen_b"));
+    game::state::GameData::localizedCoinSides = 1;
+    Build({CoinOf(0, "usa"), imported[overridden]});
+    ASSERT_TRUE(WaitForThumbnails());
+    const CoinThumbnailAtlas& atlas = *panel->Thumbnails();
+    const CoinBar& plain = *panel->coinButtons[0];
+    const CoinBar& swapped = *panel->coinButtons[1];
+    EXPECT_EQ(plain.headsThumbnail->Region(), atlas.Region(0, true));
+    EXPECT_EQ(swapped.headsThumbnail->Region(), atlas.Region(1, false));
+    EXPECT_EQ(swapped.tailsThumbnail->Region(), atlas.Region(1, true));
+
+    game::state::GameData::localizedCoinSides = 0;
+    panel->UpdateCoinBars();
+    EXPECT_EQ(swapped.headsThumbnail->Region(), atlas.Region(1, true));
+    EXPECT_EQ(swapped.tailsThumbnail->Region(), atlas.Region(1, false));
 }
 
 TEST_F(CoinListPanelTest, WithoutAnAtlasEveryFlagIsPlainAndTheLogSaysWhy) {
