@@ -31,6 +31,8 @@ constexpr float TOP_INSET = 230.0f;
 constexpr float REFERENCE_HEIGHT = 1920.0f;
 constexpr float SPACING = 12.0f;
 constexpr engine::ui::Padding PADDING{24.0f, 24.0f, 12.0f, 96.0f};
+// How much of the next bar a focus scroll leaves showing beyond the focused one.
+constexpr float FOCUS_PEEK = SPACING + 48.0f;
 constexpr glm::vec4 BACKDROP_COLOR{0.03f, 0.035f, 0.05f, 0.72f};
 // Main-thread time a frame gives the thumbnails' copies (and, on the web, their rendering).
 constexpr double THUMBNAIL_BUDGET_SECONDS = 0.002;
@@ -282,8 +284,29 @@ void CoinListPanel::Update() {
     if (pendingScroll)
         ScrollTo(pendingScroll);
     PreferShown();
-    if (scrollRect && page && page->IsInteractive())
+    if (scrollRect && page && page->IsInteractive()) {
+        FollowFocus();
         scrollRect->Tick(engine::core::Time::unscaledDeltaTime());
+    }
+}
+
+void CoinListPanel::FollowFocus() {
+    // A bar that keys or a pad moved the focus to is scrolled fully into the view, with a
+    // strip of the next one showing: the navigator moves only to what can be seen.
+    auto* canvas = widgets::InterfaceCanvas::instance;
+    const engine::ui::Element* focused = canvas ? canvas->Focus().Focused() : nullptr;
+    if (!focused || focused->Parent() != content || scrollRect->IsDragging())
+        return;
+    const engine::ui::Rect view = scrollRect->ScreenRect();
+    const engine::ui::Rect bar = focused->ScreenRect();
+    const float scale = canvas->Canvas().ScaleFactor();
+    float shift = 0.0f;
+    if (bar.min.y < view.min.y)
+        shift = (view.min.y - bar.min.y) / scale + FOCUS_PEEK;
+    else if (bar.max.y > view.max.y)
+        shift = (view.max.y - bar.max.y) / scale - FOCUS_PEEK;
+    if (shift != 0.0f)
+        scrollRect->SetScrollOffset(scrollRect->ScrollOffset() + glm::vec2(0.0f, shift));
 }
 
 std::vector<int> CoinListPanel::ShownCoins() const {

@@ -9,7 +9,8 @@
 //
 // Built once when the flip scene starts, re-labelled and re-sorted when the language
 // changes; it keeps its scroll position between openings. The page lives on the interface
-// canvas; without one (tests of the flip core) the list is built but never drawn.
+// canvas; without one (tests of the flip core) the list is built but never drawn. A bar that
+// the keyboard or gamepad focus moves to is scrolled into view.
 
 #include <memory>
 #include <vector>
@@ -97,6 +98,7 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     bool MeasureViewPort();
     void LanguageChanged();
     void PreferShown();
+    void FollowFocus();
 
     widgets::UIPanel* page = nullptr;
     // The page when there is no canvas to put it on.

@@ -1,6 +1,7 @@
 // The coin list in the game as it is built, with the whole catalogue: it shows on the frame
 // after it is asked for, a tap on a coin of another country closes it and makes that coin
-// current (highlighted once its body is in), and the wheel scrolls it to its last coin.
+// current (highlighted once its body is in), and the wheel and the keyboard focus scroll it to
+// its last coin.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,30 @@ TEST_F(CoinListInSceneTest, TheWheelScrollsTheWholeCatalogueToItsLastCoin) {
     const engine::ui::Rect shown = view.ScreenRect();
     EXPECT_GE(last.ScreenRect().min.y, shown.min.y - 0.5f);
     EXPECT_LE(last.ScreenRect().max.y, shown.max.y + 0.5f);
+}
+
+TEST_F(CoinListInSceneTest, TheKeyboardFocusMovingDownBringsEachBarIntoView) {
+    CoinListPanel* panel = OpenList();
+    ASSERT_NE(panel, nullptr);
+    auto& focus = InterfaceCanvas::instance->Focus();
+    const auto& view = *panel->ScrollRect();
+    focus.SetFocus(panel->coinButtons[std::size_t(CoinPicker::instance->curCoinIndex)]);
+    // Down through the rest of the list, one key press a few frames apart.
+    const engine::ui::Element* previous = nullptr;
+    int moves = 0;
+    for (; moves < 80 && focus.Move(engine::ui::FocusDirection::DOWN); ++moves) {
+        app.runFrames(3);
+        Canvas().Update();
+        const engine::ui::Element* focused = focus.Focused();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_NE(focused, previous);
+        EXPECT_GE(focused->ScreenRect().min.y, view.ScreenRect().min.y - 0.5f) << moves;
+        EXPECT_LE(focused->ScreenRect().max.y, view.ScreenRect().max.y + 0.5f) << moves;
+        previous = focused;
+    }
+    EXPECT_GT(moves, 5) << "the focus went down the list";
+    const engine::ui::Element& last = panel->Content()->Child(panel->Content()->ChildCount() - 1);
+    EXPECT_EQ(focus.Focused(), &last) << "it reached the last coin";
 }
 
 }  // namespace
