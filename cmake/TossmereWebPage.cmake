@@ -95,6 +95,15 @@ function(tossmere_web_data target)
   else()
     message(WARNING "Web page: ${lettering} is missing (fonts-noto-core); coins are not lettered")
   endif()
+  # The coin list's flag atlas (tools/flags), where the game reads it; without one the list
+  # draws plain flags.
+  set(flags_page "")
+  if(TARGET tossmere_flags)
+    add_dependencies(${target} tossmere_flags)
+    set(flags_page
+      "SHELL:--preload-file ${TOSSMERE_FLAGS_DIR}/flags.png@${TOSSMERE_FLAGS_DIR}/flags.png"
+      "SHELL:--preload-file ${TOSSMERE_FLAGS_DIR}/flags.txt@${TOSSMERE_FLAGS_DIR}/flags.txt")
+  endif()
   file(WRITE ${fonts}/fonts.txt "${list_text}")
   if(NOT TARGET tossmere_web_fonts)
     add_custom_target(tossmere_web_fonts DEPENDS ${font_files})
@@ -106,7 +115,7 @@ function(tossmere_web_data target)
     # (SHELL: keeps CMake from merging the repeated option.)
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@${PROJECT_SOURCE_DIR}/assets"
     "SHELL:--preload-file ${fonts}@/fonts"
-    ${lettering_page})
+    ${lettering_page} ${flags_page})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${fonts}/fonts.txt)
 endfunction()
 

@@ -8,6 +8,9 @@
 #                                    hb-subset, which cuts the CJK fonts down for the page),
 #                                    headless Chromium and the pinned puppeteer-core that
 #                                    drives it in the browser test (tests/web/package-lock.json)
+#
+# Both also install the coin list's flag artwork (the MIT-licensed flag-icons SVG set, pinned
+# by tools/flags/package-lock.json) for the build to render with rsvg-convert (librsvg2-bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,14 +23,25 @@ packages=(
   libfribidi-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libepoxy-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  librsvg2-bin
 )
+# Debian's nodejs comes without npm; a node that brings its own npm needs no package.
+command -v npm >/dev/null || packages+=(npm)
 web=0
 if [ "${1:-}" = web ]; then
   web=1
   packages+=(emscripten tcl dpkg-dev chromium libharfbuzz-bin)
-  # Debian's nodejs comes without npm; a node that brings its own npm needs no package.
-  command -v npm >/dev/null || packages+=(npm)
 fi
+
+# The flag artwork, exactly as the lock file pins it (a copy of the lock file inside
+# node_modules marks an install that is current).
+install_flag_art() {
+  if ! cmp -s tools/flags/package-lock.json tools/flags/node_modules/.installed-lock.json; then
+    echo "installing the flag artwork (tools/flags)"
+    (cd tools/flags && npm ci --no-audit --no-fund --loglevel=error)
+    cp tools/flags/package-lock.json tools/flags/node_modules/.installed-lock.json
+  fi
+}
 
 # The browser test's node modules, exactly as the lock file pins them (a copy of the lock
 # file inside node_modules marks an install that is current).
@@ -46,11 +60,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then install_node_modules; exit 0; fi
+if [ ${#missing[@]} -eq 0 ]; then install_flag_art; install_node_modules; exit 0; fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_flag_art
 install_node_modules
