@@ -100,6 +100,43 @@ void DataFolder::SetPath(std::string folder) {
     OverridePath() = std::move(folder);
 }
 
+namespace {
+
+std::string CacheFolderFor(const std::string& overridden) {
+#if defined(__EMSCRIPTEN__)
+    (void)overridden;
+    return "/tossmere-cache";
+#else
+    if (!overridden.empty())
+        return overridden + "/cache";
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/tossmere";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0')
+        return std::string(home) + "/.cache/tossmere";
+    return "./tossmere-cache";
+#endif
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+}  // namespace
+
+std::string DataFolder::CachePath() {
+    const std::string folder = CacheFolderFor(OverridePath());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error && FailedFolder() != folder) {
+        FailedFolder() = folder;
+        core::LogError("DataFolder: cannot create " + folder + ": " + error.message());
+    }
+    return folder;
+}
+
 std::string DataFolder::Path() {
     std::string folder = OverridePath().empty() ? DefaultPath() : OverridePath();
     std::error_code error;
@@ -191,8 +228,10 @@ DataFolder::Result DataFolder::ReplaceFile(const std::string& path, std::string_
         return {false,
                 "cannot rename " + temporary + " to " + path + ": " + ErrnoText(renameError)};
     }
-    // The browser's copy lives in memory until it is handed to IndexedDB.
-    WebStorage::Persist();
+    // The browser's copy lives in memory until it is handed to IndexedDB; caches are never
+    // handed over.
+    if (!IsUnder(path, CacheFolderFor(OverridePath())))
+        WebStorage::Persist();
     if (sync)
         return SyncFolderOf(path);
     return {};

@@ -40,6 +40,13 @@ class DataFolder {
     static void SetPath(std::string folder);
     /// $XDG_DATA_HOME/tossmere, else $HOME/.local/share/tossmere, else ./tossmere-data.
     static std::string DefaultPath();
+    /// Where files that can always be made again live (generated looks and sounds), created
+    /// when missing: beside nothing the player keeps, so losing it costs only time. With a
+    /// folder given to SetPath it is that folder's "cache" subfolder (tests stay hermetic);
+    /// else $XDG_CACHE_HOME/tossmere or $HOME/.cache/tossmere. In the browser it is always a
+    /// folder in memory: megabytes of caches copied to IndexedDB after each write would keep
+    /// the copy of the save behind them busy.
+    static std::string CachePath();
 
     /// Reads the whole file. MISSING when there is no file at path, FAILED for any other
     /// error (a folder in its place, no permission, an I/O error).

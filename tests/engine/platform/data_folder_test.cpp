@@ -65,6 +65,36 @@ TEST(DataFolderTest, DefaultFollowsXdgThenHome) {
     }
 }
 
+TEST(DataFolderTest, CachesLiveApartFromWhatThePlayerKeeps) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg/cache", "/home/ada", "/xdg/cache/tossmere"},
+        {nullptr, "/home/ada", "/home/ada/.cache/tossmere"},
+        {"relative/cache", "/home/ada", "/home/ada/.cache/tossmere"},
+    };
+    TempFolder scratch;
+    for (const Case& c : cases) {
+        // Point the default somewhere harmless: CachePath creates its folder.
+        const std::string home = scratch / (c.home + 1);
+        const std::string xdg =
+            c.xdg && c.xdg[0] == '/' ? scratch / (c.xdg + 1) : std::string(c.xdg ? c.xdg : "");
+        ScopedEnv xdgEnv("XDG_CACHE_HOME", c.xdg ? xdg.c_str() : nullptr);
+        ScopedEnv homeEnv("HOME", home.c_str());
+        EXPECT_EQ(DataFolder::CachePath(), scratch.path() + c.expected)
+            << "XDG_CACHE_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    }
+    // A folder given to the game keeps its caches inside it, so a test's run leaves nothing
+    // behind elsewhere.
+    DataFolder::SetPath(scratch / "given");
+    EXPECT_EQ(DataFolder::CachePath(), scratch / "given/cache");
+    EXPECT_TRUE(std::filesystem::is_directory(scratch / "given/cache"));
+    DataFolder::SetPath("");
+}
+
 TEST(DataFolderTest, PathIsCreatedWhenMissing) {
     TempFolder folder;
     DataFolder::SetPath(folder / "a/b/c/");
