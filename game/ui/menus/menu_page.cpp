@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
+#include "game/ui/menus/fit_label.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -82,7 +83,8 @@ Label& AddLabel(Element& parent, const std::string& name, float size, glm::vec4 
                 engine::ui::HorizontalAlign align, bool wrap) {
     widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance;
     TOSSMERE_ASSERT(canvas != nullptr, "menu labels use the InterfaceCanvas's text: add one first");
-    Label& label = parent.Add<Label>(canvas->Text(), name);
+    FitLabel& label = parent.Add<FitLabel>(canvas->Text(), name);
+    label.SetFullSize(size);
     engine::ui::TextStyle style;
     style.size = size;
     style.color = color;
@@ -99,6 +101,10 @@ void PlaceTop(Element& element, float top, float height, float left, float right
 }
 
 float FitText(Label& label, const std::string& text, float size, float width) {
+    // A fitting label refits to its real box at the next layout; this first guess keeps
+    // the frame before it from showing an overflowing text.
+    if (auto* fitting = dynamic_cast<FitLabel*>(&label))
+        fitting->SetFullSize(size);
     engine::ui::TextStyle style = label.Style();
     style.size = size;
     label.SetStyle(style);

@@ -56,7 +56,8 @@ Frame BuildFrame(const std::string& name);
 /// Sets the underlay's dimming and touch blocking from the page's state.
 void Dim(const Frame& frame);
 
-/// A label in the interface's text, one line unless wrap, aligned as asked.
+/// A label in the interface's text, one line unless wrap, aligned as asked; a one-line
+/// label shrinks to fit its box (FitLabel).
 engine::ui::Label& AddLabel(engine::ui::Element& parent, const std::string& name, float size,
                             glm::vec4 color,
                             engine::ui::HorizontalAlign align = engine::ui::HorizontalAlign::CENTER,

@@ -193,7 +193,7 @@ void StatsPanel::Build() {
                          {-page::MARGIN, -top});
     auto& listContent = coinList->SetContent<engine::ui::VerticalLayoutGroup>("StatsCoinRows");
     listContent.SetFitContent(false, true);
-    listContent.SetControlChildSize(true, true);
+    listContent.SetControlChildSize(true, false);
     listContent.SetChildForceExpand(true, false);
 
     auto& button = card.Add<widgets::StandardButton>("ClearStatsButton",
