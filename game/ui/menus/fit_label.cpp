@@ -8,25 +8,37 @@
 namespace game::ui::menus {
 
 FitLabel::FitLabel(std::shared_ptr<engine::ui::TextLayouter> layouter, std::string name)
-    : Label(std::move(layouter), std::move(name)) {}
+    : Label(layouter, std::move(name)), text(std::move(layouter)) {}
 
-void FitLabel::SetFullSize(float size) { fullSize = size; }
+void FitLabel::SetFullSize(float size) {
+    fullSize = size;
+    if (size > 0.0f && !Style().wrap) {
+        engine::ui::TextStyle style = Style();
+        style.wrap = true;
+        SetStyle(style);
+    }
+}
 
 void FitLabel::OnLayout() {
-    if (Style().wrap || fullSize <= 0.0f || !GetCanvas())
+    if (!SingleLine() || !GetCanvas())
         return;
     const float scale = GetCanvas()->ScaleFactor();
     if (scale <= 0.0f)
         return;
-    const float width = ScreenRect().Size().x / scale;
-    if (Text() == fittedText && std::abs(width - fittedWidth) < 0.5f && fittedFull == fullSize)
+    // A little short of the box, so rounding never lets the wrap break the line.
+    const float width = ScreenRect().Size().x / scale - 2.0f;
+    const std::uint64_t generation = text ? text->Generation() : 0;
+    if (Text() == fittedText && std::abs(width - fittedWidth) < 0.5f && fittedFull == fullSize &&
+        generation == fittedGeneration)
         return;
     fittedText = Text();
     fittedWidth = width;
     fittedFull = fullSize;
+    fittedGeneration = generation;
 
     engine::ui::TextStyle style = Style();
     style.size = fullSize;
+    style.wrap = true;
     SetStyle(style);
     float fitted = fullSize;
     // Glyph widths grow with the size almost linearly; each further look corrects for

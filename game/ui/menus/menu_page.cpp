@@ -84,13 +84,14 @@ Label& AddLabel(Element& parent, const std::string& name, float size, glm::vec4 
     widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance;
     TOSSMERE_ASSERT(canvas != nullptr, "menu labels use the InterfaceCanvas's text: add one first");
     FitLabel& label = parent.Add<FitLabel>(canvas->Text(), name);
-    label.SetFullSize(size);
     engine::ui::TextStyle style;
     style.size = size;
     style.color = color;
     style.horizontal = align;
     style.wrap = wrap;
     label.SetStyle(style);
+    if (!wrap)
+        label.SetFullSize(size);
     return label;
 }
 
@@ -109,6 +110,9 @@ float FitText(Label& label, const std::string& text, float size, float width) {
     style.size = size;
     label.SetStyle(style);
     label.SetText(text);
+    // A wrapping label breaks its text instead.
+    if (style.wrap && !dynamic_cast<FitLabel*>(&label))
+        return size;
     if (width <= 0.0f || text.empty())
         return size;
     const float wanted = label.PreferredSize().x;

@@ -17,6 +17,7 @@
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_info_view.h"
 #include "game/ui/menus/fairness_view.h"
+#include "game/ui/menus/fit_label.h"
 #include "game/ui/menus/popup_text.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/widgets/toggle_switcher.h"
@@ -249,8 +250,8 @@ TEST_F(StatsPanelTest, ABillionFlipsOnSixtyCoinsFitTheirBoxesInEveryLanguage) {
             stack.pop_back();
             for (std::size_t i = 0; i < element->ChildCount(); ++i)
                 stack.push_back(&element->Child(i));
-            const auto* label = dynamic_cast<const engine::ui::Label*>(element);
-            if (!label || label->Style().wrap || label->Text().empty())
+            const auto* label = dynamic_cast<const FitLabel*>(element);
+            if (!label || !label->SingleLine() || label->Text().empty())
                 continue;
             const float box = label->ScreenRect().Size().x / canvas->Canvas().ScaleFactor();
             EXPECT_LE(label->PreferredSize().x, box + 1.0f)
