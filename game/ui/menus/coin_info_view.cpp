@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/content/coin_catalogue.h"
 #include "game/content/coin_info.h"
 #include "game/content/content_events.h"
 #include "game/content/coin_picker.h"
@@ -28,6 +29,7 @@ constexpr float INNER = WIDTH - 2.0f * page::MARGIN;
 constexpr float NAME_SIZE = 64.0f;
 constexpr float LINE_SIZE = 40.0f;
 constexpr float SPEC_SIZE = 44.0f;
+constexpr float BIMETAL_SIZE = 36.0f;
 constexpr float CAPTION_SIZE = 32.0f;
 constexpr float COUNT_SIZE = 42.0f;
 constexpr glm::vec2 FLAG_SIZE{96.0f, 64.0f};
@@ -39,13 +41,27 @@ constexpr glm::vec2 SIDE_BUTTON_SIZE{400.0f, 110.0f};
 constexpr float COMPOSITION_TOP = 385.0f;
 constexpr float COMPOSITION_HEIGHT = 390.0f;
 constexpr float PLATE_HEIGHT = 84.0f;
-constexpr float STATS_TOP = 790.0f;
+constexpr float STATS_TOP = 744.0f;
 // The plate is this much wider than its text, and the two plates this far apart.
 constexpr float PLATE_EXTRA = 39.0f;
 constexpr float PLATE_GAP = 7.0f;
 // The side-up buttons' images: the chosen one and the other.
 constexpr float CHOSEN_ALPHA = 0.58f;
 constexpr float OTHER_ALPHA = 0.36f;
+
+// A coin's text: the table's in the current language, else the catalogue's English text
+// (coin keys the tables do not carry yet), else the key itself with the usual log line.
+std::string CoinText(const std::string& key) {
+    if (key.empty())
+        return {};
+    const auto* localization = localization::LocalizationManager::instance;
+    if (localization && localization->localizedText.count(key))
+        return localization->GetLocalizedValue(key);
+    for (const auto& [englishKey, english] : content::CoinCatalogue::EnglishTexts())
+        if (englishKey == key)
+            return english;
+    return page::Localized(key);
+}
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -84,8 +100,8 @@ widgets::StandardButton& AddOverlayButton(Element& parent, const std::string& na
     button.SetPivot({0.5f, 1.0f});
     button.SetPosition({0.0f, -top});
     button.SetSize({INNER, height});
-    // The card's own colour: the press look shows as a faint shade only.
-    button.SetBackgroundColor(glm::vec3(0.80f, 0.81f, 0.84f));
+    // The card's own colour: invisible at rest, a faint shade while pressed.
+    button.SetBackgroundColor(glm::vec3(page::CARD_COLOR));
     return button;
 }
 
@@ -161,16 +177,13 @@ void CoinInfoView::Build() {
     page::PlaceTop(*compositionWindow, COMPOSITION_TOP, COMPOSITION_HEIGHT, 0.0f, 0.0f);
     Element& block = *compositionWindow;
     compositionText = &AddLine(block, "compositionText", SPEC_SIZE, 0.0f, 64.0f);
+    // A bimetallic coin's two metals on two lines, the inner (core) one first.
     compositionBimetallic = &block.Add<Element>("compositionBimetallic");
-    page::PlaceTop(*compositionBimetallic, 0.0f, 64.0f, 0.0f, 0.0f);
-    compositionInnerText = &page::AddLabel(*compositionBimetallic, "compositionInnerText",
-                                           LINE_SIZE, page::TEXT_COLOR);
-    compositionInnerText->SetAnchors({0.0f, 0.0f}, {0.5f, 1.0f});
-    compositionInnerText->SetOffsets({page::MARGIN, 0.0f}, {-8.0f, 0.0f});
-    compositionOuterText = &page::AddLabel(*compositionBimetallic, "compositionOuterText",
-                                           LINE_SIZE, page::TEXT_COLOR);
-    compositionOuterText->SetAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
-    compositionOuterText->SetOffsets({8.0f, 0.0f}, {-page::MARGIN, 0.0f});
+    page::PlaceTop(*compositionBimetallic, 0.0f, 84.0f, 0.0f, 0.0f);
+    compositionInnerText = &AddLine(*compositionBimetallic, "compositionInnerText",
+                                    BIMETAL_SIZE, 0.0f, 42.0f);
+    compositionOuterText = &AddLine(*compositionBimetallic, "compositionOuterText",
+                                    BIMETAL_SIZE, 42.0f, 42.0f);
 
     // Weight, diameter and thickness in three columns, each under its caption, in reading
     // order (mirrored right to left).
@@ -182,25 +195,25 @@ void CoinInfoView::Build() {
         Image& cell = block.Add<Image>(std::string(captions[i]) + "Cell");
         cell.SetAnchors({float(column) / 3.0f, 1.0f}, {float(column + 1) / 3.0f, 1.0f});
         cell.SetPivot({0.5f, 1.0f});
-        cell.SetOffsets({page::MARGIN * (column == 0) + 8.0f, -220.0f},
-                        {-page::MARGIN * (column == 2) - 8.0f, -80.0f});
+        cell.SetOffsets({page::MARGIN * (column == 0) + 8.0f, -230.0f},
+                        {-page::MARGIN * (column == 2) - 8.0f, -94.0f});
         cell.SetColor(page::ROW_COLOR);
         cell.SetCornerRadius(24.0f);
         Label& caption = AddLine(cell, "Caption", CAPTION_SIZE, 12.0f, 44.0f, page::DIM_TEXT_COLOR);
         page::FitText(caption, page::Localized(captions[i]), CAPTION_SIZE, INNER / 3.0f - 24.0f);
         *values[i] = &AddLine(cell, "Value", SPEC_SIZE, 60.0f, 70.0f);
     }
-    yearRangeText = &AddLine(block, "yearRangeText", LINE_SIZE, 232.0f, 56.0f,
+    yearRangeText = &AddLine(block, "yearRangeText", LINE_SIZE, 238.0f, 56.0f,
                              page::DIM_TEXT_COLOR);
     rulerIcon = &block.Add<Image>("rulerIcon");
     rulerIcon->SetAnchor({0.5f, 1.0f});
     rulerIcon->SetPivot({0.5f, 1.0f});
-    rulerIcon->SetPosition({0.0f, -296.0f});
+    rulerIcon->SetPosition({0.0f, -306.0f});
     rulerIcon->SetSize({40.0f, 6.0f});
     rulerIcon->SetColor(page::DIM_TEXT_COLOR);
     rulerText = &page::AddLabel(block, "rulerText", CAPTION_SIZE + 2.0f, page::TEXT_COLOR,
                                 engine::ui::HorizontalAlign::CENTER, true);
-    page::PlaceTop(*rulerText, 306.0f, 80.0f);
+    page::PlaceTop(*rulerText, 316.0f, 74.0f);
 
     individualCoinStats = &card.Add<Element>("individualCoinStats");
     page::PlaceTop(*individualCoinStats, STATS_TOP, PLATE_HEIGHT, 0.0f, 0.0f);
@@ -220,7 +233,7 @@ void CoinInfoView::Build() {
     Element& sideRow = card.Add<Element>("SideUpRow");
     sideRow.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     sideRow.SetPivot({0.5f, 0.0f});
-    sideRow.SetOffsets({0.0f, 36.0f}, {0.0f, 36.0f + SIDE_BUTTON_SIZE.y});
+    sideRow.SetOffsets({0.0f, 26.0f}, {0.0f, 26.0f + SIDE_BUTTON_SIZE.y});
     for (int i = 0; i < 2; ++i) {
         const bool heads = i == 0;
         auto& button = sideRow.Add<widgets::StandardButton>(
@@ -323,17 +336,18 @@ void CoinInfoView::UpdateCoinTexts(const content::CoinInfo& coin) {
     } else {
         bool two = false;
         const auto [first, second] = Split(coin.subtitle, &two);
-        std::string text = page::Localized(first);
+        std::string text = CoinText(first);
         if (two)
-            text += ", " + page::Localized(Trim(second));
+            text += ", " + CoinText(Trim(second));
         std::replace(text.begin(), text.end(), '*', '"');
         text = Erase(text, '\r');
         page::FitText(*coinSubtitleText, text, LINE_SIZE, INNER);
         yearButton->SetVisible(true);
         SizeButtonTo(subtitleButton, coinSubtitleText);
+        SizeButtonTo(yearButton, coinYearText);
     }
 
-    page::FitText(*coinNameText, page::Localized(coin.name), NAME_SIZE, INNER);
+    page::FitText(*coinNameText, CoinText(coin.name), NAME_SIZE, INNER);
     SetComposition(coin.composition);
     SizeButtonTo(titleButton, coinNameText);
 
@@ -348,9 +362,9 @@ void CoinInfoView::UpdateCoinTexts(const content::CoinInfo& coin) {
     if (hasRuler) {
         bool two = false;
         const auto [first, second] = Split(coin.ruler, &two);
-        std::string text = page::Localized(first);
+        std::string text = CoinText(first);
         if (two)
-            text += "\n" + page::Localized(Trim(second));
+            text += "\n" + CoinText(Trim(second));
         rulerText->SetText(text);
     }
     shownCoinID = coin.uniqueID;
@@ -373,12 +387,11 @@ void CoinInfoView::SetComposition(const std::string& comp) {
     compositionText->SetVisible(!two);
     compositionBimetallic->SetVisible(two);
     if (!two) {
-        page::FitText(*compositionText, page::Localized(comp), 44.0f, INNER);
+        page::FitText(*compositionText, CoinText(comp), SPEC_SIZE, INNER);
         return;
     }
-    page::FitText(*compositionInnerText, page::Localized(first), LINE_SIZE, INNER * 0.5f - 16.0f);
-    page::FitText(*compositionOuterText, page::Localized(Trim(second)), LINE_SIZE,
-                  INNER * 0.5f - 16.0f);
+    page::FitText(*compositionInnerText, CoinText(first), BIMETAL_SIZE, INNER);
+    page::FitText(*compositionOuterText, CoinText(Trim(second)), BIMETAL_SIZE, INNER);
 }
 
 void CoinInfoView::SetRulerOn(bool hasRuler) {
