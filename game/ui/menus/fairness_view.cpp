@@ -126,8 +126,9 @@ void FairnessView::Show(const Fairness& fairness, float width) {
     shown = fairness;
     // Wider records need more digits to tell their interval's ends apart.
     const int digits = fairness.flips >= 1'000'000 ? 3 : fairness.flips >= 10'000 ? 2 : 1;
+    // No share to speak of before the first flip.
     std::string head = Replace(page::Localized("fairness.heads_share"), "{0}",
-                               Percent(fairness.share, digits));
+                               fairness.flips > 0 ? Percent(fairness.share, digits) : "–");
     if (fairness.flips > 0) {
         head += "   " + Replace(Replace(page::Localized("fairness.interval"), "{0}",
                                         Percent(fairness.low, digits)),

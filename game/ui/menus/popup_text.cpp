@@ -53,6 +53,9 @@ void PopupText::StartPopup(const std::string& key) {
     msgKey = key;
     if (!message)
         return;
+    // Over every page opened since it was made.
+    if (engine::ui::Element* parent = bg->Parent())
+        bg->SetSiblingIndex(parent->ChildCount() - 1);
     message->SetText(page::Localized(key));
     // Measured at once (the layout pass the plate's width depends on), so a longer message
     // widens the plate before its first frame.

@@ -144,6 +144,44 @@ TEST_P(MenuPagesDrawn, EveryPageDrawsItsCardAndText) {
     Shoot(maker->PageFrame().page, maker->PageFrame().card, "maker");
 }
 
+TEST_P(MenuPagesDrawn, TheClearingCountdownAndTheClearedMessageShow) {
+    if (!renderer)
+        GTEST_SKIP() << "no GL on this machine";
+    state::SaveData& data = *state::GameData::saveData;
+    data.totalFlips = 100;
+    data.totalHeads = 61;
+    data.totalTails = 39;
+    interface->AddComponent<PopupText>();
+    auto* stats = interface->AddComponent<StatsPanel>();
+    Frame();
+    SwitchLanguage(GetParam());
+    stats->Open();
+    Wait(0.3f);
+    stats->OpenClearStatsPopup();
+    Wait(0.3f);
+    popup->YesPressed();
+    Wait(1.3f);
+    std::optional<Image> image = Draw();
+    ASSERT_TRUE(image.has_value());
+    ASSERT_NE(popupView->panel, nullptr);
+    const Ink ink = Measure(*image, popupView->panel->ScreenRect());
+    EXPECT_GT(ink.dark, ink.count / 200) << "the countdown's text";
+    const char* dir = std::getenv("TOSSMERE_SHOT_DIR");
+    if (dir)
+        engine::render::PngFile::Save(std::string(dir) + "/stats_clearing_" + GetParam() + ".png",
+                                      *image);
+    Wait(4.0f);
+    image = Draw();
+    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(PopupText::instance->IsShowing());
+    // The message shows over the page: a dark plate with light text.
+    const Ink bubble = Measure(*image, PopupText::instance->bg->ScreenRect());
+    EXPECT_GT(bubble.dark, bubble.count / 3) << "the message is hidden behind the page";
+    if (dir)
+        engine::render::PngFile::Save(std::string(dir) + "/stats_cleared_" + GetParam() + ".png",
+                                      *image);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagesDrawn, ::testing::Values("en", "ar", "ja"),
                          [](const auto& info) { return std::string(info.param); });
 
