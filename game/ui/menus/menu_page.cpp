@@ -120,12 +120,12 @@ float FitText(Label& label, const std::string& text, float size, float width) {
         return size;
     // Glyph widths grow with the size almost linearly; a second look corrects the rest
     // (hinting and rounding at the new size).
-    float fitted = std::max(size * MIN_FIT_SHARE, std::floor(size * width / wanted));
+    float fitted = std::max(size * FitLabel::MIN_SHARE, std::floor(size * width / wanted));
     style.size = fitted;
     label.SetStyle(style);
     const float again = label.PreferredSize().x;
-    if (again > width && fitted > size * MIN_FIT_SHARE) {
-        fitted = std::max(size * MIN_FIT_SHARE, std::floor(fitted * width / again) - 1.0f);
+    if (again > width && fitted > size * FitLabel::MIN_SHARE) {
+        fitted = std::max(size * FitLabel::MIN_SHARE, std::floor(fitted * width / again) - 1.0f);
         style.size = fitted;
         label.SetStyle(style);
     }

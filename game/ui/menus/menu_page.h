@@ -33,8 +33,6 @@ inline constexpr glm::vec4 TEXT_COLOR{0.13f, 0.13f, 0.15f, 1.0f};
 inline constexpr glm::vec4 DIM_TEXT_COLOR{0.40f, 0.41f, 0.44f, 1.0f};
 inline constexpr glm::vec4 ROW_COLOR{0.91f, 0.91f, 0.90f, 1.0f};
 inline constexpr glm::vec4 DANGER_COLOR{0.792f, 0.176f, 0.176f, 1.0f};
-/// Text never shrinks below this share of its size: past it the box is too small, not the text.
-inline constexpr float MIN_FIT_SHARE = 0.3f;
 
 /// The parts of a built page.
 struct Frame {
@@ -66,7 +64,8 @@ engine::ui::Label& AddLabel(engine::ui::Element& parent, const std::string& name
 void PlaceTop(engine::ui::Element& element, float top, float height, float left = MARGIN,
               float right = MARGIN);
 /// Shows text in label at size, lowered until its width fits width canvas units (not below
-/// MIN_FIT_SHARE of size). Returns the size used. The label must be on a canvas.
+/// FitLabel::MIN_SHARE of size): the first guess, before a fitted label refits to its box
+/// at the next layout. Returns the size used. The label must be on a canvas.
 float FitText(engine::ui::Label& label, const std::string& text, float size, float width);
 
 /// Starting / ending alignment in the reading direction of the current language.

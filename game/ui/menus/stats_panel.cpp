@@ -61,7 +61,7 @@ Label* AddCountRow(Element& card, const std::string& name, const std::string& ke
     const bool rtl = page::RightToLeft();
     Label& caption = page::AddLabel(row, name + "Caption", CAPTION_SIZE, page::TEXT_COLOR,
                                     page::Start());
-    caption.SetAnchors({rtl ? 0.0f : 0.0f, 0.0f}, {1.0f, 1.0f});
+    caption.Stretch();
     const float captionWidth = INNER_WIDTH - StatsPanel::NUMBER_WIDTH - 60.0f;
     if (rtl)
         caption.SetOffsets({StatsPanel::NUMBER_WIDTH + 40.0f, 0.0f}, {-20.0f, 0.0f});
