@@ -35,7 +35,7 @@ constexpr float COUNT_SIZE = 42.0f;
 constexpr glm::vec2 FLAG_SIZE{96.0f, 64.0f};
 constexpr glm::vec4 FLAG_PLACEHOLDER_COLOR{0.80f, 0.81f, 0.84f, 1.0f};
 constexpr glm::vec4 PLATE_COLOR{0.13f, 0.13f, 0.15f, 0.85f};
-constexpr glm::vec4 SIDE_BUTTON_COLOR{0.13f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec4 SIDE_BUTTON_COLOR{0.05f, 0.30f, 0.72f, 1.0f};
 constexpr glm::vec2 SIDE_BUTTON_SIZE{400.0f, 110.0f};
 // The composition block's top edge below the card's top, before the counts move it.
 constexpr float COMPOSITION_TOP = 385.0f;
@@ -94,7 +94,7 @@ Label& AddLine(Element& parent, const std::string& name, float size, float top, 
 
 widgets::StandardButton& AddOverlayButton(Element& parent, const std::string& name, float top,
                                           float height) {
-    // A clear button lying over a text line; the scene binds what a tap does.
+    // A plain button under a text line; the scene binds what a tap does.
     auto& button = parent.Add<widgets::StandardButton>(name);
     button.SetAnchor({0.5f, 1.0f});
     button.SetPivot({0.5f, 1.0f});
@@ -153,15 +153,17 @@ void CoinInfoView::Build() {
     card.SetPivot({0.5f, 0.0f});
     card.SetOffsets({0.0f, 0.0f}, {0.0f, CARD_HEIGHT});
 
-    coinNameText = &AddLine(card, "coinNameText", NAME_SIZE, 36.0f, 88.0f);
     subtitlePos = {0.0f, 128.0f};
     yearPos = {0.0f, 184.0f};
-    coinSubtitleText = &AddLine(card, "coinSubtitleText", LINE_SIZE, subtitlePos.y, 56.0f);
-    coinYearText = &AddLine(card, "coinYearText", LINE_SIZE, yearPos.y, 56.0f,
-                            page::DIM_TEXT_COLOR);
+    // The buttons lie under their texts (drawn first, so their press shade never greys the
+    // letters) and still take the taps: texts are no ray-cast targets.
     titleButton = &AddOverlayButton(card, "titleButton", 36.0f, 88.0f);
     subtitleButton = &AddOverlayButton(card, "subtitleButton", subtitlePos.y, 56.0f);
     yearButton = &AddOverlayButton(card, "yearButton", yearPos.y, 56.0f);
+    coinNameText = &AddLine(card, "coinNameText", NAME_SIZE, 36.0f, 88.0f);
+    coinSubtitleText = &AddLine(card, "coinSubtitleText", LINE_SIZE, subtitlePos.y, 56.0f);
+    coinYearText = &AddLine(card, "coinYearText", LINE_SIZE, yearPos.y, 56.0f,
+                            page::DIM_TEXT_COLOR);
 
     // The country: flag and name side by side, centred together, mirrored right to left.
     Element& countryRow = card.Add<Element>("CountryRow");
@@ -244,7 +246,13 @@ void CoinInfoView::Build() {
         button.SetPosition({x, 0.0f});
         button.SetSize(SIDE_BUTTON_SIZE);
         button.Background().SetCornerRadius(SIDE_BUTTON_SIZE.y * 0.5f);
-        button.SetBackgroundColor(glm::vec3(SIDE_BUTTON_COLOR));
+        button.SetBackgroundColor(glm::vec3(page::CARD_COLOR));
+        // The side's own plate: the button's background takes its preset's alpha, so the
+        // chosen side's stronger colour lives on an image of its own.
+        Image& plate = button.Add<Image>(heads ? "headsUpButtonImg" : "tailsUpButtonImg");
+        plate.Stretch();
+        plate.SetCornerRadius(SIDE_BUTTON_SIZE.y * 0.5f);
+        plate.SetColor(SIDE_BUTTON_COLOR);
         button.AddClickListener([this, heads] {
             if (onSideUpPressed)
                 onSideUpPressed(heads);
@@ -256,7 +264,7 @@ void CoinInfoView::Build() {
         page::FitText(label, page::Localized(heads ? "info.heads_up" : "info.tails_up"),
                       LINE_SIZE, SIDE_BUTTON_SIZE.x - 40.0f);
         (heads ? headsUpButton : tailsUpButton) = &button;
-        (heads ? headsUpButtonImg : tailsUpButtonImg) = &button.Background();
+        (heads ? headsUpButtonImg : tailsUpButtonImg) = &plate;
     }
 
     ShowIndividualCoinStats(statsShown);
