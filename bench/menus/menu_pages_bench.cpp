@@ -19,6 +19,7 @@
 #include "engine/app/app.h"
 #include "engine/platform/data_folder.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/label.h"
 #include "game/content/coin_catalogue.h"
 #include "game/localization/localization_manager.h"
 #include "game/state/game_data.h"
@@ -98,6 +99,9 @@ void BM_StatsPageRefresh(benchmark::State& state) {
         rig.panel->UpdateStats();
         rig.canvas->Canvas().Update();
     }
+    // What was rebuilt, so a page that quietly lost its rows or its text shows here.
+    state.counters["coinRows"] = double(rig.panel->CoinRows().size());
+    state.counters["totalFlipsTextWidth"] = rig.panel->totalFlipsNum->PreferredSize().x;
 }
 BENCHMARK(BM_StatsPageRefresh)->Unit(benchmark::kMillisecond);
 
