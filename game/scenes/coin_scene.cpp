@@ -34,10 +34,15 @@
 #include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/save_data_manager.h"
+#include "game/ui/menus/coin_info_view.h"
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/flip_result_view.h"
+#include "game/ui/menus/halvane_panel.h"
+#include "game/ui/menus/language_panel.h"
 #include "game/ui/menus/menu_controller.h"
+#include "game/ui/menus/popup_text.h"
+#include "game/ui/menus/stats_panel.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
 #include "game/ui/widgets/interface_canvas.h"
@@ -180,6 +185,13 @@ void BuildCoinScene() {
         LoadTuning(game::ui::menus::FlipResultView::TUNING_FILE));
     interface->AddComponent<game::ui::menus::TempHistoryView>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();
+    interface->AddComponent<game::ui::menus::PopupText>();
+    interface->AddComponent<game::ui::menus::StatsPanel>();
+    interface->AddComponent<game::ui::menus::CoinInfoView>();
+    interface->AddComponent<game::ui::menus::LanguagePanel>();
+    interface->AddComponent<game::ui::menus::HalvanePanel>()->links = {
+        {"maker.website", sceneTuning.GetString("makerWebsiteUrl", "")},
+        {"maker.social", sceneTuning.GetString("makerSocialUrl", "")}};
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;
     menu->tempHistory = history;

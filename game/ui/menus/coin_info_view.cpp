@@ -1,0 +1,488 @@
+#include "game/ui/menus/coin_info_view.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/content/coin_catalogue.h"
+#include "game/content/coin_info.h"
+#include "game/content/content_events.h"
+#include "game/content/coin_picker.h"
+#include "game/localization/localization_manager.h"
+#include "game/localization/number_format.h"
+#include "game/state/game_data.h"
+#include "game/ui/widgets/button.h"
+#include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/ui_panel.h"
+
+namespace game::ui::menus {
+
+namespace {
+
+using engine::ui::Element;
+using engine::ui::Image;
+using engine::ui::Label;
+
+constexpr float WIDTH = 1080.0f - 2.0f * page::MARGIN;
+constexpr float INNER = WIDTH - 2.0f * page::MARGIN;
+constexpr float NAME_SIZE = 64.0f;
+constexpr float LINE_SIZE = 40.0f;
+constexpr float SPEC_SIZE = 44.0f;
+constexpr float BIMETAL_SIZE = 36.0f;
+constexpr float CAPTION_SIZE = 32.0f;
+constexpr float COUNT_SIZE = 42.0f;
+constexpr glm::vec2 FLAG_SIZE{96.0f, 64.0f};
+constexpr glm::vec4 FLAG_PLACEHOLDER_COLOR{0.80f, 0.81f, 0.84f, 1.0f};
+constexpr glm::vec4 PLATE_COLOR{0.13f, 0.13f, 0.15f, 0.85f};
+constexpr glm::vec4 SIDE_BUTTON_COLOR{0.05f, 0.30f, 0.72f, 1.0f};
+constexpr glm::vec2 SIDE_BUTTON_SIZE{400.0f, 110.0f};
+// The composition block's top edge below the card's top, before the counts move it.
+constexpr float COMPOSITION_TOP = 385.0f;
+constexpr float COMPOSITION_HEIGHT = 390.0f;
+constexpr float PLATE_HEIGHT = 84.0f;
+constexpr float STATS_TOP = 744.0f;
+// The plate is this much wider than its text, and the two plates this far apart.
+constexpr float PLATE_EXTRA = 39.0f;
+constexpr float PLATE_GAP = 7.0f;
+// The side-up buttons' images: the chosen one and the other.
+constexpr float CHOSEN_ALPHA = 0.58f;
+constexpr float OTHER_ALPHA = 0.36f;
+
+// A coin's text: the table's in the current language, else the catalogue's English text
+// (coin keys the tables do not carry yet), else the key itself with the usual log line.
+std::string CoinText(const std::string& key) {
+    if (key.empty())
+        return {};
+    const auto* localization = localization::LocalizationManager::instance;
+    if (localization && localization->localizedText.count(key))
+        return localization->GetLocalizedValue(key);
+    for (const auto& [englishKey, english] : content::CoinCatalogue::EnglishTexts())
+        if (englishKey == key)
+            return english;
+    return page::Localized(key);
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Erase(std::string text, char c) {
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+    return text;
+}
+
+// The first ";" splits text into two parts; the second is empty without one.
+std::pair<std::string, std::string> Split(const std::string& text, bool* two) {
+    const auto at = text.find(';');
+    *two = at != std::string::npos;
+    if (!*two)
+        return {text, {}};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+Label& AddLine(Element& parent, const std::string& name, float size, float top, float height,
+               glm::vec4 color = page::TEXT_COLOR) {
+    Label& label = page::AddLabel(parent, name, size, color);
+    page::PlaceTop(label, top, height);
+    return label;
+}
+
+widgets::StandardButton& AddOverlayButton(Element& parent, const std::string& name, float top,
+                                          float height) {
+    // A plain button under a text line; the scene binds what a tap does.
+    auto& button = parent.Add<widgets::StandardButton>(name);
+    button.SetAnchor({0.5f, 1.0f});
+    button.SetPivot({0.5f, 1.0f});
+    button.SetPosition({0.0f, -top});
+    button.SetSize({INNER, height});
+    // The card's own colour: invisible at rest, a faint shade while pressed.
+    button.SetBackgroundColor(glm::vec3(page::CARD_COLOR));
+    return button;
+}
+
+}  // namespace
+
+void CoinInfoView::Start() {
+    decimalOverride = state::GameData::decimalOverride != 0;
+    useComma = state::GameData::useComma != 0;
+    statsShown = state::GameData::showIndividualCoinStats != 0;
+    Build();
+    UpdateDefaultSide(false);
+    if (auto* localization = localization::LocalizationManager::instance)
+        languageChanged = localization->UpdateLanguage.Connect([this] {
+            const bool wasOpen = IsOpen();
+            Build();
+            if (wasOpen && frame.page)
+                frame.page->OpenInstant();
+            UpdateCoinTexts();
+        });
+    // A coin that became current is described at once, whether or not the card is open.
+    coinChanged = content::ContentEvents().coinChanged.Connect(
+        [this](int, const std::string&) { UpdateCoinTexts(); });
+    UpdateCoinTexts();
+}
+
+void CoinInfoView::OnDestroy() {
+    languageChanged.Disconnect();
+    coinChanged.Disconnect();
+    Clear();
+}
+
+void CoinInfoView::Clear() {
+    if (frame.root && widgets::InterfaceCanvas::instance)
+        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    frame = {};
+    curCountry.clear();
+}
+
+void CoinInfoView::Build() {
+    Clear();
+    frame = page::BuildFrame("CoinInfo");
+    if (!frame.card)
+        return;
+    // The coin stays in sight above the card: no dimming, and taps beside the card reach it.
+    frame.root->SetRaycastTarget(false);
+    frame.root->SetBlocksRaycasts(false);
+    Image& card = *frame.card;
+    card.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    card.SetPivot({0.5f, 0.0f});
+    card.SetOffsets({0.0f, 0.0f}, {0.0f, CARD_HEIGHT});
+
+    subtitlePos = {0.0f, 128.0f};
+    yearPos = {0.0f, 184.0f};
+    // The buttons lie under their texts (drawn first, so their press shade never greys the
+    // letters) and still take the taps: texts are no ray-cast targets.
+    titleButton = &AddOverlayButton(card, "titleButton", 36.0f, 88.0f);
+    subtitleButton = &AddOverlayButton(card, "subtitleButton", subtitlePos.y, 56.0f);
+    yearButton = &AddOverlayButton(card, "yearButton", yearPos.y, 56.0f);
+    coinNameText = &AddLine(card, "coinNameText", NAME_SIZE, 36.0f, 88.0f);
+    coinSubtitleText = &AddLine(card, "coinSubtitleText", LINE_SIZE, subtitlePos.y, 56.0f);
+    coinYearText = &AddLine(card, "coinYearText", LINE_SIZE, yearPos.y, 56.0f,
+                            page::DIM_TEXT_COLOR);
+
+    // The country: flag and name side by side, centred together, mirrored right to left.
+    Element& countryRow = card.Add<Element>("CountryRow");
+    page::PlaceTop(countryRow, 256.0f, 80.0f);
+    countryFlagImage = &countryRow.Add<Image>("FlagPlaceholder");
+    countryFlagImage->SetSize(FLAG_SIZE);
+    countryFlagImage->SetColor(FLAG_PLACEHOLDER_COLOR);
+    countryFlagImage->SetCornerRadius(8.0f);
+    countryNameText = &page::AddLabel(countryRow, "countryNameText", SPEC_SIZE, page::TEXT_COLOR,
+                                      page::Start());
+
+    compositionWindow = &card.Add<Element>("compositionWindow");
+    page::PlaceTop(*compositionWindow, COMPOSITION_TOP, COMPOSITION_HEIGHT, 0.0f, 0.0f);
+    Element& block = *compositionWindow;
+    compositionText = &AddLine(block, "compositionText", SPEC_SIZE, 0.0f, 64.0f);
+    // A bimetallic coin's two metals on two lines, the inner (core) one first.
+    compositionBimetallic = &block.Add<Element>("compositionBimetallic");
+    page::PlaceTop(*compositionBimetallic, 0.0f, 84.0f, 0.0f, 0.0f);
+    compositionInnerText = &AddLine(*compositionBimetallic, "compositionInnerText",
+                                    BIMETAL_SIZE, 0.0f, 42.0f);
+    compositionOuterText = &AddLine(*compositionBimetallic, "compositionOuterText",
+                                    BIMETAL_SIZE, 42.0f, 42.0f);
+
+    // Weight, diameter and thickness in three columns, each under its caption, in reading
+    // order (mirrored right to left).
+    const char* captions[3] = {"specs.weight", "specs.diameter", "specs.thickness"};
+    Label** values[3] = {&weightText, &diameterText, &thicknessText};
+    const bool rtl = page::RightToLeft();
+    for (int i = 0; i < 3; ++i) {
+        const int column = rtl ? 2 - i : i;
+        Image& cell = block.Add<Image>(std::string(captions[i]) + "Cell");
+        cell.SetAnchors({float(column) / 3.0f, 1.0f}, {float(column + 1) / 3.0f, 1.0f});
+        cell.SetPivot({0.5f, 1.0f});
+        cell.SetOffsets({page::MARGIN * (column == 0) + 8.0f, -230.0f},
+                        {-page::MARGIN * (column == 2) - 8.0f, -94.0f});
+        cell.SetColor(page::ROW_COLOR);
+        cell.SetCornerRadius(24.0f);
+        Label& caption = AddLine(cell, "Caption", CAPTION_SIZE, 12.0f, 44.0f, page::DIM_TEXT_COLOR);
+        page::FitText(caption, page::Localized(captions[i]), CAPTION_SIZE, INNER / 3.0f - 24.0f);
+        *values[i] = &AddLine(cell, "Value", SPEC_SIZE, 60.0f, 70.0f);
+    }
+    yearRangeText = &AddLine(block, "yearRangeText", LINE_SIZE, 238.0f, 56.0f,
+                             page::DIM_TEXT_COLOR);
+    rulerIcon = &block.Add<Image>("rulerIcon");
+    rulerIcon->SetAnchor({0.5f, 1.0f});
+    rulerIcon->SetPivot({0.5f, 1.0f});
+    rulerIcon->SetPosition({0.0f, -306.0f});
+    rulerIcon->SetSize({40.0f, 6.0f});
+    rulerIcon->SetColor(page::DIM_TEXT_COLOR);
+    rulerText = &page::AddLabel(block, "rulerText", CAPTION_SIZE + 2.0f, page::TEXT_COLOR,
+                                engine::ui::HorizontalAlign::CENTER, true);
+    page::PlaceTop(*rulerText, 316.0f, 74.0f);
+
+    individualCoinStats = &card.Add<Element>("individualCoinStats");
+    page::PlaceTop(*individualCoinStats, STATS_TOP, PLATE_HEIGHT, 0.0f, 0.0f);
+    for (int i = 0; i < 2; ++i) {
+        Image& plate = individualCoinStats->Add<Image>(i == 0 ? "headsCountBG" : "tailsCountBG");
+        plate.SetAnchor({0.5f, 0.5f});
+        plate.SetSize({300.0f, PLATE_HEIGHT});
+        plate.SetColor(PLATE_COLOR);
+        plate.SetCornerRadius(PLATE_HEIGHT * 0.5f);
+        Label& count = page::AddLabel(plate, i == 0 ? "headsCount" : "tailsCount", COUNT_SIZE,
+                                      glm::vec4(1.0f));
+        count.Stretch();
+        (i == 0 ? headsCountBG : tailsCountBG) = &plate;
+        (i == 0 ? headsCount : tailsCount) = &count;
+    }
+
+    Element& sideRow = card.Add<Element>("SideUpRow");
+    sideRow.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    sideRow.SetPivot({0.5f, 0.0f});
+    sideRow.SetOffsets({0.0f, 26.0f}, {0.0f, 26.0f + SIDE_BUTTON_SIZE.y});
+    for (int i = 0; i < 2; ++i) {
+        const bool heads = i == 0;
+        auto& button = sideRow.Add<widgets::StandardButton>(
+            heads ? "headsUpButton" : "tailsUpButton", widgets::StandardButton::Kind::STANDARD,
+            widgets::StandardButton::Preset::MAKER);
+        const float x = (heads != rtl ? -1.0f : 1.0f) * (SIDE_BUTTON_SIZE.x * 0.5f + 16.0f);
+        button.SetAnchor({0.5f, 0.5f});
+        button.SetPosition({x, 0.0f});
+        button.SetSize(SIDE_BUTTON_SIZE);
+        button.Background().SetCornerRadius(SIDE_BUTTON_SIZE.y * 0.5f);
+        button.SetBackgroundColor(glm::vec3(page::CARD_COLOR));
+        // The side's own plate: the button's background takes its preset's alpha, so the
+        // chosen side's stronger colour lives on an image of its own.
+        Image& plate = button.Add<Image>(heads ? "headsUpButtonImg" : "tailsUpButtonImg");
+        plate.Stretch();
+        plate.SetCornerRadius(SIDE_BUTTON_SIZE.y * 0.5f);
+        plate.SetColor(SIDE_BUTTON_COLOR);
+        button.AddClickListener([this, heads] {
+            if (onSideUpPressed)
+                onSideUpPressed(heads);
+            else
+                UpdateDefaultSide(heads);
+        });
+        Label& label = page::AddLabel(button, "Text", LINE_SIZE, glm::vec4(1.0f));
+        label.Stretch(16.0f);
+        page::FitText(label, page::Localized(heads ? "info.heads_up" : "info.tails_up"),
+                      LINE_SIZE, SIDE_BUTTON_SIZE.x - 40.0f);
+        (heads ? headsUpButton : tailsUpButton) = &button;
+        (heads ? headsUpButtonImg : tailsUpButtonImg) = &plate;
+    }
+
+    ShowIndividualCoinStats(statsShown);
+    UpdateDefaultSide(defaultHeads);
+}
+
+bool CoinInfoView::IsOpen() const { return frame.page && frame.page->IsOpen(); }
+
+void CoinInfoView::Open() {
+    // The counts may have grown since the card was filled.
+    if (hasShownCoin)
+        UpdateCurrentCoinStats(shownCoinID, true);
+    if (frame.page)
+        frame.page->OpenUp();
+}
+
+void CoinInfoView::Close() {
+    if (frame.page)
+        frame.page->CloseDown();
+}
+
+void CoinInfoView::Update() {
+    if (frame.root && frame.page)
+        frame.root->SetVisible(frame.page->IsVisible());
+    if (plateT >= 1.0f)
+        return;
+    plateT = std::min(1.0f, plateT + engine::core::Time::unscaledDeltaTime() * 4.0f);
+    const glm::vec2 now = plateFrom + (plateTo - plateFrom) * plateT;
+    PlacePlates(now.x, now.y);
+}
+
+void CoinInfoView::UpdateCoinTexts() {
+    auto* picker = content::CoinPicker::instance;
+    if (!picker || picker->coinInfos.empty())
+        return;
+    const int index = std::clamp(picker->curCoinIndex, 0, int(picker->coinInfos.size()) - 1);
+    UpdateCoinTexts(picker->coinInfos[std::size_t(index)]);
+}
+
+void CoinInfoView::UpdateCoinTexts(const content::CoinInfo& coin) {
+    if (!coinNameText)
+        return;
+    const std::string countryKey = "country." + coin.country;
+    if (countryKey != curCountry) {
+        curCountry = countryKey;
+        std::shared_ptr<engine::render::Texture> flag;
+        if (flagSource)
+            flag = flagSource(countryKey);
+        countryFlagImage->SetTexture(flag);
+        countryFlagImage->SetColor(flag ? glm::vec4(1.0f) : FLAG_PLACEHOLDER_COLOR);
+        // Flag and name centred together in the row.
+        const std::string name = page::Localized(countryKey);
+        const float room = INNER - FLAG_SIZE.x - 24.0f;
+        page::FitText(*countryNameText, name, SPEC_SIZE, room);
+        const float textWidth = std::min(room, countryNameText->PreferredSize().x);
+        const float total = FLAG_SIZE.x + 24.0f + textWidth;
+        const bool rtl = page::RightToLeft();
+        const float flagX = (rtl ? 1.0f : -1.0f) * (total * 0.5f - FLAG_SIZE.x * 0.5f);
+        countryFlagImage->SetAnchor({0.5f, 0.5f});
+        countryFlagImage->SetPosition({flagX, 0.0f});
+        countryNameText->SetAnchor({0.5f, 0.5f});
+        countryNameText->SetSize({textWidth + 4.0f, 72.0f});
+        countryNameText->SetPosition(
+            {(rtl ? -1.0f : 1.0f) * (total * 0.5f - textWidth * 0.5f), 0.0f});
+    }
+
+    const bool hasSubtitle = !coin.subtitle.empty();
+    const bool hasRuler = !coin.ruler.empty();
+    SetSubtitlePosition(hasSubtitle);
+    SetRulerOn(hasRuler);
+    coinYearText->SetText(coin.year);
+
+    if (!hasSubtitle) {
+        coinSubtitleText->SetText("");
+        yearButton->SetVisible(false);
+        SizeButtonTo(subtitleButton, coinYearText);
+    } else {
+        bool two = false;
+        const auto [first, second] = Split(coin.subtitle, &two);
+        std::string text = CoinText(first);
+        if (two)
+            text += ", " + CoinText(Trim(second));
+        std::replace(text.begin(), text.end(), '*', '"');
+        text = Erase(text, '\r');
+        page::FitText(*coinSubtitleText, text, LINE_SIZE, INNER);
+        yearButton->SetVisible(true);
+        SizeButtonTo(subtitleButton, coinSubtitleText);
+        SizeButtonTo(yearButton, coinYearText);
+    }
+
+    page::FitText(*coinNameText, CoinText(coin.name), NAME_SIZE, INNER);
+    SetComposition(coin.composition);
+    SizeButtonTo(titleButton, coinNameText);
+
+    const float cellWidth = INNER / 3.0f - 24.0f;
+    page::FitText(*weightText, Measure(coin.weight, "specs.grams"), SPEC_SIZE, cellWidth);
+    page::FitText(*diameterText, Measure(coin.diameter, "specs.millimeters"), SPEC_SIZE,
+                  cellWidth);
+    page::FitText(*thicknessText, Measure(coin.thickness, "specs.millimeters"), SPEC_SIZE,
+                  cellWidth);
+    yearRangeText->SetText(coin.yearRange);
+
+    if (hasRuler) {
+        bool two = false;
+        const auto [first, second] = Split(coin.ruler, &two);
+        std::string text = CoinText(first);
+        if (two)
+            text += "\n" + CoinText(Trim(second));
+        rulerText->SetText(text);
+    }
+    shownCoinID = coin.uniqueID;
+    hasShownCoin = true;
+    UpdateCurrentCoinStats(coin.uniqueID, true);
+}
+
+std::string CoinInfoView::Measure(float value, const std::string& unitKey) const {
+    const localization::NumberFormat format = localization::WithDecimalOverride(
+        state::GameData::curLanguage, decimalOverride, useComma);
+    const std::string number = localization::FormatGeneral(value, format);
+    const std::string unit = page::Localized(unitKey);
+    // Any space between them belongs to the unit's own text.
+    return state::GameData::curLanguage == "ar" ? unit + number : number + unit;
+}
+
+void CoinInfoView::SetComposition(const std::string& comp) {
+    bool two = false;
+    const auto [first, second] = Split(comp, &two);
+    compositionText->SetVisible(!two);
+    compositionBimetallic->SetVisible(two);
+    if (!two) {
+        page::FitText(*compositionText, CoinText(comp), SPEC_SIZE, INNER);
+        return;
+    }
+    page::FitText(*compositionInnerText, CoinText(first), BIMETAL_SIZE, INNER);
+    page::FitText(*compositionOuterText, CoinText(Trim(second)), BIMETAL_SIZE, INNER);
+}
+
+void CoinInfoView::SetRulerOn(bool hasRuler) {
+    rulerIcon->SetVisible(hasRuler);
+    rulerText->SetVisible(hasRuler);
+}
+
+void CoinInfoView::SetSubtitlePosition(bool hasSubtitle) {
+    // Without a subtitle the year moves up into the empty subtitle line.
+    const float top = hasSubtitle ? yearPos.y : subtitlePos.y;
+    page::PlaceTop(*coinYearText, top, 56.0f);
+}
+
+void CoinInfoView::SizeButtonTo(widgets::StandardButton* button, Label* label) {
+    // The width of the text itself, so a tap beside a short name is not a tap on it.
+    button->SetSize({std::min(INNER, label->PreferredSize().x), button->Size().y});
+}
+
+void CoinInfoView::UpdateCurrentCoinStats(const std::string& coinID, bool animated) {
+    if (!headsCount)
+        return;
+    int heads = 0, tails = 0;
+    if (const state::SaveData* data = state::GameData::saveData.get()) {
+        if (const state::CoinData* coin = data->individualCoinData.TryGetValue(coinID)) {
+            heads = coin->timesHeads;
+            tails = coin->timesTails;
+        }
+    }
+    const auto format = localization::LocalizationManager::CurrentNumberFormat();
+    const std::string headsText = Erase(page::Localized("game.heads"), '\r') + " - " +
+                                  localization::FormatInteger(heads, format, false);
+    const std::string tailsText = Erase(page::Localized("game.tails"), '\r') + " - " +
+                                  localization::FormatInteger(tails, format, false);
+    // Each plate may take half the card; a count too long for that shrinks.
+    const float maxText = INNER * 0.5f - PLATE_GAP - PLATE_EXTRA;
+    page::FitText(*headsCount, headsText, COUNT_SIZE, maxText);
+    page::FitText(*tailsCount, tailsText, COUNT_SIZE, maxText);
+    const float textWidth = std::min(
+        maxText, std::max(headsCount->PreferredSize().x, tailsCount->PreferredSize().x));
+    const float width = textWidth + PLATE_EXTRA;
+    const float spacing = width * 0.5f + PLATE_GAP;
+    if (!animated) {
+        plateT = 1.0f;
+        PlacePlates(width, spacing);
+        return;
+    }
+    plateFrom = {headsCountBG->Size().x, tailsCountBG->Position().x};
+    plateTo = {width, spacing};
+    plateT = 0.0f;
+}
+
+void CoinInfoView::PlacePlates(float width, float spacing) {
+    headsCountBG->SetSize({width, PLATE_HEIGHT});
+    tailsCountBG->SetSize({width, PLATE_HEIGHT});
+    // Heads first in reading order.
+    const float side = page::RightToLeft() ? -1.0f : 1.0f;
+    headsCountBG->SetPosition({-spacing * side, 0.0f});
+    tailsCountBG->SetPosition({spacing * side, 0.0f});
+}
+
+void CoinInfoView::UpdateDefaultSide(bool heads) {
+    defaultHeads = heads;
+    if (headsUpButtonImg && tailsUpButtonImg) {
+        Image* chosen = heads ? headsUpButtonImg : tailsUpButtonImg;
+        Image* other = heads ? tailsUpButtonImg : headsUpButtonImg;
+        const glm::vec3 rgb(chosen->Color());
+        chosen->SetColor(glm::vec4(rgb, CHOSEN_ALPHA));
+        other->SetColor(glm::vec4(rgb, OTHER_ALPHA));
+    }
+    // Without a catalogue (a test of the card alone) only the buttons change.
+    if (auto* picker = content::CoinPicker::instance)
+        picker->defaultSide = heads;
+}
+
+void CoinInfoView::ShowIndividualCoinStats(bool show) {
+    statsShown = show;
+    if (individualCoinStats)
+        individualCoinStats->SetVisible(show);
+    if (compositionWindow) {
+        const glm::vec2 at = show ? COMPOSITION_WITH_STATS : COMPOSITION_WITHOUT_STATS;
+        // Higher with the counts shown, to leave them room below.
+        page::PlaceTop(*compositionWindow, COMPOSITION_TOP - at.y, COMPOSITION_HEIGHT, at.x, -at.x);
+    }
+}
+
+}  // namespace game::ui::menus

@@ -1,0 +1,75 @@
+#pragma once
+// What the statistics page, the coin view and the small pages share: the card a page is
+// drawn on (a dimming underlay over the screen, the safe area, the opening and closing
+// page, a rounded card), labels in the interface's text, and fitting a text into its box by
+// lowering its size, so a long number or a long caption in a wordy language never runs
+// over its neighbour.
+
+#include <memory>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/ui/text_layouter.h"
+
+namespace engine::ui {
+class Element;
+class Image;
+class Label;
+}
+
+namespace game::ui::widgets {
+class UIPanel;
+}
+
+namespace game::ui::menus::page {
+
+// Canvas units of the 1080 x 1920 reference screen, and the page palette.
+inline constexpr float MARGIN = 48.0f;
+inline constexpr float CARD_RADIUS = 48.0f;
+inline constexpr glm::vec4 UNDERLAY_COLOR{0.10f, 0.10f, 0.11f, 0.62f};
+inline constexpr glm::vec4 CARD_COLOR{0.97f, 0.97f, 0.96f, 1.0f};
+inline constexpr glm::vec4 TEXT_COLOR{0.13f, 0.13f, 0.15f, 1.0f};
+inline constexpr glm::vec4 DIM_TEXT_COLOR{0.40f, 0.41f, 0.44f, 1.0f};
+inline constexpr glm::vec4 ROW_COLOR{0.91f, 0.91f, 0.90f, 1.0f};
+inline constexpr glm::vec4 DANGER_COLOR{0.792f, 0.176f, 0.176f, 1.0f};
+
+/// The parts of a built page.
+struct Frame {
+    /// The full-screen underlay the page hangs from (destroy it to remove the page).
+    engine::ui::Element* root = nullptr;
+    widgets::UIPanel* page = nullptr;
+    /// The rounded card inside the page, stretched over the safe area less MARGIN.
+    engine::ui::Image* card = nullptr;
+};
+
+/// The current language's text for key (key itself without a localization manager).
+std::string Localized(const std::string& key);
+/// Whether rows are laid out mirrored now (a right-to-left language).
+bool RightToLeft();
+
+/// A page on the interface canvas, closed (alpha 0, hidden) until opened. The underlay
+/// follows the page's alpha when Dim is called each frame and swallows taps beside the card.
+Frame BuildFrame(const std::string& name);
+/// Sets the underlay's dimming and touch blocking from the page's state.
+void Dim(const Frame& frame);
+
+/// A label in the interface's text, one line unless wrap, aligned as asked; a one-line
+/// label shrinks to fit its box (FitLabel).
+engine::ui::Label& AddLabel(engine::ui::Element& parent, const std::string& name, float size,
+                            glm::vec4 color,
+                            engine::ui::HorizontalAlign align = engine::ui::HorizontalAlign::CENTER,
+                            bool wrap = false);
+/// Pins element to its parent's top edge: top..top+height down from it, inset left and right.
+void PlaceTop(engine::ui::Element& element, float top, float height, float left = MARGIN,
+              float right = MARGIN);
+/// Shows text in label at size, lowered until its width fits width canvas units (not below
+/// FitLabel::MIN_SHARE of size): the first guess, before a fitted label refits to its box
+/// at the next layout. Returns the size used. The label must be on a canvas.
+float FitText(engine::ui::Label& label, const std::string& text, float size, float width);
+
+/// Starting / ending alignment in the reading direction of the current language.
+engine::ui::HorizontalAlign Start();
+engine::ui::HorizontalAlign End();
+
+}  // namespace game::ui::menus::page
