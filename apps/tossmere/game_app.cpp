@@ -42,6 +42,7 @@
 #include "game/flip/flip_events.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/graphics/frame_rate_manager.h"
+#include "game/graphics/graphics_detect.h"
 #include "game/scenes/boot_scene.h"
 #include "game/scenes/boot_view.h"
 #include "game/scenes/coin_scene.h"
@@ -459,14 +460,16 @@ void GameApp::LogStartTimes() {
 void GameApp::RenderFrame() {
     const glm::ivec2 size = window->DrawableSize();
     if (game::scenes::BootView::Showing() || !flipView) {
-        if (!options.headless || bootView->capturePending())
+        // Headless, the title's first frame is drawn too: it is the one whose time counts.
+        if (!options.headless || bootView->capturePending() || !firstFrameLogged)
             bootView->Render(*renderer, size);
         return;
     }
     if (!flipSceneSeen) {
         // The flip scene's first frame: the boot's picture starts to dissolve into it.
         flipSceneSeen = true;
-        openingFade->Begin();
+        const auto* detect = game::graphics::GraphicsDetect::instance;
+        openingFade->Begin(detect ? detect->fadeLength : 0.0f);
         LogInfo("tossmere: flip scene after " + std::to_string(SecondsSinceProcessStart()) +
                 " s (game time " + std::to_string(engine::core::Time::time()) + " s)");
     } else {

@@ -41,6 +41,10 @@ constexpr float COIN_LIFT = 0.55f;
 // A soft room light from the upper left front, and a flat ambient from the background's hue.
 constexpr glm::vec3 LIGHT_DIRECTION{0.5f, -0.6f, 0.8f};
 constexpr float LIGHT_INTENSITY = 3.0f;
+constexpr int AMBIENT_CUBE_SIZE = 2;
+constexpr glm::vec3 AMBIENT_TOP{0.70f, 0.74f, 0.82f};
+constexpr glm::vec3 AMBIENT_HORIZON{0.35f, 0.38f, 0.45f};
+constexpr glm::vec3 AMBIENT_BOTTOM{0.06f, 0.06f, 0.08f};
 
 // The scene light that the renderer's tonemap (its fitted filmic curve, then display gamma)
 // turns into the stored value display, so the clear colour behind the coin matches the
@@ -136,10 +140,17 @@ const engine::render::RenderFrame& BootView::BuildFrame(glm::ivec2 viewport) {
     frame.clearColor = glm::vec4(LinearForDisplay(bootBackground.r),
                                  LinearForDisplay(bootBackground.g),
                                  LinearForDisplay(bootBackground.b), 1.0f);
+    // The coin's reflections come from a room of two texels a side: light above, dark below.
+    // A larger one costs the first frame its convolution (a quarter of a second on a software
+    // rasterizer) and shows nothing more on a coin this small.
+    if (!ambient) {
+        ambient = engine::render::Cubemap::FromFunction(AMBIENT_CUBE_SIZE, [](glm::vec3 d) {
+            return d.y >= 0.0f ? glm::mix(AMBIENT_HORIZON, AMBIENT_TOP, d.y)
+                               : glm::mix(AMBIENT_HORIZON, AMBIENT_BOTTOM, -d.y);
+        });
+    }
     frame.environment = {};
-    frame.environment.skyTopColor = glm::vec3(0.55f, 0.60f, 0.70f);
-    frame.environment.skyHorizonColor = glm::vec3(0.35f, 0.38f, 0.45f);
-    frame.environment.skyBottomColor = glm::vec3(0.10f, 0.10f, 0.12f);
+    frame.environment.reflection = ambient;
     frame.light.direction = LIGHT_DIRECTION;
     frame.light.intensity = LIGHT_INTENSITY;
 
@@ -245,7 +256,8 @@ OpeningFade::~OpeningFade() {
         hook = mine->interface;
 }
 
-void OpeningFade::Begin() {
+void OpeningFade::Begin(float seconds) {
+    length = seconds;
     elapsed = 0.0f;
     running = true;
     Tick(0.0f);
@@ -254,7 +266,7 @@ void OpeningFade::Begin() {
 float OpeningFade::Alpha() const {
     if (!running)
         return 0.0f;
-    const float t = glm::clamp(elapsed / seconds, 0.0f, 1.0f);
+    const float t = length > 0.0f ? glm::clamp(elapsed / length, 0.0f, 1.0f) : 1.0f;
     // Eased out: the first frames of the flip view come through quickly.
     return (1.0f - t) * (1.0f - t);
 }
@@ -270,7 +282,7 @@ void OpeningFade::Tick(float realDt) {
         return;
     }
     elapsed += realDt;
-    if (elapsed >= seconds) {
+    if (elapsed >= length) {
         running = false;
         if (mine)
             hook = mine->interface;

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/cubemap.h"
 #include "engine/render/material.h"
 #include "engine/render/render_frame.h"
 #include "engine/scene/single_instance.h"
@@ -93,6 +94,7 @@ class BootView {
 
   private:
     engine::render::RenderFrame frame;
+    std::shared_ptr<engine::render::Cubemap> ambient;
     // The spinning coin's own copy of the current coin's material, so dimming it leaves the
     // flip scene's coin alone, and the coin it was copied for.
     std::shared_ptr<engine::render::Material> coinMaterial;
@@ -103,18 +105,17 @@ class BootView {
 
 // [SECTION] OpeningFade
 
-/// The flip scene's opening: the boot's background over the flip view, fading out over
-/// seconds of real time from the first flip frame, so the hand-over reads as one picture
-/// dissolving into the next rather than a cut.
+/// The flip scene's opening fade as the player sees it: the boot's background over the flip
+/// view, dissolving from the flip scene's first frame over the length of the scene's own
+/// opening fade (graphics detection's, at whose end the coin becomes ready), so the
+/// hand-over reads as one picture turning into the next rather than a cut.
 class OpeningFade {
   public:
-    /// Length of the opening fade.
-    static constexpr float seconds = 0.25f;
-
     OpeningFade();
     ~OpeningFade();
-    /// Starts the fade, drawn fully over the interface from this frame on until it ends.
-    void Begin();
+    /// Starts a fade of that many seconds, drawn fully over the interface from this frame on
+    /// until it ends.
+    void Begin(float seconds);
     /// Advances by realDt and keeps the fade drawn last; call once a frame after the frame's
     /// update, before it is drawn.
     void Tick(float realDt);
@@ -125,9 +126,9 @@ class OpeningFade {
   private:
     engine::ui::Canvas canvas;
     engine::ui::Image* veil = nullptr;
+    float length = 0.0f;
     float elapsed = 0.0f;
     bool running = false;
-    bool hooked = false;
 };
 
 }  // namespace game::scenes
