@@ -32,6 +32,7 @@
 #include "engine/platform/web_vibration.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/render_texture.h"
 #include "engine/scene/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sdl_text_input.h"
@@ -442,6 +443,18 @@ void GameApp::MakeFlipView() {
                            : game::graphics::FlipViewQuality::Highest());
 }
 
+void GameApp::WarmFlipView() {
+    // The flip view drawn once, out of sight, while the title shows: the driver compiles its
+    // shaders and convolves its room on first use, which would otherwise fall on the flip
+    // scene's first frames and hold back the moment the coin is ready.
+    const glm::ivec2 size = glm::max(window->DrawableSize(), glm::ivec2(1));
+    engine::render::RenderTexture target(size.x, size.y);
+    engine::render::RenderFrame warm = flipView->BuildFrame(size);
+    warm.target = &target;
+    warm.overlay.clear();
+    renderer->Render(warm);
+}
+
 bool GameApp::BootWaitsForLoads() const {
     const game::scenes::Boot* boot = game::scenes::Boot::instance;
     return boot && boot->fadeInFinished && !boot->allAssetsLoaded;
@@ -659,6 +672,7 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
                 " s");
         // The flip view's look is made now, while the title shows and the boot's loads run.
         MakeFlipView();
+        WarmFlipView();
     }
     for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
     capturesThisFrame.clear();

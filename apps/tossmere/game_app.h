@@ -93,6 +93,7 @@ class GameApp {
     void ReportFrameRate(double seconds);
     void RenderFrame();
     void MakeFlipView();
+    void WarmFlipView();
     void LogStartTimes();
     bool BootWaitsForLoads() const;
     bool Finished();
