@@ -140,7 +140,7 @@ class BuildNum : public engine::scene::Component {
 /// Turns its object about the vertical at a steady rate, in unscaled time (the title's coin).
 class BootSpin : public engine::scene::Component {
   public:
-    float degreesPerSecond = 90.0f;
+    float degreesPerSecond = 180.0f;
 
   protected:
     void Update() override;

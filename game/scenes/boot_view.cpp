@@ -42,8 +42,8 @@ constexpr float COIN_LIFT = 0.55f;
 constexpr glm::vec3 LIGHT_DIRECTION{0.5f, -0.6f, 0.8f};
 constexpr float LIGHT_INTENSITY = 3.0f;
 constexpr int AMBIENT_CUBE_SIZE = 2;
-constexpr glm::vec3 AMBIENT_TOP{0.70f, 0.74f, 0.82f};
-constexpr glm::vec3 AMBIENT_HORIZON{0.35f, 0.38f, 0.45f};
+constexpr glm::vec3 AMBIENT_TOP{0.50f, 0.53f, 0.60f};
+constexpr glm::vec3 AMBIENT_HORIZON{0.22f, 0.24f, 0.30f};
 constexpr glm::vec3 AMBIENT_BOTTOM{0.06f, 0.06f, 0.08f};
 
 // The scene light that the renderer's tonemap (its fitted filmic curve, then display gamma)
