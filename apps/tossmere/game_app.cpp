@@ -473,6 +473,9 @@ void GameApp::LogStartTimes() {
 void GameApp::RenderFrame() {
     const glm::ivec2 size = window->DrawableSize();
     if (game::scenes::BootView::Showing() || !flipView) {
+        // The boot may come again (clearing the statistics restarts from it): its hand-over
+        // then opens with the fade again.
+        flipSceneSeen = false;
         // Headless, the title's first frame is drawn too: it is the one whose time counts.
         if (!options.headless || bootView->capturePending() || !firstFrameLogged)
             bootView->Render(*renderer, size);

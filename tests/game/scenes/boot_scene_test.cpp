@@ -129,6 +129,22 @@ TEST_F(BootSceneTest, WithEveryLoadInAtOnceTheFlipSceneComesWhenTheTitlesHalfSec
     EXPECT_EQ(log.Count("BOOT - ALL ASSETS LOADED"), 1);
 }
 
+// Clearing the settings starts the game again from the boot: it keeps the catalogues that
+// outlived the flip scene, finds its loads already in and hands over again.
+TEST_F(BootSceneTest, ABootAfterTheFlipSceneKeepsTheCataloguesAndHandsOverAgain) {
+    StartBoot();
+    ASSERT_TRUE(RunUntilFlipScene(2.0f)) << log.Text();
+    auto* coins = game::content::CoinPicker::instance;
+    auto* environments = game::content::EnvironmentPicker::instance;
+
+    GameData::ClearPreferences();
+    ASSERT_TRUE(RunUntil([] { return Boot::instance != nullptr; }, 0.1f));
+    EXPECT_EQ(game::content::CoinPicker::instance, coins);
+    EXPECT_EQ(game::content::EnvironmentPicker::instance, environments);
+    ASSERT_TRUE(RunUntilFlipScene(2.0f)) << log.Text();
+    EXPECT_EQ(log.Count("BOOT - ALL ASSETS LOADED"), 2);
+}
+
 // A load that is still running when the half second ends holds the title; its completion
 // hands over.
 TEST_F(BootSceneTest, ALoadStillRunningAfterTheHalfSecondHandsOverWhenItCompletes) {
