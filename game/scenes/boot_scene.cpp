@@ -147,11 +147,6 @@ void Boot::Start() {
     RequestInitialAssets();
 }
 
-void Boot::OnDestroy() {
-    // The boot keeps no handle to its loads: a completion after the scene change finds no
-    // boot and changes nothing.
-}
-
 void Boot::RequestInitialAssets() {
     auto* loader = game::content::AssetLoadManager::instance;
     TOSSMERE_ASSERT(loader, "Boot needs the AssetLoadManager: make it before the boot wakes");
@@ -161,8 +156,9 @@ void Boot::RequestInitialAssets() {
                     "Boot needs both catalogues: their templates must make a CoinPicker and an "
                     "EnvironmentPicker");
 
-    // Each completion is counted through the live boot, if there still is one; a load may
-    // complete at once (already loaded), inside this loop.
+    // The boot keeps no handle to its loads: each completion is counted through the live
+    // boot, if there still is one, and a completion after the scene change changes nothing.
+    // A load may complete at once (already loaded), inside this loop.
     const auto counted = [] {
         if (Boot* boot = Boot::instance)
             boot->LoadFinished();

@@ -101,7 +101,6 @@ class Boot : public engine::scene::SingleInstance<Boot> {
   protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
     void RequestInitialAssets();
