@@ -177,32 +177,30 @@ void Boot::RequestInitialAssets() {
     else if (GameData::floorQuality == 0)
         floorReference = floor.floorMatLQAsset;
 
-    const std::string references[INITIAL_LOADS] = {coinReference, floorReference,
-                                                   environment.skyboxAsset,
-                                                   environment.reflectionProbeAsset};
+    const std::string references[INITIAL_LOADS] = {
+        coinReference, floorReference, environment.skyboxAsset, environment.reflectionProbeAsset};
     for (int i = 0; i < INITIAL_LOADS; ++i) {
         const std::string& reference = references[i];
         const bool isCoin = i == 0;
         if (reference.empty()) {
             if (isCoin)
-                LogError("coin load () status: " +
-                         std::string(engine::assets::LoadStatusName(
-                             engine::assets::LoadStatus::FAILED)));
+                LogError("coin load () status: " + std::string(engine::assets::LoadStatusName(
+                                                       engine::assets::LoadStatus::FAILED)));
             counted();
             continue;
         }
-        loader->LoadPriority(reference, [reference, isCoin, counted](
-                                            engine::assets::LoadStatus status) {
-            if (isCoin) {
-                const std::string line = "coin load (" + reference + ") status: " +
-                                         engine::assets::LoadStatusName(status);
-                if (status == engine::assets::LoadStatus::SUCCEEDED)
-                    LogInfo(line);
-                else
-                    LogError(line);
-            }
-            counted();
-        });
+        loader->LoadPriority(
+            reference, [reference, isCoin, counted](engine::assets::LoadStatus status) {
+                if (isCoin) {
+                    const std::string line = "coin load (" + reference +
+                                             ") status: " + engine::assets::LoadStatusName(status);
+                    if (status == engine::assets::LoadStatus::SUCCEEDED)
+                        LogInfo(line);
+                    else
+                        LogError(line);
+                }
+                counted();
+            });
     }
 }
 

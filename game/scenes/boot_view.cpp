@@ -60,8 +60,8 @@ float LinearForDisplay(float display) {
 
 engine::ui::Label& AddText(engine::ui::Element& parent,
                            std::shared_ptr<engine::ui_text::ShapedTextLayouter> layouter,
-                           const char* name, glm::vec2 anchor, glm::vec2 size,
-                           float textSize, glm::vec4 color) {
+                           const char* name, glm::vec2 anchor, glm::vec2 size, float textSize,
+                           glm::vec4 color) {
     auto& label = parent.Add<engine::ui::Label>(std::move(layouter), name);
     label.SetAnchor(anchor);
     label.SetSize(size);
@@ -103,8 +103,8 @@ BootTitle::BootTitle()
     maker->SetText(makerName);
 
     // The version and the build number sit in the safe area's bottom right corner.
-    version = &AddText(root, latinText, "Version", {1.0f, 0.0f}, {400.0f, 60.0f},
-                       VERSION_TEXT_SIZE, VERSION_COLOR);
+    version = &AddText(root, latinText, "Version", {1.0f, 0.0f}, {400.0f, 60.0f}, VERSION_TEXT_SIZE,
+                       VERSION_COLOR);
     version->SetAnchorToSafeArea(true);
     version->SetPivot({1.0f, 0.0f});
     version->SetPosition({-40.0f, 40.0f});
@@ -128,7 +128,9 @@ BootTitle::~BootTitle() = default;
 BootView::BootView() = default;
 BootView::~BootView() = default;
 
-bool BootView::Showing() { return BootTitle::instance != nullptr; }
+bool BootView::Showing() {
+    return BootTitle::instance != nullptr;
+}
 
 const engine::render::RenderFrame& BootView::BuildFrame(glm::ivec2 viewport) {
     frame.items.clear();
@@ -137,9 +139,9 @@ const engine::render::RenderFrame& BootView::BuildFrame(glm::ivec2 viewport) {
     frame.viewportSize = viewport;
     frame.drawSky = false;
     // The clear colour goes through the scene's tonemap like the coin does.
-    frame.clearColor = glm::vec4(LinearForDisplay(bootBackground.r),
-                                 LinearForDisplay(bootBackground.g),
-                                 LinearForDisplay(bootBackground.b), 1.0f);
+    frame.clearColor =
+        glm::vec4(LinearForDisplay(bootBackground.r), LinearForDisplay(bootBackground.g),
+                  LinearForDisplay(bootBackground.b), 1.0f);
     // The coin's reflections come from a room of two texels a side: light above, dark below.
     // A larger one costs the first frame its convolution (a quarter of a second on a software
     // rasterizer) and shows nothing more on a coin this small.
@@ -218,7 +220,9 @@ void BootView::Render(engine::render::Renderer& renderer, glm::ivec2 viewport) {
         engine::core::LogInfo("BootView: screenshot written to " + path);
 }
 
-void BootView::CaptureScreenshot(std::string path) { capturePath = std::move(path); }
+void BootView::CaptureScreenshot(std::string path) {
+    capturePath = std::move(path);
+}
 
 // [SECTION] OpeningFade
 

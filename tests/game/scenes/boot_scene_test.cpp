@@ -57,17 +57,17 @@ class BootSceneTest : public game::flip::test::CoinSceneTest {
             for (const char* kind : KINDS) {
                 const bool fails = std::find(failing.begin(), failing.end(), kind) != failing.end();
                 const bool holds = std::find(held.begin(), held.end(), kind) != held.end();
-                AssetLoadManager::RegisterLoader(kind, [this, fails,
-                                                        holds](const std::string& reference) {
-                    LoadJob job;
-                    job.name = reference;
-                    job.work = [this, fails, holds] {
-                        while (holds && !released)
-                            std::this_thread::sleep_for(std::chrono::microseconds(200));
-                        return fails ? Step::FAILED : Step::DONE;
-                    };
-                    return job;
-                });
+                AssetLoadManager::RegisterLoader(
+                    kind, [this, fails, holds](const std::string& reference) {
+                        LoadJob job;
+                        job.name = reference;
+                        job.work = [this, fails, holds] {
+                            while (holds && !released)
+                                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                            return fails ? Step::FAILED : Step::DONE;
+                        };
+                        return job;
+                    });
             }
         });
         SceneManager::LoadScene(bootSceneName);
@@ -91,9 +91,15 @@ class BootSceneTest : public game::flip::test::CoinSceneTest {
         }
         return done();
     }
-    // Real time for the worker, without game time passing.
-    void WaitRealTime(int milliseconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // Frames that pass no game time, a millisecond of real time apart, until done or five
+    // real seconds: the worker gets on with the loads however loaded the machine is, and
+    // the title's clock stands still meanwhile.
+    bool WaitForWorker(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            app.StepFrame(0.0);
+        }
+        return done();
     }
 
     std::atomic<bool> released{false};
@@ -105,10 +111,7 @@ TEST_F(BootSceneTest, WithEveryLoadInAtOnceTheFlipSceneComesWhenTheTitlesHalfSec
     StartBoot();
     auto* coins = game::content::CoinPicker::instance;
     ASSERT_NE(coins, nullptr);
-    ASSERT_TRUE(RunUntil([] { return Boot::instance && Boot::instance->allAssetsLoaded; }, 0.2f))
-        << log.Text();
-    WaitRealTime(20);
-    app.runFrames(1);
+    ASSERT_TRUE(WaitForWorker([] { return Boot::instance->allAssetsLoaded; })) << log.Text();
 
     EXPECT_TRUE(RunUntil([] { return engine::core::Time::time() >= 0.45f; }, 1.0f));
     EXPECT_EQ(SceneManager::ActiveSceneName(), bootSceneName)
@@ -120,11 +123,10 @@ TEST_F(BootSceneTest, WithEveryLoadInAtOnceTheFlipSceneComesWhenTheTitlesHalfSec
     EXPECT_EQ(game::content::CoinPicker::instance, coins) << "the boot's catalogue was replaced";
     EXPECT_NE(game::flip::CoinSceneManager::instance, nullptr);
 
-    const std::string lines[] = {" assets loaded: 1 assetsToLoad: 4",
-                                 " assets loaded: 4 assetsToLoad: 4", "BOOT - ALL ASSETS LOADED",
-                                 "boot end time: ",
-                                 "coin load (coin/" + std::string(GameData::referenceCoinID) +
-                                     ") status: Succeeded"};
+    const std::string lines[] = {
+        " assets loaded: 1 assetsToLoad: 4", " assets loaded: 4 assetsToLoad: 4",
+        "BOOT - ALL ASSETS LOADED", "boot end time: ",
+        "coin load (coin/" + std::string(GameData::referenceCoinID) + ") status: Succeeded"};
     for (const std::string& line : lines) EXPECT_TRUE(log.Contains(line)) << line;
     EXPECT_EQ(log.Count("BOOT - ALL ASSETS LOADED"), 1);
 }
@@ -133,7 +135,8 @@ TEST_F(BootSceneTest, WithEveryLoadInAtOnceTheFlipSceneComesWhenTheTitlesHalfSec
 // outlived the flip scene, finds its loads already in and hands over again.
 TEST_F(BootSceneTest, ABootAfterTheFlipSceneKeepsTheCataloguesAndHandsOverAgain) {
     StartBoot();
-    ASSERT_TRUE(RunUntilFlipScene(2.0f)) << log.Text();
+    ASSERT_TRUE(WaitForWorker([] { return Boot::instance->allAssetsLoaded; })) << log.Text();
+    ASSERT_TRUE(RunUntilFlipScene(1.0f)) << log.Text();
     auto* coins = game::content::CoinPicker::instance;
     auto* environments = game::content::EnvironmentPicker::instance;
 
@@ -150,13 +153,16 @@ TEST_F(BootSceneTest, ABootAfterTheFlipSceneKeepsTheCataloguesAndHandsOverAgain)
 TEST_F(BootSceneTest, ALoadStillRunningAfterTheHalfSecondHandsOverWhenItCompletes) {
     // The last of the four in the queue: the loads run one at a time.
     StartBoot({}, {"reflection/"});
+    ASSERT_TRUE(WaitForWorker([] { return Boot::instance->loadedAssets == 3; })) << log.Text();
     ASSERT_TRUE(RunUntil([] { return Boot::instance->fadeInFinished; }, 1.0f));
     app.runFrames(30);
     EXPECT_EQ(SceneManager::ActiveSceneName(), bootSceneName);
     EXPECT_EQ(Boot::instance->loadedAssets, 3);
 
     released = true;
-    ASSERT_TRUE(RunUntilFlipScene(1.0f)) << log.Text();
+    ASSERT_TRUE(
+        WaitForWorker([] { return Boot::instance == nullptr || Boot::instance->allAssetsLoaded; }));
+    ASSERT_TRUE(RunUntilFlipScene(0.1f)) << log.Text();
 }
 
 struct FailingLoad {
@@ -164,7 +170,9 @@ struct FailingLoad {
     bool coinErrorLine;
 };
 
-void PrintTo(const FailingLoad& load, std::ostream* os) { *os << load.kind; }
+void PrintTo(const FailingLoad& load, std::ostream* os) {
+    *os << load.kind;
+}
 
 class BootFailingLoadTest : public BootSceneTest,
                             public ::testing::WithParamInterface<FailingLoad> {};
@@ -173,7 +181,8 @@ class BootFailingLoadTest : public BootSceneTest,
 // an error line.
 TEST_P(BootFailingLoadTest, AFailedLoadCountsAndTheFlipSceneStillComes) {
     StartBoot({GetParam().kind});
-    ASSERT_TRUE(RunUntilFlipScene(2.0f)) << log.Text();
+    ASSERT_TRUE(WaitForWorker([] { return Boot::instance->allAssetsLoaded; })) << log.Text();
+    ASSERT_TRUE(RunUntilFlipScene(1.0f)) << log.Text();
     EXPECT_TRUE(log.Contains(" assets loaded: 4 assetsToLoad: 4"));
     int errors = 0;
     for (const engine::core::LogLine& line : log.Lines())
@@ -200,7 +209,9 @@ struct TitleCase {
     bool japanese;
 };
 
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BootTitleTest : public BootSceneTest, public ::testing::WithParamInterface<TitleCase> {};
 
@@ -255,8 +266,8 @@ TEST_F(BootSceneTest, TheFadeOutDimsEverythingTogetherThenGoesToTheFlipScene) {
     // What scene content counting one texture gives: one more load to wait for.
     boot->texturesToLoad = {"title/glow"};
     boot->assetsToLoad += 1;
-    ASSERT_TRUE(RunUntil([boot] { return boot->fadeInFinished && boot->loadedAssets == 4; }, 2.0f))
-        << log.Text();
+    ASSERT_TRUE(WaitForWorker([boot] { return boot->loadedAssets == 4; })) << log.Text();
+    ASSERT_TRUE(RunUntil([boot] { return boot->fadeInFinished; }, 1.0f));
     app.runFrames(10);
     EXPECT_EQ(SceneManager::ActiveSceneName(), bootSceneName) << "a counted texture was skipped";
 
