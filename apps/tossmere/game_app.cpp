@@ -671,8 +671,7 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     if (!firstFrameLogged) {
         firstFrameLogged = true;
         LogInfo("tossmere: first screen drawn");
-        LogInfo("tossmere: first frame after " + std::to_string(SecondsSinceProcessStart()) +
-                " s");
+        LogInfo("tossmere: first frame after " + std::to_string(SecondsSinceProcessStart()) + " s");
         // The flip view's look is made now, while the title shows and the boot's loads run.
         MakeFlipView();
         WarmFlipView();
