@@ -32,6 +32,7 @@
 #include "engine/platform/web_vibration.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/render_texture.h"
 #include "engine/scene/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sdl_text_input.h"
@@ -42,6 +43,9 @@
 #include "game/flip/flip_events.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/graphics/frame_rate_manager.h"
+#include "game/graphics/graphics_detect.h"
+#include "game/scenes/boot_scene.h"
+#include "game/scenes/boot_view.h"
 #include "game/scenes/coin_scene.h"
 #include "game/state/game_data.h"
 #include "game/state/save_data.h"
@@ -53,6 +57,17 @@ namespace {
 using engine::core::LogError;
 using engine::core::LogInfo;
 using engine::core::LogWarning;
+
+// When the game's code was loaded: static initialisation runs before main, after the
+// dynamic loader, so this is as close to the process's start as the game can see.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+// Headless, while the boot waits for its loads after the title's time, frames pass no game
+// time and the main thread naps this long between them: the loads run in real time on the
+// worker, and a run's game clock does not depend on how fast the machine made them.
+#if !defined(__EMSCRIPTEN__)
+constexpr auto HEADLESS_LOAD_NAP = std::chrono::milliseconds(1);
+#endif
 
 // The picture headless runs take when no size is given: the phone screen the game's
 // lengths are measured on.
@@ -98,6 +113,8 @@ GameApp::~GameApp() {
     emscripten_set_devicemotion_callback(nullptr, true, nullptr);
 #endif
     game::flip::CoinSceneManager::sendToBackground = nullptr;
+    game::scenes::Boot::keepScreenAwake = nullptr;
+    game::scenes::Boot::syncEveryRefresh = nullptr;
     game::flip::CoinSceneManager::setScreenSleepTimeout = nullptr;
     game::graphics::FrameRateManager::platform = nullptr;
     engine::input::Input::SetSource(nullptr);
@@ -108,12 +125,18 @@ GameApp::~GameApp() {
     app.reset();
     game::ui::widgets::InterfaceCanvas::SetTextInput(nullptr);
     textInput.reset();
+    openingFade.reset();
+    bootView.reset();
     flipView.reset();
     physics.reset();
     engine::platform::Haptics::SetBackend(nullptr);
     audio.reset();
     renderer.reset();
     window.reset();
+}
+
+double GameApp::SecondsSinceProcessStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count();
 }
 
 double GameApp::Now() const {
@@ -196,13 +219,18 @@ bool GameApp::Open() {
                                               quality.coinSegments};
         game::content::CoinAssets::gpu = renderer.get();
     }
-    flipView = std::make_unique<game::graphics::FlipViewRenderer>(
-        options.lowQuality ? game::graphics::FlipViewQuality::Lowest()
-                           : game::graphics::FlipViewQuality::Highest());
+    bootView = std::make_unique<game::scenes::BootView>();
+    openingFade = std::make_unique<game::scenes::OpeningFade>();
 
     window->SetEventListener([this](const SDL_Event& event) { OnEvent(event); });
     game::flip::CoinSceneManager::sendToBackground = [this] { window->Minimize(); };
     if (!options.headless) {
+        // The title keeps the screen on; the flip scene later lets it sleep.
+        game::scenes::Boot::keepScreenAwake = [] { SDL_DisableScreenSaver(); };
+        game::scenes::Boot::syncEveryRefresh = [this] {
+            if (frameRate)
+                frameRate->SetVSync(true);
+        };
         game::flip::CoinSceneManager::setScreenSleepTimeout = [](float seconds) {
             // A desktop cannot be given a time-out of its own; letting its screen saver run
             // (SDL keeps it off while a window is open) is the nearest thing: the screen
@@ -337,8 +365,8 @@ void GameApp::StartScene() {
     game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
     game::ui::widgets::InterfaceCanvas::SetTextInput(textInput.get());
     game::graphics::CreateFrameRateManager();
-    game::scenes::RegisterCoinScene();
-    engine::scene::World::Current()->LoadScene(game::scenes::coinSceneName);
+    game::scenes::RegisterBootScene();
+    engine::scene::World::Current()->LoadScene(game::scenes::bootSceneName);
 }
 
 void GameApp::OnEvent(const SDL_Event& event) {
@@ -378,7 +406,7 @@ void GameApp::OnEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             // The developer capture, to the desktop.
-            if (event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat) {
+            if (event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat && flipView) {
                 flipView->CaptureScreenshot();
                 capturesThisFrame.push_back("");
             }
@@ -409,8 +437,62 @@ void GameApp::Pause(bool paused, const char* why) {
     app->SetPaused(paused);
 }
 
+void GameApp::MakeFlipView() {
+    if (flipView)
+        return;
+    flipView = std::make_unique<game::graphics::FlipViewRenderer>(
+        options.lowQuality ? game::graphics::FlipViewQuality::Lowest()
+                           : game::graphics::FlipViewQuality::Highest());
+}
+
+void GameApp::WarmFlipView() {
+    // The flip view drawn once, out of sight, while the title shows: the driver compiles its
+    // shaders and convolves its room on first use, which would otherwise fall on the flip
+    // scene's first frames and hold back the moment the coin is ready.
+    const glm::ivec2 size = glm::max(window->DrawableSize(), glm::ivec2(1));
+    engine::render::RenderTexture target(size.x, size.y);
+    engine::render::RenderFrame warm = flipView->BuildFrame(size);
+    warm.target = &target;
+    warm.overlay.clear();
+    renderer->Render(warm);
+}
+
+bool GameApp::BootWaitsForLoads() const {
+    const game::scenes::Boot* boot = game::scenes::Boot::instance;
+    return boot && boot->fadeInFinished && !boot->allAssetsLoaded;
+}
+
+void GameApp::LogStartTimes() {
+    // The start-up's figures, read by bench/startup: real seconds from the process's start.
+    const game::flip::CoinSceneManager* manager = game::flip::CoinSceneManager::instance;
+    if (!flipReadyLogged && manager && manager->isFlipReady) {
+        flipReadyLogged = true;
+        LogInfo("tossmere: flip ready after " + std::to_string(SecondsSinceProcessStart()) +
+                " s (game time " + std::to_string(engine::core::Time::time()) + " s)");
+    }
+}
+
 void GameApp::RenderFrame() {
     const glm::ivec2 size = window->DrawableSize();
+    if (game::scenes::BootView::Showing() || !flipView) {
+        // The boot may come again (clearing the statistics restarts from it): its hand-over
+        // then opens with the fade again.
+        flipSceneSeen = false;
+        // Headless, the title's first frame is drawn too: it is the one whose time counts.
+        if (!options.headless || bootView->capturePending() || !firstFrameLogged)
+            bootView->Render(*renderer, size);
+        return;
+    }
+    if (!flipSceneSeen) {
+        // The flip scene's first frame: the boot's picture starts to dissolve into it.
+        flipSceneSeen = true;
+        const auto* detect = game::graphics::GraphicsDetect::instance;
+        openingFade->Begin(detect ? detect->fadeLength : 0.0f);
+        LogInfo("tossmere: flip scene after " + std::to_string(SecondsSinceProcessStart()) +
+                " s (game time " + std::to_string(engine::core::Time::time()) + " s)");
+    } else {
+        openingFade->Tick(engine::core::Time::unscaledDeltaTime());
+    }
     // Headless frames only draw when a picture is wanted: the view is still built every
     // frame so what changes over time (wind streaks, fades) keeps its pace.
     if (options.headless && !flipView->capturePending()) {
@@ -424,7 +506,10 @@ void GameApp::TakeDueShots() {
     const double frameTime = options.headless ? headlessFrameSeconds : 0.0;
     for (auto it = shotsDue.begin(); it != shotsDue.end();) {
         if (Now() + frameTime + 1e-9 >= it->seconds) {
-            flipView->CaptureScreenshot(it->path);
+            if (flipView && !game::scenes::BootView::Showing())
+                flipView->CaptureScreenshot(it->path);
+            else
+                bootView->CaptureScreenshot(it->path);
             capturesThisFrame.push_back(it->path);
             it = shotsDue.erase(it);
         } else {
@@ -478,7 +563,8 @@ void GameApp::WriteCaptureNotes(const std::string& path) {
     // What the picture shows, for tools that check it: where the coin is and which view.
     if (path.empty())
         return;
-    const game::graphics::CoinOnScreen& coin = flipView->coinOnScreen();
+    static const game::graphics::CoinOnScreen none;
+    const game::graphics::CoinOnScreen& coin = flipView ? flipView->coinOnScreen() : none;
     const glm::ivec2 size = window->DrawableSize();
     std::string view = "none";
     bool ready = false;
@@ -551,7 +637,10 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     const bool done = Finished();
     if (done && !finalShotTaken && !quitRequested) {
         // One more frame, drawn into the picture.
-        flipView->CaptureScreenshot(options.screenshotPath);
+        if (flipView && !game::scenes::BootView::Showing())
+            flipView->CaptureScreenshot(options.screenshotPath);
+        else
+            bootView->CaptureScreenshot(options.screenshotPath);
         capturesThisFrame.push_back(options.screenshotPath);
         finalShotTaken = true;
     } else if (done) {
@@ -560,15 +649,23 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     if (!readyShotTaken && !options.headless) {
         // Windowed without a script: the picture of the coin once it is first ready.
         const auto* manager = game::flip::CoinSceneManager::instance;
-        if (manager && manager->isFlipReady) {
+        if (manager && manager->isFlipReady && flipView) {
             flipView->CaptureScreenshot(options.screenshotPath);
             capturesThisFrame.push_back(options.screenshotPath);
             readyShotTaken = finalShotTaken = true;
         }
     }
     TakeDueShots();
-    const double seconds = frameSeconds();
+    double seconds = frameSeconds();
+    if (options.headless && BootWaitsForLoads()) {
+        // The title's time is over and the loads are not: see HEADLESS_LOAD_NAP.
+#if !defined(__EMSCRIPTEN__)
+        std::this_thread::sleep_for(HEADLESS_LOAD_NAP);
+#endif
+        seconds = 0.0;
+    }
     app->StepFrame(seconds * options.clockRate);
+    LogStartTimes();
     if (!options.headless) {
         window->SwapBuffers();
         ReportFrameRate(seconds);
@@ -576,6 +673,10 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     if (!firstFrameLogged) {
         firstFrameLogged = true;
         LogInfo("tossmere: first screen drawn");
+        LogInfo("tossmere: first frame after " + std::to_string(SecondsSinceProcessStart()) + " s");
+        // The flip view's look is made now, while the title shows and the boot's loads run.
+        MakeFlipView();
+        WarmFlipView();
     }
     for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
     capturesThisFrame.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop game: one window (or SDL's offscreen driver), the renderer, the audio
 // device, gamepad rumble, the SDL input (or a replayed script), the physics, and the
-// frame loop that runs the flip scene until the window closes or the script ends.
+// frame loop that runs the game (from its boot scene) until the window closes or the script
+// ends.
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ class GlRenderer;
 namespace game::graphics {
 class FlipViewRenderer;
 }
+namespace game::scenes {
+class BootView;
+class OpeningFade;
+}  // namespace game::scenes
 
 namespace apps::tossmere {
 
@@ -75,6 +80,8 @@ class GameApp {
     void Stop();
     /// The pacer that holds the frame rate the game asks for.
     FramePacer& framePacer() { return pacer; }
+    /// Real seconds since the process started (since the game's code was first loaded).
+    static double SecondsSinceProcessStart();
 
   private:
     bool Open();
@@ -85,6 +92,10 @@ class GameApp {
     void Pause(bool paused, const char* why);
     void ReportFrameRate(double seconds);
     void RenderFrame();
+    void MakeFlipView();
+    void WarmFlipView();
+    void LogStartTimes();
+    bool BootWaitsForLoads() const;
     bool Finished();
     void TakeDueShots();
     void WriteCaptureNotes(const std::string& path);
@@ -100,7 +111,11 @@ class GameApp {
     std::unique_ptr<engine::audio::AudioSystem> audio;
     std::unique_ptr<engine::physics::PhysicsScene> physics;
     std::unique_ptr<engine::app::App> app;
+    // The flip view is made after the first frame (the title) is drawn: making its look
+    // takes longer than the title may wait.
     std::unique_ptr<game::graphics::FlipViewRenderer> flipView;
+    std::unique_ptr<game::scenes::BootView> bootView;
+    std::unique_ptr<game::scenes::OpeningFade> openingFade;
     std::unique_ptr<DesktopFrameRate> frameRate;
     FramePacer pacer;
     std::shared_ptr<engine::input::SdlInputSource> sdlInput;
@@ -115,6 +130,8 @@ class GameApp {
     // The player's road as log lines (tests in a browser read them from its console).
     std::vector<engine::core::Connection> progressLog;
     bool firstFrameLogged = false;
+    bool flipSceneSeen = false;
+    bool flipReadyLogged = false;
     bool finalShotTaken = true;
     bool readyShotTaken = true;
     int framesSinceScriptEnd = 0;

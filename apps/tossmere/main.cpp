@@ -1,4 +1,4 @@
-// The game. Starts straight in the flip scene:
+// The game. Starts in the boot scene (the title), which hands over to the flip scene:
 //
 //   tossmere [--data-dir DIR] [--headless] [--script FILE] [--record FILE]
 //            [--screenshot FILE] [--shot-at SECONDS FILE]... [--seed N] [--size WxH]

@@ -62,8 +62,8 @@ using game::tuning::Tuning;
 
 namespace {
 
-constexpr const char* coinPickerTemplate = "CoinPicker";
-constexpr const char* envPickerTemplate = "EnvironmentPicker";
+constexpr const char* coinPickerTemplate = coinPickerTemplateName;
+constexpr const char* envPickerTemplate = envPickerTemplateName;
 
 Tuning LoadTuning(const char* file) {
     Tuning tuning;
@@ -83,7 +83,7 @@ glm::vec3 ParseVector(const std::string& text, glm::vec3 fallback) {
 
 // Everything that must exist once and outlive scene loads is made by a template the
 // controller instantiates when it wakes and finds none.
-void RegisterTemplates(const Tuning& sceneTuning) {
+void RegisterTemplates() {
     const game::flip::CoinBodyTuning coinTuning = game::flip::CoinBodyTuning::Load();
     game::flip::RegisterCoinTemplate(coinTuning);
     game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
@@ -123,7 +123,6 @@ void RegisterTemplates(const Tuning& sceneTuning) {
         object->SetActive(true);
         return object;
     });
-    (void)sceneTuning;
 }
 
 }  // namespace
@@ -132,13 +131,17 @@ std::vector<game::content::CoinInfo> StarterCatalogue() {
     return game::content::CoinCatalogue::Imported();
 }
 
+void RegisterCoinSceneTemplates() {
+    RegisterTemplates();
+}
+
 void RegisterCoinScene() {
     engine::scene::SceneManager::RegisterScene(coinSceneName, [] { BuildCoinScene(); });
 }
 
 void BuildCoinScene() {
     const Tuning sceneTuning = LoadTuning(coinSceneTuningFile);
-    RegisterTemplates(sceneTuning);
+    RegisterTemplates();
 
     const Tuning cameraTuning = LoadTuning(game::flip::CoinCamera::TUNING_FILE);
     const Tuning swipeTuning = LoadTuning(game::flip::SwipeManager::TUNING_FILE);

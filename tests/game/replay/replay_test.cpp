@@ -213,8 +213,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // Every physics step to the bit. Without fast-math and without FMA (x86-64's baseline
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
-    constexpr int storedSteps = 32325;
-    constexpr std::uint64_t storedHash = 0x27d72127bcf5bf16ull;
+    constexpr int storedSteps = 32692;
+    constexpr std::uint64_t storedHash = 0xcacf8d454e6259ccull;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
