@@ -98,6 +98,8 @@ TEST(FlipSimulator, FlipsFarFromTheOriginLandOnTheFloor) {
         EXPECT_GT(record->peakHeight, 0.5f);
         // The camera stands as near the coin as it does at home.
         EXPECT_LT(record->cameraDistance, 20.0f);
+        // The result shows while a coin may still rock on its face: let it settle.
+        simulator.game().app().runFrames(180);
         const glm::vec3 rest = body()->Position();
         EXPECT_NEAR(rest.x, far.x, 50.0f);
         EXPECT_NEAR(rest.z, far.z, 50.0f);
