@@ -11,6 +11,8 @@
 #include "engine/scene/world.h"
 #include "game/content/asset_load_manager.h"
 #include "game/content/coin_assets.h"
+#include "game/content/environment_assets.h"
+#include "game/content/floor_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/content/env_menu.h"
@@ -83,6 +85,10 @@ void RegisterTemplates(const Tuning& sceneTuning) {
     game::flip::RegisterCoinTemplate(coinTuning);
     game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
     game::content::AssetLoadManager::RegisterLoader("coin/", &game::content::CoinAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("floor/", &game::content::FloorAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("sky/", &game::content::EnvironmentAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("reflection/",
+                                                    &game::content::EnvironmentAssets::Job);
 
     // Each floor's coin-sound object carries the sounds of the coin on that floor.
     const std::vector<game::content::Floor> floors = game::content::FloorCatalogue::Load();
