@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -28,12 +32,20 @@
 #include "tests/game/graphics/headless_gl.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
+#include "game/content/asset_load_manager.h"
+#include "game/content/environment_assets.h"
+#include "game/content/environment_catalogue.h"
+#include "game/content/environment_picker.h"
+#include "game/content/floor_assets.h"
+#include "game/content/floor_catalogue.h"
+#include "game/content/look_cache.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
 #include "game/tuning/tuning.h"
+#include "game/state/game_data.h"
 #include "tests/engine/test_fixture.h"
 
 namespace {
@@ -589,6 +601,128 @@ TEST(FlipViewCapturePath, NamesTheDateAndTheTwelveHourTime) {
         << path;
     EXPECT_EQ(path.find("/nonexistent-desktop"), std::string::npos)
         << "a missing desktop falls back to the data folder";
+}
+
+}  // namespace
+
+// [SECTION] Looks that arrive through the loader
+
+namespace {
+
+// The flip view with the catalogue's floors and surroundings coming through the real loader
+// (the worker makes them small), drawn without GL: only which material is drawn matters.
+class FlipViewLoadingTest : public engine::test::EngineTest {
+  protected:
+    void SetUp() override {
+        cacheFolder = std::filesystem::temp_directory_path() /
+                      ("flip_view_loading_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(cacheFolder);
+        game::content::LookCache::folder = cacheFolder.string();
+        game::content::FloorAssets::made = true;
+        game::content::FloorAssets::textureSize = 32;
+        game::content::FloorAssets::lowTextureSize = 16;
+        game::content::EnvironmentAssets::made = true;
+        game::content::EnvironmentAssets::size = 4;
+        savedFloorQuality = game::state::GameData::floorQuality;
+        game::state::GameData::floorQuality = 1;
+        using game::content::AssetLoadManager;
+        AssetLoadManager::ClearLoaders();
+        AssetLoadManager::RegisterLoader("floor/", &game::content::FloorAssets::Job);
+        AssetLoadManager::RegisterLoader("sky/", &game::content::EnvironmentAssets::Job);
+        AssetLoadManager::RegisterLoader("reflection/", &game::content::EnvironmentAssets::Job);
+        loader = Make("AssetLoader")->AddComponent<AssetLoadManager>();
+        engine::scene::Object* holder = Make("EnvironmentPicker");
+        holder->SetActive(false);
+        picker = holder->AddComponent<game::content::EnvironmentPicker>();
+        using game::content::FloorCatalogue;
+        picker->floors = {FloorCatalogue::DefaultFloor("wood"), FloorCatalogue::DefaultFloor("marble"),
+                          FloorCatalogue::DefaultFloor("lava")};
+        for (game::content::Floor& floor : picker->floors) floor.coinAudio.clear();
+        picker->environments = {
+            game::content::EnvironmentCatalogue::DefaultEnvironment("room")};
+        holder->SetActive(true);
+        view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+    }
+    void TearDown() override {
+        view.reset();
+        game::content::AssetLoadManager::ClearLoaders();
+        game::content::FloorAssets::ForgetLoaded();
+        game::content::EnvironmentAssets::ForgetLoaded();
+        game::content::FloorAssets::made = false;
+        game::content::FloorAssets::textureSize = 1024;
+        game::content::FloorAssets::lowTextureSize = 256;
+        game::content::EnvironmentAssets::made = false;
+        game::content::EnvironmentAssets::size = 128;
+        game::content::LookCache::folder.clear();
+        game::state::GameData::floorQuality = savedFloorQuality;
+        std::filesystem::remove_all(cacheFolder);
+    }
+
+    // The material the floor is drawn with in a frame built now.
+    const engine::render::Material* FloorDrawn() {
+        const engine::render::RenderFrame& frame = view->BuildFrame({64, 64});
+        EXPECT_FALSE(frame.items.empty());
+        return frame.items.empty() ? nullptr : frame.items.front().material;
+    }
+    const engine::render::Material* Loaded(const std::string& reference) {
+        const auto floor = game::content::FloorAssets::Find(reference);
+        return floor ? floor->material.get() : nullptr;
+    }
+    // Frames (each drawn) until the loader has nothing left, stepping real time so the
+    // worker gets on.
+    void RunUntilLoaded() {
+        for (int frame = 0; frame < 4000 && !loader->Streamer().IsIdle(); ++frame) {
+            app.runFrames(1);
+            FloorDrawn();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        ASSERT_TRUE(loader->Streamer().IsIdle()) << "the loads never finished";
+        app.runFrames(1);
+    }
+
+    std::filesystem::path cacheFolder;
+    int savedFloorQuality = 0;
+    game::content::AssetLoadManager* loader = nullptr;
+    game::content::EnvironmentPicker* picker = nullptr;
+    std::unique_ptr<FlipViewRenderer> view;
+};
+
+TEST_F(FlipViewLoadingTest, AFloorIsDrawnOnceLoadedAndTheOneBeforeStaysOnScreenMeanwhile) {
+    const engine::render::Material* standIn = FloorDrawn();
+    ASSERT_NE(standIn, nullptr);
+    const engine::render::RenderFrame& before = view->BuildFrame({64, 64});
+    const engine::render::Cubemap* standInSky = before.environment.sky.get();
+    picker->ChangeFloor();
+    picker->ChangeEnvironment();
+    EXPECT_EQ(FloorDrawn(), standIn) << "drawn before it was loaded";
+    RunUntilLoaded();
+    const engine::render::Material* wood = Loaded("floor/wood/hq");
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(FloorDrawn(), wood);
+    const engine::render::RenderFrame& after = view->BuildFrame({64, 64});
+    EXPECT_NE(after.environment.sky.get(), standInSky);
+    EXPECT_EQ(after.environment.sky, game::content::EnvironmentAssets::Find("sky/room"));
+
+    picker->NextFloor();
+    EXPECT_EQ(Loaded("floor/marble/hq"), nullptr);
+    EXPECT_EQ(FloorDrawn(), wood) << "the old floor left the screen before the new one was in";
+    RunUntilLoaded();
+    ASSERT_NE(Loaded("floor/marble/hq"), nullptr);
+    EXPECT_EQ(FloorDrawn(), Loaded("floor/marble/hq"));
+}
+
+TEST_F(FlipViewLoadingTest, AFloorWhoseLookCannotBeMadeIsSkippedWithTheLoadersLogLine) {
+    picker->ChangeFloor();
+    RunUntilLoaded();
+    const engine::render::Material* wood = Loaded("floor/wood/hq");
+    ASSERT_NE(wood, nullptr);
+    engine::core::LogCapture log;
+    picker->floorIndex = 2;
+    picker->ChangeFloor();
+    RunUntilLoaded();
+    EXPECT_TRUE(log.Contains("coin load (floor/lava/hq) status: Failed")) << log.Text();
+    EXPECT_EQ(FloorDrawn(), wood) << "the floor that could not be made replaced the one shown";
+    EXPECT_FALSE(loader->priorityAssetIsloading) << "the failed load kept the queue paused";
 }
 
 }  // namespace
