@@ -32,6 +32,7 @@
 #include "tests/game/graphics/headless_gl.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
+#include "engine/render/procedural/floor_look.h"
 #include "game/content/asset_load_manager.h"
 #include "game/content/environment_assets.h"
 #include "game/content/environment_catalogue.h"
@@ -194,6 +195,53 @@ TEST_F(FlipViewRendererTest, TheTwoFacesLookDifferentFromAbove) {
     }
     ASSERT_GT(count, 0);
     EXPECT_GT(difference / count, 6.0) << "heads and tails draw alike";
+}
+
+// The low-quality floor takes its contrast and tint from the surroundings: a flatter
+// contrast narrows the spread of the boards' brightness about the same middle, and the tint
+// colours them.
+TEST_F(FlipViewRendererTest, ALowQualityFloorTakesTheContrastAndTintItIsGiven) {
+    LookDown(6.0f);
+    game::graphics::FlipViewLooks looks;
+    looks.floor = engine::render::FloorLook::Make(engine::render::SurfaceKind::WOOD,
+                                                  FlipViewRenderer::floorSize,
+                                                  FlipViewRenderer::floorTileSize, 128, false);
+    const std::shared_ptr<engine::render::Material> material = looks.floor.material;
+    view->ShowLooks(std::move(looks));
+    // Mean and spread of the red channel over the picture (the floor fills it).
+    auto Spread = [&](float contrast, glm::vec4 tint) {
+        material->SetFloat("_ContrastAmt", contrast);
+        material->SetColor("_colormask", tint);
+        const Image image = Draw();
+        double sum = 0.0, squares = 0.0, blue = 0.0;
+        const double count = double(image.width) * image.height;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const double red = image.At(x, y)[0];
+                sum += red;
+                squares += red * red;
+                blue += image.At(x, y)[2];
+            }
+        }
+        const double mean = sum / count;
+        return glm::dvec3(mean, std::sqrt(std::max(0.0, squares / count - mean * mean)),
+                          blue / count);
+    };
+    const glm::dvec3 asMade = Spread(1.0f, glm::vec4(1.0f));
+    const glm::dvec3 flat = Spread(0.5f, glm::vec4(1.0f));
+    const glm::dvec3 strong = Spread(1.5f, glm::vec4(1.0f));
+    const glm::dvec3 tinted = Spread(1.0f, {1.0f, 1.0f, 0.25f, 1.0f});
+    EXPECT_LT(flat.y, 0.75 * asMade.y) << "as made " << asMade.y << ", at 0.5 " << flat.y;
+    EXPECT_GT(strong.y, 1.2 * asMade.y) << "as made " << asMade.y << ", at 1.5 " << strong.y;
+    EXPECT_NEAR(flat.x, asMade.x, 0.2 * asMade.x) << "the contrast moved the floor's brightness";
+    EXPECT_LT(tinted.z, 0.8 * asMade.z) << "a yellow tint left the blue as it was";
+    EXPECT_NEAR(tinted.x, asMade.x, 0.05 * asMade.x + 2.0);
+    // The suite's other tests draw the reference table.
+    game::graphics::FlipViewLooks reference =
+        FlipViewRenderer::ReferenceLooks(game::graphics::FlipViewQuality::Lowest());
+    reference.coin = {};
+    reference.room = nullptr;
+    view->ShowLooks(std::move(reference));
 }
 
 TEST_F(FlipViewRendererTest, TheShadowDarkensTheTableAroundTheCoin) {
