@@ -19,7 +19,40 @@ constexpr std::uint64_t MAX_VERTICES = 16u << 20;
 constexpr std::uint64_t MAX_SIDE = 8192;
 constexpr std::uint32_t MAX_PROPERTIES = 256;
 
+// 1 when every pixel is grey and opaque, 3 when every one is opaque, else 4.
+int ChannelsUsed(const std::vector<std::uint8_t>& rgba) {
+    bool opaque = true;
+    bool grey = true;
+    for (std::size_t i = 0; i + 3 < rgba.size() && opaque; i += 4) {
+        opaque = rgba[i + 3] == 255;
+        grey = grey && rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
+    }
+    return !opaque ? 4 : grey ? 1 : 3;
+}
+
 }  // namespace
+
+void LookCodec::NarrowGreyMaps(render::Material& material) {
+    // A copy of the list: the loop replaces its entries.
+    const auto textures = material.Textures();
+    for (const auto& [id, texture] : textures) {
+        if (!texture || texture->Format() != render::TextureFormat::RGBA8 ||
+            texture->IsRenderTarget() || texture->IsArray() ||
+            texture->Pixels().size() != std::size_t(texture->Width()) * texture->Height() * 4 ||
+            ChannelsUsed(texture->Pixels()) != 1)
+            continue;
+        render::Image image;
+        image.width = texture->Width();
+        image.height = texture->Height();
+        image.channels = 4;
+        image.pixels = texture->Pixels();
+        auto narrow = Texture::FromImage(image, render::TextureFormat::R8);
+        narrow->filter = texture->filter;
+        narrow->wrap = texture->wrap;
+        narrow->anisotropy = texture->anisotropy;
+        material.SetTexture(id, std::move(narrow));
+    }
+}
 
 void LookCodec::PutMesh(ByteWriter& out, const Mesh& mesh) {
     out.PutArray(mesh.Vertices());
@@ -63,7 +96,8 @@ bool LookCodec::PutMaterial(ByteWriter& out, const Material& material) {
     out.Put(static_cast<std::uint32_t>(material.Textures().size()));
     for (const auto& [id, texture] : material.Textures()) {
         if (!texture || texture->IsRenderTarget() || texture->IsArray() ||
-            texture->Pixels().size() != std::size_t(texture->Width()) * texture->Height() * 4)
+            texture->Pixels().size() !=
+                std::size_t(texture->Width()) * texture->Height() * texture->BytesPerPixel())
             return false;
         out.PutString(Material::PropertyName(id));
         out.Put(static_cast<std::int32_t>(texture->Width()));
@@ -72,7 +106,18 @@ bool LookCodec::PutMaterial(ByteWriter& out, const Material& material) {
         out.Put(static_cast<std::uint8_t>(texture->filter));
         out.Put(static_cast<std::uint8_t>(texture->wrap));
         out.Put(texture->anisotropy);
-        out.PutArray(texture->Pixels());
+        // Only the channels that carry something: a grey opaque map is one, an opaque one three.
+        const std::vector<std::uint8_t>& pixels = texture->Pixels();
+        const int channels = texture->BytesPerPixel() == 1 ? 1 : ChannelsUsed(pixels);
+        out.Put(static_cast<std::uint8_t>(channels));
+        if (channels == texture->BytesPerPixel()) {
+            out.PutArray(pixels);
+        } else {
+            std::vector<std::uint8_t> packed(pixels.size() / 4 * std::size_t(channels));
+            for (std::size_t i = 0, n = pixels.size() / 4; i < n; ++i)
+                std::copy_n(&pixels[i * 4], channels, &packed[i * std::size_t(channels)]);
+            out.PutArray(packed);
+        }
     }
     return true;
 }
@@ -110,7 +155,6 @@ std::shared_ptr<Material> LookCodec::GetMaterial(ByteReader& in) {
         render::Image image;
         image.width = in.Get<std::int32_t>();
         image.height = in.Get<std::int32_t>();
-        image.channels = 4;
         const auto format = in.Get<std::uint8_t>();
         const auto filter = in.Get<std::uint8_t>();
         const auto wrap = in.Get<std::uint8_t>();
@@ -123,8 +167,15 @@ std::shared_ptr<Material> LookCodec::GetMaterial(ByteReader& in) {
             in.Fail();
             break;
         }
+        image.channels = in.Get<std::uint8_t>();
+        const bool single = format == static_cast<std::uint8_t>(render::TextureFormat::R8);
+        if (image.channels != 1 && (single || (image.channels != 3 && image.channels != 4))) {
+            in.Fail();
+            break;
+        }
         image.pixels = in.GetArray<std::uint8_t>(MAX_SIDE * MAX_SIDE * 4);
-        if (!in.ok() || image.pixels.size() != std::size_t(image.width) * image.height * 4) {
+        if (!in.ok() ||
+            image.pixels.size() != std::size_t(image.width) * image.height * image.channels) {
             in.Fail();
             break;
         }

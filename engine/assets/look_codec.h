@@ -22,6 +22,10 @@ class LookCodec {
     /// cubemap or a matrix is not encodable: false, and nothing useful is written.
     static bool PutMaterial(ByteWriter& out, const render::Material& material);
     static std::shared_ptr<render::Material> GetMaterial(ByteReader& in);
+    /// Replaces each linear map of the material that is grey and opaque (occlusion,
+    /// roughness) with a one-channel copy: shaders read such maps in red, and it takes a
+    /// quarter of the memory.
+    static void NarrowGreyMaps(render::Material& material);
     /// The six faces of the cube at their size.
     static void PutCubemap(ByteWriter& out, const render::Cubemap& cube);
     static std::shared_ptr<render::Cubemap> GetCubemap(ByteReader& in);

@@ -120,6 +120,8 @@ coin_art::CoinBody ReadOrMake(CoinLoad& load, bool& madeNow) {
     const auto began = std::chrono::steady_clock::now();
     coin_art::CoinBody body = coin_art::CoinBodyGenerator::Make(load.facts, load.quality);
     madeNow = true;
+    if (body.look.material)
+        engine::assets::LookCodec::NarrowGreyMaps(*body.look.material);
     const std::vector<std::uint8_t> bytes = Encode(body);
     if (!bytes.empty()) {
         if (const std::string error = load.cache->Write(load.facts.uniqueID, load.key, bytes);
@@ -238,8 +240,11 @@ LoadJob CoinAssets::Job(const std::string& reference) {
         }
         const std::size_t texture = static_cast<std::size_t>(step - 2);
         if (look.material && texture < look.material->Textures().size()) {
-            if (const auto& map = look.material->Textures()[texture].second; gpu && map)
+            if (const auto& map = look.material->Textures()[texture].second; gpu && map) {
                 gpu->Prepare(*map);
+                // The GPU holds it now and nothing writes it again.
+                map->ReleasePixels();
+            }
             return Step::MORE;
         }
         Loaded()[id] = std::make_shared<const coin_art::CoinBody>(std::move(*load->body));

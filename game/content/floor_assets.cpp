@@ -124,6 +124,7 @@ LoadJob FloorAssets::Job(const std::string& reference) {
         load->material = FloorLook::MakeMaterial(load->request.kind, load->size,
                                                  load->request.highQuality);
         ++generated;
+        engine::assets::LookCodec::NarrowGreyMaps(*load->material);
         engine::assets::ByteWriter out;
         if (engine::assets::LookCodec::PutMaterial(out, *load->material)) {
             if (const std::string error = load->cache.Write(load->reference, load->key, out.Bytes());
@@ -144,8 +145,11 @@ LoadJob FloorAssets::Job(const std::string& reference) {
             return Step::DONE;  // made by an earlier load
         const auto& textures = load->material->Textures();
         if (load->uploadStep < textures.size()) {
-            if (gpu && textures[load->uploadStep].second)
-                gpu->Prepare(*textures[load->uploadStep].second);
+            if (const auto& map = textures[load->uploadStep].second; gpu && map) {
+                gpu->Prepare(*map);
+                // The GPU holds it now and nothing writes it again.
+                map->ReleasePixels();
+            }
             ++load->uploadStep;
             return Step::MORE;
         }

@@ -51,6 +51,33 @@ TEST(LookCodecTest, AFloorAndASkyComeBackAsTheyWere) {
         EXPECT_EQ(cube->Face(face), sky->Face(face)) << "face " << face;
 }
 
+TEST(LookCodecTest, GreyMapsAreNarrowedToOneChannelAndTheRestKeptWhole) {
+    const render::FloorLook floor =
+        render::FloorLook::Make(render::SurfaceKind::SLATE, 40.0f, 10.0f, 32, true);
+    const auto albedo = floor.material->GetTexture("_MainTex");
+    const auto normal = floor.material->GetTexture("_BumpMap");
+    const auto roughness = floor.material->GetTexture("_RoughnessMap");
+    LookCodec::NarrowGreyMaps(*floor.material);
+    EXPECT_EQ(floor.material->GetTexture("_MainTex"), albedo) << "colour is not linear";
+    EXPECT_EQ(floor.material->GetTexture("_BumpMap"), normal) << "a normal map is not grey";
+    const auto narrow = floor.material->GetTexture("_RoughnessMap");
+    ASSERT_NE(narrow, roughness);
+    EXPECT_EQ(narrow->Format(), render::TextureFormat::R8);
+    ASSERT_EQ(narrow->Pixels().size(), roughness->Pixels().size() / 4);
+    for (std::size_t i = 0; i < narrow->Pixels().size(); i += 97)
+        ASSERT_EQ(narrow->Pixels()[i], roughness->Pixels()[i * 4]) << "pixel " << i;
+
+    // And so it is stored and read back.
+    ByteWriter out;
+    ASSERT_TRUE(LookCodec::PutMaterial(out, *floor.material));
+    const std::vector<std::uint8_t> bytes = out.Take();
+    ByteReader in(bytes);
+    const auto material = LookCodec::GetMaterial(in);
+    ASSERT_TRUE(material && in.ok() && in.AtEnd());
+    EXPECT_EQ(material->GetTexture("_RoughnessMap")->Format(), render::TextureFormat::R8);
+    EXPECT_EQ(material->GetTexture("_RoughnessMap")->Pixels(), narrow->Pixels());
+}
+
 TEST(LookCodecTest, BytesCutAnywhereDecodeToNothing) {
     const render::FloorLook floor =
         render::FloorLook::Make(render::SurfaceKind::FELT, 20.0f, 10.0f, 16, false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/look_codec.h"
 #include "game/content/coin_catalogue.h"
 #include "tests/game/content/look_load_fixture.h"
 
@@ -56,8 +57,9 @@ TEST_F(CoinAssetsTest, ASecondStartReadsEachBodyFromTheCacheAndGeneratesNothing)
         SCOPED_TRACE(coin->uniqueID);
         const auto read = CoinAssets::Find(coin->uniqueID);
         ASSERT_NE(read, nullptr);
-        const coin_art::CoinBody made =
-            coin_art::CoinBodyGenerator::Make(coin->body, CoinAssets::quality);
+        coin_art::CoinBody made = coin_art::CoinBodyGenerator::Make(coin->body, CoinAssets::quality);
+        // The loader keeps grey maps in one channel.
+        engine::assets::LookCodec::NarrowGreyMaps(*made.look.material);
         EXPECT_EQ(read->look.mesh->Indices(), made.look.mesh->Indices());
         EXPECT_EQ(read->look.mesh->Vertices().size(), made.look.mesh->Vertices().size());
         ASSERT_EQ(read->look.material->Textures().size(), made.look.material->Textures().size());
