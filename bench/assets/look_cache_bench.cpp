@@ -3,12 +3,17 @@
 // without a worker so the time is all on one thread), at the highest detail:
 //
 // BM_EveryLookColdCache  from an empty cache folder: everything is generated and written;
-// BM_EveryLookWarmCache  the same folder at the next start: everything is read.
+// BM_EveryLookWarmCache  the same folder at the next start: everything is read;
+// BM_EveryLookWarmCacheOnGpu  the same, each look sent to a GL renderer on an offscreen
+//                        window as the game sends it (the CPU copies of its maps freed), so
+//                        the peak memory counts what the game holds with everything loaded
+//                        (on a software rasterizer the GPU's copies are in the process too).
 //
 // Counters: looks generated, the cache's bytes on disk, and the process's peak resident
 // memory (VmHWM) after the run, with every look loaded and kept (no GPU: CPU copies only).
-// Each runs once, cold before warm. For the warm start's own peak memory run them as two
-// processes: --benchmark_filter=Cold, then --benchmark_filter=Warm (which removes the folder).
+// Each runs once, cold before warm. For a warm start's own peak memory run them as separate
+// processes: --benchmark_filter=Cold first, then one of the warm ones (they leave the folder
+// in /tmp/look_cache_bench for the next; remove it after).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,8 @@
 #include "engine/assets/asset_streamer.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_renderer.h"
 #include "game/content/coin_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/environment_assets.h"
@@ -117,12 +124,30 @@ void BM_EveryLookColdCache(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryLookColdCache)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_EveryLookWarmCache(benchmark::State& state) {
-    Run(state);
-    std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
-}
+void BM_EveryLookWarmCache(benchmark::State& state) { Run(state); }
 BENCHMARK(BM_EveryLookWarmCache)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EveryLookWarmCacheOnGpu(benchmark::State& state) {
+    engine::platform::WindowSettings settings;
+    settings.headless = true;
+    settings.width = 270;
+    settings.height = 480;
+    const auto window = engine::platform::Window::Create(settings);
+    const auto renderer = window ? engine::render::GlRenderer::Create({0}) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no GL on this machine");
+        return;
+    }
+    CoinAssets::gpu = renderer.get();
+    FloorAssets::gpu = renderer.get();
+    Run(state);
+    renderer->Finish();
+    state.counters["peak_RSS_MB"] = PeakResidentMegabytes();
+    ForgetEverything();
+    CoinAssets::gpu = nullptr;
+    FloorAssets::gpu = nullptr;
+}
+BENCHMARK(BM_EveryLookWarmCacheOnGpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,8 +4,9 @@
 // places, the inspection backdrop, the menu blur) and turns them into one RenderFrame: the
 // struck metal coin with its relief, a wooden table that reaches the horizon, the soft
 // shadow under the coin, the room around it as sky and reflections, the trail and the
-// wind streaks. The look itself (meshes, textures, the room) is generated once, at the
-// detail the quality asks for.
+// wind streaks. The looks themselves (the coin's body, the floor's material, the
+// surroundings) come from the asset loader, made at the detail the quality asks for; each is
+// swapped in once it is loaded.
 //
 // [SECTION] Quality
 // [SECTION] The renderer
@@ -155,8 +156,8 @@ class FlipViewRenderer {
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
     coin_art::CoinLook coin;
-    // The catalogue coin whose generated body coin is ("" the reference look made at
-    // construction), and the detail it is made with.
+    // The catalogue coin whose generated body coin is ("" for the stand-in or a look shown
+    // directly), and the detail it is made with.
     std::string coinLookID;
     FlipViewQuality detail;
     // The floor drawn now and its reference ("" for a stand-in or a floor shown directly).
