@@ -73,7 +73,8 @@ double PeakResidentMegabytes() {
 std::uint64_t CacheBytes() {
     std::uint64_t total = 0;
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(Folder(), ignored)) total += entry.file_size(ignored);
+    for (const auto& entry : fs::directory_iterator(Folder(), ignored))
+        total += entry.file_size(ignored);
     return total;
 }
 
@@ -124,7 +125,9 @@ void BM_EveryLookColdCache(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryLookColdCache)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_EveryLookWarmCache(benchmark::State& state) { Run(state); }
+void BM_EveryLookWarmCache(benchmark::State& state) {
+    Run(state);
+}
 BENCHMARK(BM_EveryLookWarmCache)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EveryLookWarmCacheOnGpu(benchmark::State& state) {

@@ -127,8 +127,9 @@ Setting* GetSetting(bool highest) {
         setting.reset();
         return nullptr;
     }
-    const game::graphics::FlipViewQuality quality =
-        highest ? game::graphics::FlipViewQuality::Highest() : game::graphics::FlipViewQuality::Lowest();
+    const game::graphics::FlipViewQuality quality = highest
+                                                        ? game::graphics::FlipViewQuality::Highest()
+                                                        : game::graphics::FlipViewQuality::Lowest();
     setting->view = std::make_unique<game::graphics::FlipViewRenderer>(quality);
     setting->view->ShowLooks(game::graphics::FlipViewRenderer::ReferenceLooks(quality));
     Gust(*setting);

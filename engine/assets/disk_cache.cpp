@@ -17,7 +17,8 @@ constexpr std::uint32_t MAGIC = 0x31464354;
 constexpr std::size_t HEADER_SIZE = 4 + 4 + 8 + 8;
 constexpr std::size_t KEY_DIGITS = 16;
 
-std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes, std::uint64_t hash = 14695981039346656037ull) {
+std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes,
+                    std::uint64_t hash = 14695981039346656037ull) {
     for (std::uint8_t b : bytes) {
         hash ^= b;
         hash *= 1099511628211ull;

@@ -149,8 +149,8 @@ void AssetLoadManager::LoadPriority(const std::string& reference,
         if (status == LoadStatus::SUCCEEDED)
             loadedAssets.insert(reference);
         else
-            engine::core::LogError("coin load (" + reference + ") status: " +
-                                   engine::assets::LoadStatusName(status));
+            engine::core::LogError("coin load (" + reference +
+                                   ") status: " + engine::assets::LoadStatusName(status));
         if (done)
             done(status);
     };

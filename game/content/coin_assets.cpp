@@ -73,8 +73,8 @@ std::string InputsOf(const coin_art::CoinFacts& f, const coin_art::CoinArtQualit
                   f.diameter, f.thickness, f.weight, int(f.outline), f.sides, f.holeDiameter,
                   int(f.edge), f.reeds, f.sections, f.coreDiameter, int(f.motif), int(f.turned),
                   q.faceSize, q.rings, q.segments);
-    return f.uniqueID + "|" + numbers + "|" + f.edgeText + "|" + f.alloy + "|" + f.ringAlloy +
-           "|" + f.legend + "|" + f.denomination + "|" + f.year + "|" + f.legendLanguage;
+    return f.uniqueID + "|" + numbers + "|" + f.edgeText + "|" + f.alloy + "|" + f.ringAlloy + "|" +
+           f.legend + "|" + f.denomination + "|" + f.year + "|" + f.legendLanguage;
 }
 
 std::vector<std::uint8_t> Encode(const coin_art::CoinBody& body) {
@@ -189,12 +189,11 @@ LoadJob CoinAssets::Job(const std::string& reference) {
         }
         // A set kept in its file from an earlier start is read where the coin is handed over.
         std::error_code missing;
-        load->makeSounds =
-            !flip::CoinSoundCache::Holds(load->shape, load->floor, load->recipe) &&
-            !std::filesystem::exists(
-                flip::CoinSoundCache::FilePath(
-                    engine::audio::CoinSoundSet::CacheKey(load->shape, load->floor, load->recipe)),
-                missing);
+        load->makeSounds = !flip::CoinSoundCache::Holds(load->shape, load->floor, load->recipe) &&
+                           !std::filesystem::exists(
+                               flip::CoinSoundCache::FilePath(engine::audio::CoinSoundSet::CacheKey(
+                                   load->shape, load->floor, load->recipe)),
+                               missing);
     }
     if (load->makeLook) {
         load->cache = LookCache::Of(CACHE_KIND, FORMAT_VERSION);

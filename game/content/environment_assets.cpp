@@ -124,8 +124,8 @@ LoadJob EnvironmentAssets::Job(const std::string& reference) {
                                      "; the surroundings will be made again next start");
         engine::core::LogInfo(
             "EnvironmentAssets: " + load->look + " made in " +
-            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began)
-                               .count()) +
+            std::to_string(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
             " s");
         return Step::DONE;
     };

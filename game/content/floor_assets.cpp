@@ -121,21 +121,22 @@ LoadJob FloorAssets::Job(const std::string& reference) {
         if (!found.problem.empty())
             engine::core::LogWarning("FloorAssets: " + found.problem + "; making it anew");
         const auto began = std::chrono::steady_clock::now();
-        load->material = FloorLook::MakeMaterial(load->request.kind, load->size,
-                                                 load->request.highQuality);
+        load->material =
+            FloorLook::MakeMaterial(load->request.kind, load->size, load->request.highQuality);
         ++generated;
         engine::assets::LookCodec::NarrowGreyMaps(*load->material);
         engine::assets::ByteWriter out;
         if (engine::assets::LookCodec::PutMaterial(out, *load->material)) {
-            if (const std::string error = load->cache.Write(load->reference, load->key, out.Bytes());
+            if (const std::string error =
+                    load->cache.Write(load->reference, load->key, out.Bytes());
                 !error.empty())
                 engine::core::LogWarning("FloorAssets: " + error +
                                          "; the floor will be made again next start");
         }
         engine::core::LogInfo(
             "FloorAssets: " + load->reference + " made in " +
-            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began)
-                               .count()) +
+            std::to_string(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
             " s");
         return Step::DONE;
     };

@@ -7,8 +7,8 @@ namespace game::content {
 std::string LookCache::folder;
 
 engine::assets::DiskCache LookCache::Of(const std::string& kind, std::uint32_t formatVersion) {
-    return engine::assets::DiskCache(
-        folder.empty() ? engine::platform::DataFolder::Path() : folder, kind, formatVersion);
+    return engine::assets::DiskCache(folder.empty() ? engine::platform::DataFolder::Path() : folder,
+                                     kind, formatVersion);
 }
 
 }  // namespace game::content

@@ -173,16 +173,16 @@ FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(qual
     mesh.rings = FALLBACK_COIN_RINGS;
     mesh.segments = FALLBACK_COIN_SEGMENTS;
     coin.mesh = coin_art::CoinMeshGenerator::Generate(mesh, nullptr, nullptr);
-    coin.material = coin_art::CoinLook::MetalMaterial(
-        coin_art::MetalPalette::BaseColor(COIN_ALLOY), coin_art::MetalPalette::Roughness(COIN_ALLOY),
-        nullptr, nullptr, nullptr);
+    coin.material = coin_art::CoinLook::MetalMaterial(coin_art::MetalPalette::BaseColor(COIN_ALLOY),
+                                                      coin_art::MetalPalette::Roughness(COIN_ALLOY),
+                                                      nullptr, nullptr, nullptr);
     coin.material->stencilMark = COIN_STENCIL;
     floor.mesh = content::FloorAssets::SharedPlane();
     floor.material = std::make_shared<Material>("Standard");
     floor.material->SetColor("_Color", FALLBACK_FLOOR_COLOR);
     floor.material->SetFloat("_Roughness", FALLBACK_FLOOR_ROUGHNESS);
-    room = engine::render::Cubemap::FromFunction(
-        FALLBACK_SKY_SIZE, [](glm::vec3) { return FALLBACK_SKY_RADIANCE; });
+    room = engine::render::Cubemap::FromFunction(FALLBACK_SKY_SIZE,
+                                                 [](glm::vec3) { return FALLBACK_SKY_RADIANCE; });
 
     shadowMaterial = BlobShadow::MakeMaterial(SHADOW_OPACITY, SHADOW_SOFTNESS_NEAR);
     backdropMaterial = BlobShadow::MakeMaterial(0.0f, 0.9f);

@@ -43,8 +43,7 @@ std::shared_ptr<Material> FloorLook::MakeMaterial(SurfaceKind kind, int textureS
     material->SetTexture("_MainTex", Texture::FromImage(textures.albedo, TextureFormat::SRGBA8));
     material->SetFloat("_Metallic", textures.metallic);
     if (highQuality) {
-        material->SetTexture("_BumpMap",
-                             Texture::FromImage(textures.normal, TextureFormat::RGBA8));
+        material->SetTexture("_BumpMap", Texture::FromImage(textures.normal, TextureFormat::RGBA8));
         material->SetTexture("_RoughnessMap",
                              Texture::FromImage(textures.roughness, TextureFormat::RGBA8));
         material->SetFloat("_Roughness", textures.roughnessScale);

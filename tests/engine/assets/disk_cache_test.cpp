@@ -75,7 +75,9 @@ struct Damage {
     const char* problem;
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 class DiskCacheDamageTest : public DiskCacheTest, public ::testing::WithParamInterface<Damage> {};
 

@@ -85,8 +85,8 @@ TEST(LookCodecTest, BytesCutAnywhereDecodeToNothing) {
     LookCodec::PutMesh(out, *floor.mesh);
     ASSERT_TRUE(LookCodec::PutMaterial(out, *floor.material));
     const std::vector<std::uint8_t> bytes = out.Take();
-    for (std::size_t cut : {std::size_t(0), std::size_t(7), bytes.size() / 3, bytes.size() / 2,
-                            bytes.size() - 1}) {
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(7), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
         ByteReader in(std::span<const std::uint8_t>(bytes).first(cut));
         const auto mesh = LookCodec::GetMesh(in);
         const auto material = in.ok() ? LookCodec::GetMaterial(in) : nullptr;

@@ -57,7 +57,8 @@ TEST_F(CoinAssetsTest, ASecondStartReadsEachBodyFromTheCacheAndGeneratesNothing)
         SCOPED_TRACE(coin->uniqueID);
         const auto read = CoinAssets::Find(coin->uniqueID);
         ASSERT_NE(read, nullptr);
-        coin_art::CoinBody made = coin_art::CoinBodyGenerator::Make(coin->body, CoinAssets::quality);
+        coin_art::CoinBody made =
+            coin_art::CoinBodyGenerator::Make(coin->body, CoinAssets::quality);
         // The loader keeps grey maps in one channel.
         engine::assets::LookCodec::NarrowGreyMaps(*made.look.material);
         EXPECT_EQ(read->look.mesh->Indices(), made.look.mesh->Indices());

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <glm/gtc/quaternion.hpp>
@@ -29,7 +29,6 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/plane_collider.h"
 #include "engine/platform/window.h"
-#include "tests/game/graphics/headless_gl.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/floor_look.h"
@@ -45,9 +44,10 @@
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
-#include "game/tuning/tuning.h"
 #include "game/state/game_data.h"
+#include "game/tuning/tuning.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/graphics/headless_gl.h"
 
 namespace {
 
@@ -683,11 +683,11 @@ class FlipViewLoadingTest : public engine::test::EngineTest {
         holder->SetActive(false);
         picker = holder->AddComponent<game::content::EnvironmentPicker>();
         using game::content::FloorCatalogue;
-        picker->floors = {FloorCatalogue::DefaultFloor("wood"), FloorCatalogue::DefaultFloor("marble"),
+        picker->floors = {FloorCatalogue::DefaultFloor("wood"),
+                          FloorCatalogue::DefaultFloor("marble"),
                           FloorCatalogue::DefaultFloor("lava")};
         for (game::content::Floor& floor : picker->floors) floor.coinAudio.clear();
-        picker->environments = {
-            game::content::EnvironmentCatalogue::DefaultEnvironment("room")};
+        picker->environments = {game::content::EnvironmentCatalogue::DefaultEnvironment("room")};
         holder->SetActive(true);
         view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
     }
