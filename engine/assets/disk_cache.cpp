@@ -66,6 +66,8 @@ std::string DiskCache::PathOf(std::string_view name, std::string_view key) const
 
 DiskCache::Found DiskCache::Read(std::string_view name, std::string_view key) const {
     Found found;
+    if (root.empty())
+        return found;
     const std::string path = PathOf(name, key);
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -107,6 +109,8 @@ DiskCache::Found DiskCache::Read(std::string_view name, std::string_view key) co
 
 std::string DiskCache::Write(std::string_view name, std::string_view key,
                              std::span<const std::uint8_t> content) const {
+    if (root.empty())
+        return "";
     std::error_code error;
     std::filesystem::create_directories(root, error);
     const std::string path = PathOf(name, key);
@@ -149,6 +153,8 @@ std::string DiskCache::Write(std::string_view name, std::string_view key,
 
 std::uint64_t DiskCache::SizeOnDisk() const {
     std::uint64_t total = 0;
+    if (root.empty())
+        return total;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
         const std::string file = entry.path().filename().string();

@@ -21,6 +21,7 @@ namespace engine::assets {
 class DiskCache {
   public:
     /// A cache of one kind of content in folder; entries of another formatVersion are stale.
+    /// With folder "" the cache keeps nothing: every Read finds nothing, every Write is skipped.
     DiskCache(std::string folder, std::string kind, std::uint32_t formatVersion);
 
     /// A 16-hex-digit key of inputs (an FNV-1a hash of them and of the format version).

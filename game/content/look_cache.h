@@ -12,7 +12,8 @@ namespace game::content {
 class LookCache {
   public:
     /// The folder the caches use: the data folder unless a test or tool sets another
-    /// (main thread, before the first load).
+    /// (main thread, before the first load). In the browser, without a folder set, looks are
+    /// not kept: the data folder there is saved whole to the browser's storage.
     static std::string folder;
     /// The cache of one kind of look ("coin-look", "floor-look", "env-look"). Main thread:
     /// the data folder is resolved here, so the cache itself may go to a worker.

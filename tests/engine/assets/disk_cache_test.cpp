@@ -68,6 +68,14 @@ TEST_F(DiskCacheTest, AnEntryMadeFromNewInputsRemovesOnlyThatEntrysOldFile) {
                        }));
 }
 
+TEST_F(DiskCacheTest, ACacheWithoutAFolderKeepsNothing) {
+    const DiskCache cache("", "look", 1);
+    EXPECT_EQ(cache.Write("sky/room", cache.KeyOf("a"), content), "");
+    EXPECT_FALSE(cache.Read("sky/room", cache.KeyOf("a")).bytes);
+    EXPECT_EQ(cache.SizeOnDisk(), 0u);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 struct Damage {
     const char* name;
     // Changes the file's bytes.
