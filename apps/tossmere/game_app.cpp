@@ -37,6 +37,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sdl_text_input.h"
 #include "game/content/coin_assets.h"
+#include "game/content/environment_assets.h"
+#include "game/content/floor_assets.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
@@ -218,6 +220,12 @@ bool GameApp::Open() {
         game::content::CoinAssets::quality = {quality.coinFaceSize, quality.coinRings,
                                               quality.coinSegments};
         game::content::CoinAssets::gpu = renderer.get();
+        game::content::FloorAssets::made = true;
+        game::content::FloorAssets::textureSize = quality.floorTextureSize;
+        game::content::FloorAssets::lowTextureSize = quality.lowFloorTextureSize;
+        game::content::FloorAssets::gpu = renderer.get();
+        game::content::EnvironmentAssets::made = true;
+        game::content::EnvironmentAssets::size = quality.environmentSize;
     }
     bootView = std::make_unique<game::scenes::BootView>();
     openingFade = std::make_unique<game::scenes::OpeningFade>();

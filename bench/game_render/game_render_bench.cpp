@@ -127,9 +127,11 @@ Setting* GetSetting(bool highest) {
         setting.reset();
         return nullptr;
     }
-    setting->view = std::make_unique<game::graphics::FlipViewRenderer>(
-        highest ? game::graphics::FlipViewQuality::Highest()
-                : game::graphics::FlipViewQuality::Lowest());
+    const game::graphics::FlipViewQuality quality = highest
+                                                        ? game::graphics::FlipViewQuality::Highest()
+                                                        : game::graphics::FlipViewQuality::Lowest();
+    setting->view = std::make_unique<game::graphics::FlipViewRenderer>(quality);
+    setting->view->ShowLooks(game::graphics::FlipViewRenderer::ReferenceLooks(quality));
     Gust(*setting);
     // The first frame uploads meshes and textures and prefilters the cubemap.
     setting->view->Render(*setting->renderer, VIEWPORT);

@@ -103,6 +103,9 @@ uniform float _BumpScale;
 uniform float _OcclusionStrength;
 uniform vec4 _EmissionColor;
 uniform float _DetailUvScale;
+// A low-quality floor's tint and contrast from the surroundings (1: as made).
+uniform vec4 _colormask;
+uniform float _ContrastAmt;
 uniform sampler2D _MainTex;
 uniform sampler2D _BumpMap;
 uniform sampler2D _OcclusionMap;
@@ -134,7 +137,14 @@ vec2 EnvBrdfApprox(float roughness, float nDotV) {
 }
 
 void main() {
-    vec4 base = texture(_MainTex, vUv) * _Color * vColor;
+    vec4 base = texture(_MainTex, vUv);
+    if (_ContrastAmt != 1.0) {
+        // About mid-grey as the eye sees it, so a flatter floor keeps its mean brightness.
+        vec3 seen = pow(max(base.rgb, vec3(0.0)), vec3(1.0 / 2.2));
+        seen = clamp((seen - 0.5) * _ContrastAmt + 0.5, 0.0, 1.0);
+        base.rgb = pow(seen, vec3(2.2));
+    }
+    base *= _Color * _colormask * vColor;
     float metallic = clamp(_Metallic, 0.0, 1.0);
     float roughness = clamp(_Roughness * texture(_RoughnessMap, vUv * _DetailUvScale).r, 0.045, 1.0);
     vec3 n = normalize(vNormal);
@@ -479,6 +489,8 @@ float GlShaderLibrary::DefaultFloat(std::string_view name) {
     if (name == "_Softness")
         return 0.8f;
     if (name == "_DetailUvScale")
+        return 1.0f;
+    if (name == "_ContrastAmt")
         return 1.0f;
     return 0.0f;
 }

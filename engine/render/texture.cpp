@@ -17,6 +17,13 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFormat fo
     texture->width = image.width;
     texture->height = image.height;
     texture->format = format == TextureFormat::RGBA16F ? TextureFormat::RGBA8 : format;
+    if (format == TextureFormat::R8) {
+        // One channel kept: the image's first.
+        texture->pixels.resize(std::size_t(image.width) * image.height);
+        for (std::size_t i = 0; i < texture->pixels.size(); ++i)
+            texture->pixels[i] = image.pixels[i * image.channels];
+        return texture;
+    }
     texture->pixels.resize(std::size_t(image.width) * image.height * 4);
     for (std::size_t i = 0, n = std::size_t(image.width) * image.height; i < n; ++i) {
         const std::uint8_t* src = &image.pixels[i * image.channels];
@@ -116,6 +123,10 @@ void Texture::Write(int layer, int x, int y, int w, int h, const std::uint8_t* s
         dirty.bottom = std::max(dirty.bottom, y1);
     }
     Touch();
+}
+
+void Texture::ReleasePixels() {
+    std::vector<std::uint8_t>().swap(pixels);
 }
 
 void Texture::MarkUploaded() const {

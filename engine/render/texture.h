@@ -35,7 +35,8 @@ enum class TextureWrap { REPEAT, CLAMP };
 
 class Texture : public GpuResource {
   public:
-    /// From an 8-bit image of 1 to 4 channels (expanded to RGBA).
+    /// From an 8-bit image of 1 to 4 channels (expanded to RGBA; with R8, its first channel
+    /// alone, which shaders read in red).
     static std::shared_ptr<Texture> FromImage(const Image& image, TextureFormat format);
     /// From a PNG file; a 1x1 magenta texture and a log line when it cannot be read.
     static std::shared_ptr<Texture> FromPng(const std::string& path, TextureFormat format);
@@ -71,6 +72,10 @@ class Texture : public GpuResource {
     std::uint64_t DirtyBase() const { return dirtyBase; }
     /// Called by the backend once its copy holds every write: the next band starts empty.
     void MarkUploaded() const;
+    /// Frees the CPU copy of the pixels once a backend holds the texture (Renderer::Prepare),
+    /// for textures that are never written again. Pixels() is empty from then on; the size and
+    /// format stay.
+    void ReleasePixels();
 
     TextureFilter filter = TextureFilter::TRILINEAR;
     TextureWrap wrap = TextureWrap::REPEAT;

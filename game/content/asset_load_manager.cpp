@@ -148,6 +148,9 @@ void AssetLoadManager::LoadPriority(const std::string& reference,
     job.completed = [this, reference, done = std::move(done)](LoadStatus status) {
         if (status == LoadStatus::SUCCEEDED)
             loadedAssets.insert(reference);
+        else
+            engine::core::LogError("coin load (" + reference +
+                                   ") status: " + engine::assets::LoadStatusName(status));
         if (done)
             done(status);
     };

@@ -2,8 +2,11 @@
 // The coins' generated bodies (mesh, faces, metal) and their sounds, loaded through the asset
 // loader and kept for the whole run: the CPU work of a coin (its body and its sound set) runs
 // in the loader's background work, then its mesh and textures go to the GPU one per slice on
-// the main thread, so choosing a coin never makes a frame wait for it.
+// the main thread, so choosing a coin never makes a frame wait for it. A body made once is kept
+// in the look cache and read from there at later starts; a sound set in its own cache file is
+// read where the coin is handed over.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -34,7 +37,8 @@ class CoinAssets {
     /// Where the uploads go; null: nothing is uploaded ahead of the first draw.
     static engine::render::Renderer* gpu;
 
-    /// The loaded body of the coin uniqueID; null when it is not loaded (yet).
+    /// The loaded body of the coin uniqueID; null when it is not loaded (yet). It carries no
+    /// face reliefs (look.heads, look.tails): those only serve a thumbnail made with the body.
     static std::shared_ptr<const coin_art::CoinBody> Find(const std::string& uniqueID);
     /// The load of the coin whose asset reference is reference ("coin/" + its uniqueID). A
     /// reference the catalogue lacks makes a load that fails.
@@ -43,6 +47,11 @@ class CoinAssets {
     static engine::audio::CoinShape SoundShape(const coin_art::CoinFacts& facts);
     /// Forgets this run's bodies, as a new start would.
     static void ForgetLoaded();
+    /// Bodies and sound sets generated (not read from a cache) since the start.
+    static int Generated() { return generated.load(); }
+
+  private:
+    static std::atomic<int> generated;
 };
 
 }  // namespace game::content

@@ -1,5 +1,7 @@
 #include "game/content/environment_picker.h"
 
+#include <memory>
+
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/templates.h"
@@ -101,7 +103,27 @@ Environment EnvironmentPicker::CurrentEnvironment() const {
 void EnvironmentPicker::ChangeEnvironment() {
     if (envIndex < 0 || envIndex >= static_cast<int>(environments.size()))
         envIndex = 0;
-    ApplyEnvironment(envIndex);
+    const int index = envIndex;
+    AssetLoadManager* loader = AssetLoadManager::instance;
+    const Environment env = CurrentEnvironment();
+    if (!loader) {
+        ApplyEnvironment(index);
+        return;
+    }
+    // The sky and the reflections load together; the environment applies once both are in
+    // (a failed one is logged by the loader and the renderer keeps what it shows).
+    loader->priorityAssetIsloading = true;
+    auto waiting = std::make_shared<int>(2);
+    auto done = [waiting, index](AssetLoadManager::LoadStatus) {
+        if (--*waiting > 0)
+            return;
+        if (EnvironmentPicker* picker = EnvironmentPicker::instance)
+            picker->ApplyEnvironment(index);
+        if (AssetLoadManager* manager = AssetLoadManager::instance)
+            manager->PriorityAssetLoaded();
+    };
+    loader->LoadPriority(env.skyboxAsset, done);
+    loader->LoadPriority(env.reflectionProbeAsset, done);
 }
 
 void EnvironmentPicker::ApplyEnvironment(int index) {
@@ -125,7 +147,22 @@ void EnvironmentPicker::ChangeFloor() {
             engine::core::LogError("floor " + floor.name + ": no coin-sound template \"" +
                                    floor.coinAudio + "\"");
     }
-    ApplyFloor(floorIndex);
+    const int index = floorIndex;
+    AssetLoadManager* loader = AssetLoadManager::instance;
+    if (!loader) {
+        ApplyFloor(index);
+        return;
+    }
+    // The floor applies once its material is in; the renderer keeps the old floor until then.
+    loader->priorityAssetIsloading = true;
+    loader->LoadPriority(
+        GameData::floorQuality == 0 ? floor.floorMatLQAsset : floor.floorMatHQAsset,
+        [index](AssetLoadManager::LoadStatus) {
+            if (EnvironmentPicker* picker = EnvironmentPicker::instance)
+                picker->ApplyFloor(index);
+            if (AssetLoadManager* manager = AssetLoadManager::instance)
+                manager->PriorityAssetLoaded();
+        });
 }
 
 void EnvironmentPicker::ApplyFloor(int index) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +21,9 @@
 #include "game/content/coin_assets.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
+#include "game/content/environment_assets.h"
 #include "game/content/environment_picker.h"
+#include "game/content/floor_assets.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
@@ -56,6 +57,16 @@ constexpr const char* COIN_NUMERAL = "1";
 constexpr glm::vec3 LIGHT_DIRECTION{0.35f, -0.8f, 0.5f};
 constexpr float LIGHT_INTENSITY = 1.6f;
 constexpr float EXPOSURE = 0.6f;
+
+// The stand-in drawn before the loader brings the real looks: a plain disc (few rings and
+// segments, so it is made in well under a millisecond), a mid-grey floor and an even sky bright
+// enough for the metal to read.
+constexpr int FALLBACK_COIN_RINGS = 4;
+constexpr int FALLBACK_COIN_SEGMENTS = 64;
+constexpr glm::vec4 FALLBACK_FLOOR_COLOR{0.32f, 0.31f, 0.30f, 1.0f};
+constexpr float FALLBACK_FLOOR_ROUGHNESS = 0.8f;
+constexpr int FALLBACK_SKY_SIZE = 4;
+constexpr glm::vec3 FALLBACK_SKY_RADIANCE{0.55f, 0.55f, 0.57f};
 
 // Contact shadow: darkness under a coin lying flat, how fast it fades and spreads as the
 // coin rises (per unit of height), and its softness on the ground and high above it.
@@ -114,41 +125,64 @@ FlipViewQuality FlipViewQuality::Lowest() {
 
 // [SECTION] The renderer
 
-FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(quality) {
-    const auto started = std::chrono::steady_clock::now();
-    auto seconds = [&started] {
-        return std::to_string(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    };
-    // The current coin's own body when the catalogue has it; the reference look otherwise.
-    UseCurrentCoinLook();
-    if (!coin.mesh) {
-        coin_art::CoinMeshSettings mesh;
-        mesh.radius = COIN_RADIUS;
-        mesh.thickness = COIN_THICKNESS;
-        mesh.rings = quality.coinRings;
-        mesh.segments = quality.coinSegments;
-        mesh.reeds = quality.coinReeds;
-        coin_art::CoinFaceDesign design;
-        design.topLegend = COIN_TOP_LEGEND;
-        design.bottomLegend = COIN_BOTTOM_LEGEND;
-        design.numeral = COIN_NUMERAL;
-        coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY), design,
-                                        quality.coinFaceSize);
-        coin.material->stencilMark = COIN_STENCIL;
-    }
-    const std::string coinSeconds = seconds();
-    // The first floor and room; the catalogue's choice replaces them when it is made.
+FlipViewLooks FlipViewRenderer::ReferenceLooks(const FlipViewQuality& quality) {
+    FlipViewLooks looks;
+    coin_art::CoinMeshSettings mesh;
+    mesh.radius = COIN_RADIUS;
+    mesh.thickness = COIN_THICKNESS;
+    mesh.rings = quality.coinRings;
+    mesh.segments = quality.coinSegments;
+    mesh.reeds = quality.coinReeds;
+    coin_art::CoinFaceDesign design;
+    design.topLegend = COIN_TOP_LEGEND;
+    design.bottomLegend = COIN_BOTTOM_LEGEND;
+    design.numeral = COIN_NUMERAL;
+    looks.coin = coin_art::CoinLook::Make(mesh, coin_art::MetalPalette::BaseColor(COIN_ALLOY),
+                                          design, quality.coinFaceSize);
     engine::render::WoodSettings wood;
     wood.size = quality.floorTextureSize;
-    floor = engine::render::FloorLook::MakeWood(floorSize, floorTileSize, wood);
-    floorKey = "wood/1";
-    floors[floorKey] = floor;
-    room = engine::render::EnvironmentGenerator::Room(quality.environmentSize);
-    surroundings["room"] = room;
-    environmentName = "env.room";
-    engine::core::LogInfo("FlipViewRenderer: coin, table and room generated in " + seconds() +
-                          " s (the coin " + coinSeconds + " s)");
+    looks.floor = engine::render::FloorLook::MakeWood(floorSize, floorTileSize, wood);
+    looks.room = engine::render::EnvironmentGenerator::Room(quality.environmentSize);
+    return looks;
+}
+
+void FlipViewRenderer::ShowLooks(FlipViewLooks looks) {
+    if (looks.coin.mesh) {
+        coin = std::move(looks.coin);
+        coin.material->stencilMark = COIN_STENCIL;
+        coinLookID.clear();
+    }
+    if (looks.floor.material) {
+        floor = std::move(looks.floor);
+        floorKey.clear();
+    }
+    if (looks.room) {
+        room = std::move(looks.room);
+        frame.environment.sky = room;
+        frame.environment.reflection = room;
+    }
+}
+
+FlipViewRenderer::FlipViewRenderer(const FlipViewQuality& quality) : detail(quality) {
+    // Nothing is generated here: the loader brings the coin, the floor and the surroundings,
+    // and until each is in, a plain stand-in that costs nothing to make is drawn: a smooth
+    // disc of the reference coin's metal on a grey floor under an even grey sky.
+    coin_art::CoinMeshSettings mesh;
+    mesh.radius = COIN_RADIUS;
+    mesh.thickness = COIN_THICKNESS;
+    mesh.rings = FALLBACK_COIN_RINGS;
+    mesh.segments = FALLBACK_COIN_SEGMENTS;
+    coin.mesh = coin_art::CoinMeshGenerator::Generate(mesh, nullptr, nullptr);
+    coin.material = coin_art::CoinLook::MetalMaterial(coin_art::MetalPalette::BaseColor(COIN_ALLOY),
+                                                      coin_art::MetalPalette::Roughness(COIN_ALLOY),
+                                                      nullptr, nullptr, nullptr);
+    coin.material->stencilMark = COIN_STENCIL;
+    floor.mesh = content::FloorAssets::SharedPlane();
+    floor.material = std::make_shared<Material>("Standard");
+    floor.material->SetColor("_Color", FALLBACK_FLOOR_COLOR);
+    floor.material->SetFloat("_Roughness", FALLBACK_FLOOR_ROUGHNESS);
+    room = engine::render::Cubemap::FromFunction(FALLBACK_SKY_SIZE,
+                                                 [](glm::vec3) { return FALLBACK_SKY_RADIANCE; });
 
     shadowMaterial = BlobShadow::MakeMaterial(SHADOW_OPACITY, SHADOW_SOFTNESS_NEAR);
     backdropMaterial = BlobShadow::MakeMaterial(0.0f, 0.9f);
@@ -252,69 +286,53 @@ void FlipViewRenderer::AddFloor(glm::vec3 coinPosition) {
                            glm::translate(glm::mat4(1.0f), glm::vec3(snapped.x, 0.0f, snapped.y))});
 }
 
-const engine::render::FloorLook& FlipViewRenderer::FloorLookOf(const std::string& look,
-                                                               bool highQuality) {
-    const std::string key = look + (highQuality ? "/1" : "/0");
-    auto found = floors.find(key);
-    if (found != floors.end())
-        return found->second;
-    const auto kind = engine::render::SurfaceTextureGenerator::KindNamed(look);
-    if (!kind)
-        engine::core::LogError("FlipViewRenderer: no surface \"" + look + "\"; drawing wood");
-    const int size = highQuality ? detail.floorTextureSize
-                                 : std::min(detail.floorTextureSize, detail.lowFloorTextureSize);
-    const auto started = std::chrono::steady_clock::now();
-    engine::render::FloorLook made = engine::render::FloorLook::Make(
-        kind.value_or(engine::render::SurfaceKind::WOOD), floorSize, floorTileSize, size,
-        highQuality);
-    engine::core::LogInfo(
-        "FlipViewRenderer: floor " + key + " generated in " +
-        std::to_string(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) +
-        " s");
-    return floors.emplace(key, std::move(made)).first->second;
-}
-
 void FlipViewRenderer::UseCurrentSurroundings() {
     const content::EnvironmentPicker* picker = content::EnvironmentPicker::instance;
     if (!picker || picker->appliedFloor < 0)
         return;
-    const content::Floor current = picker->CurrentFloor();
     const bool highQuality = state::GameData::floorQuality != 0;
+    const content::Floor current = picker->CurrentFloor();
     const content::Environment env = picker->CurrentEnvironment();
-    const std::string key = current.look + (highQuality ? "/1" : "/0");
-    const bool newFloor = key != floorKey;
-    if (newFloor) {
-        floor = FloorLookOf(current.look, highQuality);
-        floorKey = key;
-    }
-    if (newFloor || env.name != environmentName) {
-        // A low-quality floor has no reflections of its own: the environment tints it.
-        if (!highQuality) {
-            floor.material->SetColor("_Color", env.ambientColor);
-            floor.material->SetColor("_colormask", env.ambientColor);
-            floor.material->SetFloat("_ContrastAmt", env.floorSaturation);
-        } else {
-            floor.material->SetColor("_Color", glm::vec4(1.0f));
+    // Each look is swapped in only once the loader has it; until then the one on screen stays.
+    // While the floor's material of this quality loads, its other one is better than the
+    // floor before (a quality change) or the stand-in.
+    const std::string wanted = highQuality ? current.floorMatHQAsset : current.floorMatLQAsset;
+    const std::string other = highQuality ? current.floorMatLQAsset : current.floorMatHQAsset;
+    bool newFloor = false;
+    for (const std::string& reference : {wanted, other}) {
+        if (reference == floorKey)
+            break;
+        if (const auto loaded = content::FloorAssets::Find(reference)) {
+            floor = *loaded;
+            floorKey = reference;
+            floorIsHighQuality = reference == current.floorMatHQAsset;
+            newFloor = true;
+            break;
         }
     }
-    if (env.name == environmentName)
-        return;
-    environmentName = env.name;
-    auto found = surroundings.find(env.look);
-    if (found == surroundings.end()) {
-        found = surroundings
-                    .emplace(env.look, engine::render::EnvironmentGenerator::Make(
-                                           env.look, detail.environmentSize, -env.light.direction))
-                    .first;
+    bool newEnvironment = false;
+    if (env.name != environmentName) {
+        const auto sky = content::EnvironmentAssets::Find(env.skyboxAsset);
+        const auto reflection = content::EnvironmentAssets::Find(env.reflectionProbeAsset);
+        if (sky && reflection) {
+            environmentName = env.name;
+            room = std::const_pointer_cast<engine::render::Cubemap>(reflection);
+            frame.environment.sky = std::const_pointer_cast<engine::render::Cubemap>(sky);
+            frame.environment.reflection = room;
+            frame.environment.exposure = env.exposure;
+            frame.light.direction = env.light.direction;
+            frame.light.color = env.light.color;
+            frame.light.intensity = env.light.intensity;
+            tint = {env.ambientColor, env.floorSaturation};
+            newEnvironment = true;
+        }
     }
-    room = found->second;
-    frame.environment.sky = room;
-    frame.environment.reflection = room;
-    frame.environment.exposure = env.exposure;
-    frame.light.direction = env.light.direction;
-    frame.light.color = env.light.color;
-    frame.light.intensity = env.light.intensity;
+    if ((newFloor || newEnvironment) && !floorKey.empty()) {
+        // A low-quality floor has no reflections of its own: the surroundings shown tint it
+        // and set its contrast. A high-quality one is drawn as made.
+        floor.material->SetColor("_colormask", floorIsHighQuality ? glm::vec4(1.0f) : tint.color);
+        floor.material->SetFloat("_ContrastAmt", floorIsHighQuality ? 1.0f : tint.contrast);
+    }
 }
 
 void FlipViewRenderer::UseCurrentCoinLook() {

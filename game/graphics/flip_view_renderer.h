@@ -4,8 +4,9 @@
 // places, the inspection backdrop, the menu blur) and turns them into one RenderFrame: the
 // struck metal coin with its relief, a wooden table that reaches the horizon, the soft
 // shadow under the coin, the room around it as sky and reflections, the trail and the
-// wind streaks. The look itself (meshes, textures, the room) is generated once, at the
-// detail the quality asks for.
+// wind streaks. The looks themselves (the coin's body, the floor's material, the
+// surroundings) come from the asset loader, made at the detail the quality asks for; each is
+// swapped in once it is loaded.
 //
 // [SECTION] Quality
 // [SECTION] The renderer
@@ -26,6 +27,7 @@
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
 #include "game/coin_art/coin_look.h"
+#include "game/content/floor_assets.h"
 
 namespace engine::scene {
 class Object;
@@ -67,6 +69,13 @@ struct CoinOnScreen {
     glm::vec2 max{0.0f};
 };
 
+/// A coin, a floor and surroundings to show together (any may be empty).
+struct FlipViewLooks {
+    coin_art::CoinLook coin;
+    engine::render::FloorLook floor;
+    std::shared_ptr<engine::render::Cubemap> room;
+};
+
 // [SECTION] The renderer
 
 /// Builds and draws the flip view. Main thread only; make it after a GL context when it
@@ -81,11 +90,18 @@ class FlipViewRenderer {
     static constexpr float nearClip = 0.05f;
     static constexpr float farClip = 600.0f;
     /// Side of the floor plane and of one tile of its wood, world units.
-    static constexpr float floorSize = 400.0f;
-    static constexpr float floorTileSize = 10.0f;
+    static constexpr float floorSize = content::FloorAssets::PLANE_SIZE;
+    static constexpr float floorTileSize = content::FloorAssets::TILE_SIZE;
 
-    /// Generates the look (a second or more at the highest quality).
+    /// Makes nothing that takes time: the coin, floor and surroundings come from the loader
+    /// (each is drawn once it is loaded, the one before it staying on screen meanwhile), and
+    /// until the first of each is in, a plain stand-in is drawn.
     explicit FlipViewRenderer(const FlipViewQuality& quality = {});
+    /// The reference coin on a wooden table in the furnished room, generated now (a second or
+    /// more at the highest quality): for tools and tests that draw without the catalogues.
+    static FlipViewLooks ReferenceLooks(const FlipViewQuality& quality);
+    /// Draws these looks from now on, until the catalogues' choices are loaded.
+    void ShowLooks(FlipViewLooks looks);
     ~FlipViewRenderer();
     FlipViewRenderer(const FlipViewRenderer&) = delete;
     FlipViewRenderer& operator=(const FlipViewRenderer&) = delete;
@@ -133,26 +149,29 @@ class FlipViewRenderer {
     void AddTrail(const engine::render::Camera& camera);
     void AddWind(const engine::render::Camera& camera, float dt);
     void AddFloor(glm::vec3 coinPosition);
-    /// Follows the catalogue's current floor, floor quality and environment: the look of
-    /// each is generated the first time it is shown and kept.
+    /// Follows the catalogue's current floor, floor quality and environment, each once the
+    /// loader has it.
     void UseCurrentSurroundings();
-    const engine::render::FloorLook& FloorLookOf(const std::string& look, bool highQuality);
     void ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport);
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
     coin_art::CoinLook coin;
-    // The catalogue coin whose generated body coin is ("" the reference look made at
-    // construction), and the detail it is made with.
+    // The catalogue coin whose generated body coin is ("" for the stand-in or a look shown
+    // directly), and the detail it is made with.
     std::string coinLookID;
     FlipViewQuality detail;
-    // The generated floors by look and quality ("wood/1"), and the one drawn now.
-    std::map<std::string, engine::render::FloorLook> floors;
+    // The floor drawn now and its reference ("" for a stand-in or a floor shown directly).
     engine::render::FloorLook floor;
     std::string floorKey;
-    // The generated surroundings by look, and the environment applied last.
-    std::map<std::string, std::shared_ptr<engine::render::Cubemap>> surroundings;
+    bool floorIsHighQuality = true;
+    // The surroundings drawn now and the environment they belong to.
     std::shared_ptr<engine::render::Cubemap> room;
     std::string environmentName;
+    // The tint and contrast the environment shown gives a low-quality floor.
+    struct FloorTint {
+        glm::vec4 color{1.0f};
+        float contrast = 1.0f;
+    } tint;
     std::shared_ptr<engine::render::Material> shadowMaterial;
     std::shared_ptr<engine::render::Material> backdropMaterial;
     std::shared_ptr<engine::render::Mesh> trailMesh;

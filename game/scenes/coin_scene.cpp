@@ -14,8 +14,10 @@
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/content/env_menu.h"
+#include "game/content/environment_assets.h"
 #include "game/content/environment_catalogue.h"
 #include "game/content/environment_picker.h"
+#include "game/content/floor_assets.h"
 #include "game/content/floor_catalogue.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/camera_tracker.h"
@@ -29,11 +31,11 @@
 #include "game/flip/flip_watch.h"
 #include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/tuning/tuning.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/save_data_manager.h"
+#include "game/tuning/tuning.h"
 #include "game/ui/menus/coin_info_view.h"
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/flip_result.h"
@@ -88,6 +90,10 @@ void RegisterTemplates() {
     game::flip::RegisterCoinTemplate(coinTuning);
     game::content::CoinCatalogue::RegisterBodyTemplates(StarterCatalogue(), coinTuning);
     game::content::AssetLoadManager::RegisterLoader("coin/", &game::content::CoinAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("floor/", &game::content::FloorAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("sky/", &game::content::EnvironmentAssets::Job);
+    game::content::AssetLoadManager::RegisterLoader("reflection/",
+                                                    &game::content::EnvironmentAssets::Job);
 
     // Each floor's coin-sound object carries the sounds of the coin on that floor.
     const std::vector<game::content::Floor> floors = game::content::FloorCatalogue::Load();

@@ -23,6 +23,12 @@ struct FloorLook {
     /// low-quality one only its colour, a flat normal and the mean roughness.
     static FloorLook Make(SurfaceKind kind, float planeSize, float tileSize, int textureSize,
                           bool highQuality);
+    /// The plane alone: every floor can share one.
+    static std::shared_ptr<Mesh> Plane(float planeSize, float tileSize);
+    /// The material alone (what Make puts on its plane). Touches nothing shared, so it may be
+    /// made on a worker thread.
+    static std::shared_ptr<Material> MakeMaterial(SurfaceKind kind, int textureSize,
+                                                  bool highQuality);
 };
 
 }  // namespace engine::render

@@ -72,6 +72,8 @@ class CoinCameraViewTest : public CoinSceneTest {
         game::test::OpenHeadlessGl(VIEWPORT, window, renderer);
         // The look is plain CPU data until drawn: the view's camera is there without GL.
         view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+        view->ShowLooks(
+            FlipViewRenderer::ReferenceLooks(game::graphics::FlipViewQuality::Lowest()));
     }
     static void TearDownTestSuite() {
         view.reset();

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <glm/gtc/quaternion.hpp>
@@ -25,16 +29,25 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/plane_collider.h"
 #include "engine/platform/window.h"
-#include "tests/game/graphics/headless_gl.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_file.h"
+#include "engine/render/procedural/floor_look.h"
+#include "game/content/asset_load_manager.h"
+#include "game/content/environment_assets.h"
+#include "game/content/environment_catalogue.h"
+#include "game/content/environment_picker.h"
+#include "game/content/floor_assets.h"
+#include "game/content/floor_catalogue.h"
+#include "game/content/look_cache.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
+#include "game/state/game_data.h"
 #include "game/tuning/tuning.h"
 #include "tests/engine/test_fixture.h"
+#include "tests/game/graphics/headless_gl.h"
 
 namespace {
 
@@ -182,6 +195,53 @@ TEST_F(FlipViewRendererTest, TheTwoFacesLookDifferentFromAbove) {
     }
     ASSERT_GT(count, 0);
     EXPECT_GT(difference / count, 6.0) << "heads and tails draw alike";
+}
+
+// The low-quality floor takes its contrast and tint from the surroundings: a flatter
+// contrast narrows the spread of the boards' brightness about the same middle, and the tint
+// colours them.
+TEST_F(FlipViewRendererTest, ALowQualityFloorTakesTheContrastAndTintItIsGiven) {
+    LookDown(6.0f);
+    game::graphics::FlipViewLooks looks;
+    looks.floor = engine::render::FloorLook::Make(engine::render::SurfaceKind::WOOD,
+                                                  FlipViewRenderer::floorSize,
+                                                  FlipViewRenderer::floorTileSize, 128, false);
+    const std::shared_ptr<engine::render::Material> material = looks.floor.material;
+    view->ShowLooks(std::move(looks));
+    // Mean and spread of the red channel over the picture (the floor fills it).
+    auto Spread = [&](float contrast, glm::vec4 tint) {
+        material->SetFloat("_ContrastAmt", contrast);
+        material->SetColor("_colormask", tint);
+        const Image image = Draw();
+        double sum = 0.0, squares = 0.0, blue = 0.0;
+        const double count = double(image.width) * image.height;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const double red = image.At(x, y)[0];
+                sum += red;
+                squares += red * red;
+                blue += image.At(x, y)[2];
+            }
+        }
+        const double mean = sum / count;
+        return glm::dvec3(mean, std::sqrt(std::max(0.0, squares / count - mean * mean)),
+                          blue / count);
+    };
+    const glm::dvec3 asMade = Spread(1.0f, glm::vec4(1.0f));
+    const glm::dvec3 flat = Spread(0.5f, glm::vec4(1.0f));
+    const glm::dvec3 strong = Spread(1.5f, glm::vec4(1.0f));
+    const glm::dvec3 tinted = Spread(1.0f, {1.0f, 1.0f, 0.25f, 1.0f});
+    EXPECT_LT(flat.y, 0.75 * asMade.y) << "as made " << asMade.y << ", at 0.5 " << flat.y;
+    EXPECT_GT(strong.y, 1.2 * asMade.y) << "as made " << asMade.y << ", at 1.5 " << strong.y;
+    EXPECT_NEAR(flat.x, asMade.x, 0.2 * asMade.x) << "the contrast moved the floor's brightness";
+    EXPECT_LT(tinted.z, 0.8 * asMade.z) << "a yellow tint left the blue as it was";
+    EXPECT_NEAR(tinted.x, asMade.x, 0.05 * asMade.x + 2.0);
+    // The suite's other tests draw the reference table.
+    game::graphics::FlipViewLooks reference =
+        FlipViewRenderer::ReferenceLooks(game::graphics::FlipViewQuality::Lowest());
+    reference.coin = {};
+    reference.room = nullptr;
+    view->ShowLooks(std::move(reference));
 }
 
 TEST_F(FlipViewRendererTest, TheShadowDarkensTheTableAroundTheCoin) {
@@ -589,6 +649,128 @@ TEST(FlipViewCapturePath, NamesTheDateAndTheTwelveHourTime) {
         << path;
     EXPECT_EQ(path.find("/nonexistent-desktop"), std::string::npos)
         << "a missing desktop falls back to the data folder";
+}
+
+}  // namespace
+
+// [SECTION] Looks that arrive through the loader
+
+namespace {
+
+// The flip view with the catalogue's floors and surroundings coming through the real loader
+// (the worker makes them small), drawn without GL: only which material is drawn matters.
+class FlipViewLoadingTest : public engine::test::EngineTest {
+  protected:
+    void SetUp() override {
+        cacheFolder = std::filesystem::temp_directory_path() /
+                      ("flip_view_loading_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(cacheFolder);
+        game::content::LookCache::folder = cacheFolder.string();
+        game::content::FloorAssets::made = true;
+        game::content::FloorAssets::textureSize = 32;
+        game::content::FloorAssets::lowTextureSize = 16;
+        game::content::EnvironmentAssets::made = true;
+        game::content::EnvironmentAssets::size = 4;
+        savedFloorQuality = game::state::GameData::floorQuality;
+        game::state::GameData::floorQuality = 1;
+        using game::content::AssetLoadManager;
+        AssetLoadManager::ClearLoaders();
+        AssetLoadManager::RegisterLoader("floor/", &game::content::FloorAssets::Job);
+        AssetLoadManager::RegisterLoader("sky/", &game::content::EnvironmentAssets::Job);
+        AssetLoadManager::RegisterLoader("reflection/", &game::content::EnvironmentAssets::Job);
+        loader = Make("AssetLoader")->AddComponent<AssetLoadManager>();
+        engine::scene::Object* holder = Make("EnvironmentPicker");
+        holder->SetActive(false);
+        picker = holder->AddComponent<game::content::EnvironmentPicker>();
+        using game::content::FloorCatalogue;
+        picker->floors = {FloorCatalogue::DefaultFloor("wood"),
+                          FloorCatalogue::DefaultFloor("marble"),
+                          FloorCatalogue::DefaultFloor("lava")};
+        for (game::content::Floor& floor : picker->floors) floor.coinAudio.clear();
+        picker->environments = {game::content::EnvironmentCatalogue::DefaultEnvironment("room")};
+        holder->SetActive(true);
+        view = std::make_unique<FlipViewRenderer>(game::graphics::FlipViewQuality::Lowest());
+    }
+    void TearDown() override {
+        view.reset();
+        game::content::AssetLoadManager::ClearLoaders();
+        game::content::FloorAssets::ForgetLoaded();
+        game::content::EnvironmentAssets::ForgetLoaded();
+        game::content::FloorAssets::made = false;
+        game::content::FloorAssets::textureSize = 1024;
+        game::content::FloorAssets::lowTextureSize = 256;
+        game::content::EnvironmentAssets::made = false;
+        game::content::EnvironmentAssets::size = 128;
+        game::content::LookCache::folder.clear();
+        game::state::GameData::floorQuality = savedFloorQuality;
+        std::filesystem::remove_all(cacheFolder);
+    }
+
+    // The material the floor is drawn with in a frame built now.
+    const engine::render::Material* FloorDrawn() {
+        const engine::render::RenderFrame& frame = view->BuildFrame({64, 64});
+        EXPECT_FALSE(frame.items.empty());
+        return frame.items.empty() ? nullptr : frame.items.front().material;
+    }
+    const engine::render::Material* Loaded(const std::string& reference) {
+        const auto floor = game::content::FloorAssets::Find(reference);
+        return floor ? floor->material.get() : nullptr;
+    }
+    // Frames (each drawn) until the loader has nothing left, stepping real time so the
+    // worker gets on.
+    void RunUntilLoaded() {
+        for (int frame = 0; frame < 4000 && !loader->Streamer().IsIdle(); ++frame) {
+            app.runFrames(1);
+            FloorDrawn();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        ASSERT_TRUE(loader->Streamer().IsIdle()) << "the loads never finished";
+        app.runFrames(1);
+    }
+
+    std::filesystem::path cacheFolder;
+    int savedFloorQuality = 0;
+    game::content::AssetLoadManager* loader = nullptr;
+    game::content::EnvironmentPicker* picker = nullptr;
+    std::unique_ptr<FlipViewRenderer> view;
+};
+
+TEST_F(FlipViewLoadingTest, AFloorIsDrawnOnceLoadedAndTheOneBeforeStaysOnScreenMeanwhile) {
+    const engine::render::Material* standIn = FloorDrawn();
+    ASSERT_NE(standIn, nullptr);
+    const engine::render::RenderFrame& before = view->BuildFrame({64, 64});
+    const engine::render::Cubemap* standInSky = before.environment.sky.get();
+    picker->ChangeFloor();
+    picker->ChangeEnvironment();
+    EXPECT_EQ(FloorDrawn(), standIn) << "drawn before it was loaded";
+    RunUntilLoaded();
+    const engine::render::Material* wood = Loaded("floor/wood/hq");
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(FloorDrawn(), wood);
+    const engine::render::RenderFrame& after = view->BuildFrame({64, 64});
+    EXPECT_NE(after.environment.sky.get(), standInSky);
+    EXPECT_EQ(after.environment.sky, game::content::EnvironmentAssets::Find("sky/room"));
+
+    picker->NextFloor();
+    EXPECT_EQ(Loaded("floor/marble/hq"), nullptr);
+    EXPECT_EQ(FloorDrawn(), wood) << "the old floor left the screen before the new one was in";
+    RunUntilLoaded();
+    ASSERT_NE(Loaded("floor/marble/hq"), nullptr);
+    EXPECT_EQ(FloorDrawn(), Loaded("floor/marble/hq"));
+}
+
+TEST_F(FlipViewLoadingTest, AFloorWhoseLookCannotBeMadeIsSkippedWithTheLoadersLogLine) {
+    picker->ChangeFloor();
+    RunUntilLoaded();
+    const engine::render::Material* wood = Loaded("floor/wood/hq");
+    ASSERT_NE(wood, nullptr);
+    engine::core::LogCapture log;
+    picker->floorIndex = 2;
+    picker->ChangeFloor();
+    RunUntilLoaded();
+    EXPECT_TRUE(log.Contains("coin load (floor/lava/hq) status: Failed")) << log.Text();
+    EXPECT_EQ(FloorDrawn(), wood) << "the floor that could not be made replaced the one shown";
+    EXPECT_FALSE(loader->priorityAssetIsloading) << "the failed load kept the queue paused";
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ inline void OpenHeadlessFlipView(glm::ivec2 size,
                                  std::unique_ptr<engine::render::GlRenderer>& renderer,
                                  std::unique_ptr<graphics::FlipViewRenderer>& view) {
     OpenHeadlessGl(size, window, renderer);
-    if (renderer)
+    if (renderer) {
         view = std::make_unique<graphics::FlipViewRenderer>(graphics::FlipViewQuality::Lowest());
+        // The tests draw without the catalogues' loader: the reference look stands in.
+        view->ShowLooks(
+            graphics::FlipViewRenderer::ReferenceLooks(graphics::FlipViewQuality::Lowest()));
+    }
 }
 
 /// Closes what OpenHeadlessFlipView opened, the view first.

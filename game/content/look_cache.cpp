@@ -1,0 +1,20 @@
+#include "game/content/look_cache.h"
+
+#include "engine/platform/data_folder.h"
+
+namespace game::content {
+
+std::string LookCache::folder;
+
+engine::assets::DiskCache LookCache::Of(const std::string& kind, std::uint32_t formatVersion) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's data folder is copied whole into IndexedDB at every save: tens of
+    // megabytes of looks per coin would stall each save and fill the site's quota.
+    if (folder.empty())
+        return engine::assets::DiskCache("", kind, formatVersion);
+#endif
+    return engine::assets::DiskCache(folder.empty() ? engine::platform::DataFolder::Path() : folder,
+                                     kind, formatVersion);
+}
+
+}  // namespace game::content
