@@ -130,7 +130,7 @@ void AssetLoadManager::PriorityAssetLoaded() {
 }
 
 void AssetLoadManager::LoadPriority(const std::string& reference,
-                                    std::function<void(LoadStatus)> done) {
+                                    std::function<void(LoadStatus)> done, bool logFailure) {
     // Already here: nothing to wait for, not even the background load in flight.
     if (loadedAssets.count(reference)) {
         if (done)
@@ -145,10 +145,10 @@ void AssetLoadManager::LoadPriority(const std::string& reference,
             done(LoadStatus::SUCCEEDED);
         return;
     }
-    job.completed = [this, reference, done = std::move(done)](LoadStatus status) {
+    job.completed = [this, reference, logFailure, done = std::move(done)](LoadStatus status) {
         if (status == LoadStatus::SUCCEEDED)
             loadedAssets.insert(reference);
-        else
+        else if (logFailure)
             engine::core::LogError("coin load (" + reference +
                                    ") status: " + engine::assets::LoadStatusName(status));
         if (done)

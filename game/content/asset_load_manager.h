@@ -58,8 +58,10 @@ class AssetLoadManager : public engine::scene::SingleInstance<AssetLoadManager> 
 
     /// Loads reference ahead of every background load; done (main thread) gets its status.
     /// A reference already loaded, or with nothing to make, completes at once. The caller sets and clears
-    /// priorityAssetIsloading around it.
-    void LoadPriority(const std::string& reference, std::function<void(LoadStatus)> done);
+    /// priorityAssetIsloading around it. A failure is logged with the loader's status line
+    /// unless the caller writes its own (logFailure false), so no failure is told twice.
+    void LoadPriority(const std::string& reference, std::function<void(LoadStatus)> done,
+                      bool logFailure = true);
     /// The status of the last load of reference (None before any).
     LoadStatus Status(const std::string& reference) const;
     /// The streamer (for tests and measurements).

@@ -189,6 +189,7 @@ void Boot::RequestInitialAssets() {
             counted();
             continue;
         }
+        // The boot tells the coin's outcome itself and the others' not at all.
         loader->LoadPriority(
             reference, [reference, isCoin, counted](engine::assets::LoadStatus status) {
                 if (isCoin) {
@@ -200,7 +201,8 @@ void Boot::RequestInitialAssets() {
                         LogError(line);
                 }
                 counted();
-            });
+            },
+            /*logFailure=*/false);
     }
 }
 
