@@ -37,6 +37,7 @@
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/flip_result_view.h"
+#include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
@@ -180,9 +181,13 @@ void BuildCoinScene() {
         LoadTuning(game::ui::menus::FlipResultView::TUNING_FILE));
     interface->AddComponent<game::ui::menus::TempHistoryView>();
     interface->AddComponent<game::ui::menus::CoinListPanel>();
+    // The main menu and options, drawn over the views above.
+    interface->AddComponent<game::ui::menus::MainPanel>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;
     menu->tempHistory = history;
+    menu->privacyPolicyUrl = sceneTuning.GetString("privacyPolicyUrl", "");
+    menu->storeUrl = sceneTuning.GetString("storeUrl", "");
     interface->AddComponent<game::content::EnvMenu>();
 
     Object* services = CreateObject("Services");

@@ -133,6 +133,7 @@ constexpr KeySpec kSchema[] = {
     {"coin_scene.txt", "zDistTest", K::FLOAT, -0.6, 0.6},
     {"coin_scene.txt", "startPosition", K::VECTOR3, -100, 100},
     {"coin_scene.txt", "privacyPolicyUrl", K::TEXT},
+    {"coin_scene.txt", "storeUrl", K::TEXT},
     {"coin_scene.txt", "graphics.checkLength", K::FLOAT, 0.1, 30},
     // Frame rates a display can show.
     {"coin_scene.txt", "graphics.initialGoodFPS", K::FLOAT, 1, 240},
