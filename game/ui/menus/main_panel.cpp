@@ -17,6 +17,7 @@
 #include "game/graphics/graphics_detect.h"
 #include "game/localization/localization_manager.h"
 #include "game/state/game_data.h"
+#include "game/ui/menus/menu_audio.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/widgets/button.h"
@@ -69,7 +70,7 @@ constexpr glm::vec4 ON_COLOR{0.176f, 0.792f, 0.329f, 1.0f};
 constexpr glm::vec4 LOW_COLOR{0.85f, 0.55f, 0.2f, 1.0f};
 constexpr glm::vec4 HIGH_COLOR{0.176f, 0.666f, 0.792f, 1.0f};
 // The mixer's master while the sound is on and off (decibels).
-constexpr const char* MASTER_PARAMETER = "master";
+constexpr const char* MASTER_PARAMETER = MenuAudio::MASTER_PARAMETER;
 constexpr float MASTER_ON_DB = 0.0f;
 constexpr float MASTER_OFF_DB = -80.0f;
 

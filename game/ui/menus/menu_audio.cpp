@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_group.h"
+#include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/procedural_sounds.h"
@@ -64,6 +65,11 @@ MenuAudio::MenuAudio(engine::audio::AudioSystem* system) {
     // Under the coin mixer's master, where the sound option acts.
     game::flip::CoinMixer::Get(system);
     if (engine::audio::AudioMixer* mixer = system->FindMixer(game::flip::CoinMixer::mixerName)) {
+        // The sound option sets the master through this parameter; the app exposes it when
+        // it opens the audio, a scene without the app does it here.
+        if (!mixer->HasParameter(MASTER_PARAMETER))
+            mixer->ExposeParameter(MASTER_PARAMETER, mixer->master(),
+                                   engine::audio::AudioMixerProperty::VOLUME);
         group = mixer->FindGroup(GROUP_NAME);
         if (!group)
             group = mixer->AddGroup(GROUP_NAME);

@@ -39,6 +39,8 @@ class MenuAudio {
     engine::audio::AudioMixerGroup* Group() const { return group; }
 
     static constexpr const char* GROUP_NAME = "menu";
+    /// The coin mixer's exposed master volume (decibels), which the sound option sets.
+    static constexpr const char* MASTER_PARAMETER = "master";
 
   private:
     std::unique_ptr<engine::audio::AudioSource> source;

@@ -183,7 +183,7 @@ void MenuController::Start() {
 bool MenuController::TakeBackKey() {
     // Escape belongs to a text field that holds the keyboard (it ends the editing there).
     if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance)
-        if (canvas->Canvas().KeyboardFocus() != nullptr)
+        if (canvas->BackKeyTakenByField())
             return true;
     if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen) {
         popup->UnderlayTapped();

@@ -123,6 +123,10 @@ void SimplePopup::Close() {
 }
 
 void SimplePopup::YesPressed() {
+    // A press that arrives after the window closed (a second tap in the closing fade) is
+    // not a second answer.
+    if (!isOpen)
+        return;
     // The callbacks may set the window up again (a prompt that opens the next one), so
     // they run after the close with a copy of the listener.
     auto callback = yesCallback;
@@ -132,6 +136,8 @@ void SimplePopup::YesPressed() {
 }
 
 void SimplePopup::NoPressed() {
+    if (!isOpen)
+        return;
     auto callback = noCallback;
     // The privacy policy's second button opens the policy page and leaves the window open.
     if (!isPrivacyPolicy)
