@@ -312,7 +312,8 @@ void MainPanel::ApplyDirection() {
                 style.horizontal =
                     rtl ? engine::ui::HorizontalAlign::RIGHT : engine::ui::HorizontalAlign::LEFT;
                 label.SetStyle(style);
-            } else if (dynamic_cast<ToggleSwitcher*>(&child)) {
+            } else if (auto* toggle = dynamic_cast<ToggleSwitcher*>(&child)) {
+                toggle->SetMirrored(rtl);
                 child.SetAnchor({rtl ? 0.0f : 1.0f, 0.5f});
                 child.SetPivot({rtl ? 0.0f : 1.0f, 0.5f});
                 child.SetPosition({rtl ? ROW_PADDING * 0.5f : -ROW_PADDING * 0.5f, 0.0f});
