@@ -37,6 +37,7 @@
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/flip_result_view.h"
+#include "game/ui/menus/env_view.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/temp_history.h"
@@ -183,6 +184,8 @@ void BuildCoinScene() {
     interface->AddComponent<game::ui::menus::CoinListPanel>();
     // The main menu and options, drawn over the views above.
     interface->AddComponent<game::ui::menus::MainPanel>();
+    // The environment chooser's wheels of surroundings and floors.
+    interface->AddComponent<game::ui::menus::EnvView>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;
     menu->tempHistory = history;

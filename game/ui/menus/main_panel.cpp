@@ -58,6 +58,8 @@ constexpr float ROW_PADDING = 36.0f;
 constexpr float VERSION_SIZE = 32.0f;
 constexpr float VERSION_BOTTOM = 40.0f;
 constexpr glm::vec2 MASTER_SIZE{132.0f, 132.0f};
+constexpr float HELP_SIZE = 76.0f;
+constexpr float HELP_TEXT_SIZE = 44.0f;
 constexpr float MASTER_MARGIN = 36.0f;
 // The vignette's darkest: the blurred scene still shows through behind the pages.
 constexpr float VIGNETTE_STRENGTH = 0.62f;
@@ -104,11 +106,7 @@ MainPanel::~MainPanel() = default;
 
 // [SECTION] building the pages
 
-void MainPanel::Awake() {
-    Build();
-    if (auto* localization = localization::LocalizationManager::instance)
-        languageChanged = localization->UpdateLanguage.Connect([this] { Localize(); });
-}
+void MainPanel::Awake() { Build(); }
 
 void MainPanel::OnDestroy() {
     languageChanged.Disconnect();
@@ -218,6 +216,24 @@ ToggleSwitcher& MainPanel::AddSwitchRow(Element& list, const std::string& key,
     return toggle;
 }
 
+void MainPanel::AddHelpButton(Element& row, const std::string& feature,
+                              std::function<void()> pressed) {
+    auto& help = row.Add<StandardButton>(feature + ".help", StandardButton::Kind::STANDARD,
+                                         StandardButton::Preset::MORE_OPAQUE);
+    help.SetSize({HELP_SIZE, HELP_SIZE});
+    help.SetBackgroundColor(glm::vec3(1.0f));
+    help.Background().SetCornerRadius(HELP_SIZE * 0.5f);
+    help.AddClickListener(std::move(pressed));
+    Label& mark = help.Add<Label>(widgets::InterfaceCanvas::instance->Text(), "HelpMark");
+    mark.Stretch();
+    engine::ui::TextStyle style;
+    style.size = HELP_TEXT_SIZE;
+    style.color = TEXT_COLOR;
+    style.wrap = false;
+    mark.SetStyle(style);
+    mark.SetText("?");
+}
+
 StandardButton& MainPanel::AddPageButton(Element& list, const std::string& key,
                                          std::function<void()> pressed) {
     auto& button = list.Add<StandardButton>(key, StandardButton::Kind::STANDARD,
@@ -289,6 +305,12 @@ void MainPanel::BuildOptionsPage(Element& safe) {
                                      [this](int on) { ShowResult(on); });
     fastForwardToggle = &AddSwitchRow(list, "options.fast_forward", {"options.off", "options.on"},
                                       [this](int on) { FastForwardOn(on); });
+    AddHelpButton(*fastForwardToggle->Parent(), "options.fast_forward", [] {
+        if (MenuController* menu = MenuController::instance) {
+            menu->FastForwardHelpOpened();
+            menu->OpenHelpWindow("options.fast_forward");
+        }
+    });
     extraStrengthToggle =
         &AddSwitchRow(list, "options.extra_strength", {"options.off", "options.on"},
                       [this](int on) { ExtraStrength(on); });
@@ -312,6 +334,12 @@ void MainPanel::ApplyDirection() {
                 style.horizontal =
                     rtl ? engine::ui::HorizontalAlign::RIGHT : engine::ui::HorizontalAlign::LEFT;
                 label.SetStyle(style);
+            } else if (child.Name().ends_with(".help")) {
+                // Between the name and the switch.
+                const float inset = SWITCH_SIZE.x + ROW_PADDING;
+                child.SetAnchor({rtl ? 0.0f : 1.0f, 0.5f});
+                child.SetPivot({rtl ? 0.0f : 1.0f, 0.5f});
+                child.SetPosition({rtl ? inset : -inset, 0.0f});
             } else if (auto* toggle = dynamic_cast<ToggleSwitcher*>(&child)) {
                 toggle->SetMirrored(rtl);
                 child.SetAnchor({rtl ? 0.0f : 1.0f, 0.5f});
@@ -416,6 +444,10 @@ void MainPanel::SetGraphicsLevel(int level) {
 // [SECTION] start-up
 
 void MainPanel::Start() {
+    // The localization manager may wake after the interface: its language is known by now.
+    if (auto* localization = localization::LocalizationManager::instance)
+        languageChanged = localization->UpdateLanguage.Connect([this] { Localize(); });
+    Localize();
     // The flip switches take their stored levels and apply them, so the flip controller,
     // fast forward and the swipe analysis start as the player left them.
     fastForwardToggle->SetToggleLevel(GameData::fastForwardEnabled, true);

@@ -108,6 +108,9 @@ class MainPanel : public engine::scene::SingleInstance<MainPanel> {
     widgets::ToggleSwitcher& AddSwitchRow(engine::ui::Element& list, const std::string& key,
                                           std::vector<std::string> levelKeys,
                                           std::function<void(int)> handler);
+    /// A round "?" button in row that opens the help window of feature.
+    void AddHelpButton(engine::ui::Element& row, const std::string& feature,
+                       std::function<void()> pressed);
     widgets::StandardButton& AddPageButton(engine::ui::Element& list, const std::string& key,
                                            std::function<void()> pressed);
     engine::ui::Label& AddLabel(engine::ui::Element& parent, const std::string& key,

@@ -25,6 +25,7 @@
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/env_view.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
 #include "game/ui/widgets/button.h"
@@ -720,6 +721,16 @@ void MenuController::PrevFloor() {
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->PrevFloor();
 }
+void MenuController::UpdateEnvText(const std::string& key) {
+    if (EnvView* view = EnvView::instance)
+        view->UpdateEnvText(key);
+}
+
+void MenuController::UpdateFloorText(const std::string& key) {
+    if (EnvView* view = EnvView::instance)
+        view->UpdateFloorText(key);
+}
+
 void MenuController::NextCoin() {
     if (auto* picker = game::content::CoinPicker::instance)
         picker->NextCoin();
@@ -743,9 +754,8 @@ void MenuController::UpdateCoinTexts() {
 }
 
 void MenuController::UpdateCustomText() {
+    // The main menu, the options page and the chooser's wheels re-read their own texts.
     UpdateCoinTexts();
-    if (mainPanel)
-        mainPanel->Localize();
 }
 
 void MenuController::OpenLinkWindow(const std::string& url) { engine::platform::OpenURL(url); }

@@ -180,6 +180,9 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void PrevEnv();
     void NextFloor();
     void PrevFloor();
+    /// The chooser's wheels show the name of key (a localization key).
+    void UpdateEnvText(const std::string& key);
+    void UpdateFloorText(const std::string& key);
     void NextCoin();
     void PrevCoin();
     /// Highlights the side-up button of that side in the coin view.
