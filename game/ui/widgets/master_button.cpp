@@ -45,11 +45,10 @@ void MasterButton::Trigger(const std::string& name) {
 }
 void MasterButton::Play(const std::string& state) {
     if (hamburger && !animation.play) {
+        // The button's own look animates its opacity, so the drawn look hides it instead.
         const bool in = state == "MasterXFadeIn";
-        SetAlpha(in ? 1.0f : 0.0f);
+        SetVisible(in);
         SetTappable(in);
-        if (in)
-            SetVisible(true);
     }
     if (animation.play)
         animation.play(state);

@@ -166,6 +166,18 @@ TEST_F(MenuSceneTest, APageShowsOnlyWhileOpenAndTheCoinHidesBehindTheMenus) {
     EXPECT_TRUE(controller()->flipObject.Get()->activeSelf());
     EXPECT_FALSE(master->ShowsCross());
 
+    // A help window hides the corner button (and the main menu under it) until its OK.
+    Tap(master);
+    menu()->OpenHelpWindow("options.fast_forward");
+    Settle();
+    EXPECT_FALSE(master->IsVisible()) << "the cross shows over the help window";
+    EXPECT_FALSE(panel()->mainPage->IsVisible());
+    menu()->simplePopup.Get()->YesPressed();
+    Settle();
+    EXPECT_TRUE(master->IsVisible());
+    EXPECT_TRUE(panel()->mainPage->IsVisible());
+    Back();
+
     // Leaving the coin view hides the corner button.
     Back();
     EXPECT_EQ(controller()->curState, GameState::FLIP);
