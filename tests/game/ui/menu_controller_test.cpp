@@ -184,6 +184,45 @@ TEST_F(MenuSceneTest, APageShowsOnlyWhileOpenAndTheCoinHidesBehindTheMenus) {
     EXPECT_FALSE(master->IsVisible());
 }
 
+// Without a finger: Tab walks to the corner button and Enter opens the menu; the arrows
+// reach the options button and a switch, Enter presses them; the gamepad's B steps back.
+TEST_F(MenuSceneTest, TheKeyboardAndTheGamepadWorkTheMenus) {
+    using engine::input::Key;
+    input->SetHasKeyboard(true);
+    StartInCoinView();
+    widgets::InterfaceCanvas& interface = *widgets::InterfaceCanvas::instance;
+    auto press = [&](Key key) {
+        input->KeyPress(key);
+        app.runFrames(2);
+    };
+    press(Key::TAB);
+    EXPECT_EQ(interface.Focus().Focused(), panel()->masterButton);
+    press(Key::RETURN);
+    Settle();
+    ASSERT_EQ(menu()->menuState, MenuState::MAIN);
+    ASSERT_EQ(controller()->curState, GameState::MENU);
+
+    const engine::ui::Element* options = panel()->FindByKey("menu.options");
+    for (int i = 0; i < 6 && interface.Focus().Focused() != options; ++i)
+        press(Key::DOWN);
+    ASSERT_EQ(interface.Focus().Focused(), options) << "the arrows never reached the button";
+    press(Key::RETURN);
+    Settle();
+    ASSERT_EQ(menu()->menuState, MenuState::OPTIONS);
+
+    const int before = panel()->showResultToggle->Level();
+    for (int i = 0; i < 6 && interface.Focus().Focused() != panel()->showResultToggle; ++i)
+        press(Key::UP);
+    ASSERT_EQ(interface.Focus().Focused(), panel()->showResultToggle);
+    press(Key::RETURN);
+    EXPECT_EQ(panel()->showResultToggle->Level(), 1 - before);
+    EXPECT_EQ(GameData::showResult, 1 - before);
+
+    press(Key::PAD_B);
+    Settle();
+    EXPECT_EQ(menu()->menuState, MenuState::MAIN);
+}
+
 TEST_F(MenuSceneTest, TheBackKeyLeavesATextFieldsEscapeAndTheDeveloperPageAlone) {
     StartInCoinView();
     Tap(panel()->masterButton);
