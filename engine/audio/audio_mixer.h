@@ -50,6 +50,8 @@ class AudioMixer {
     bool SetFloat(std::string_view name, float value);
     /// The value in effect of an exposed parameter; nullopt (and a warning) for an unknown name.
     std::optional<float> GetFloat(std::string_view name) const;
+    /// Whether a parameter of that name is exposed (no log line either way).
+    bool HasParameter(std::string_view name) const { return FindParameter(name) != nullptr; }
     /// Hands an exposed parameter back to the group and its snapshots; false for an unknown name.
     bool ClearFloat(std::string_view name);
 

@@ -266,7 +266,9 @@ const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewp
     AddFloor(coinPosition);
     coinScreen = CoinOnScreen{};
     if (coinObject) {
-        AddCoin(*coinObject);
+        // A menu page hides the coin by deactivating its body; the floor stays under it.
+        if (coinObject->activeInHierarchy())
+            AddCoin(*coinObject);
         AddBackdrop(coinPosition);
     }
     AddTrail(frame.camera);

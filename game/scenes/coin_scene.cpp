@@ -42,6 +42,8 @@
 #include "game/ui/menus/flip_result_view.h"
 #include "game/ui/menus/halvane_panel.h"
 #include "game/ui/menus/language_panel.h"
+#include "game/ui/menus/env_view.h"
+#include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/popup_text.h"
 #include "game/ui/menus/stats_panel.h"
@@ -201,9 +203,15 @@ void BuildCoinScene() {
     interface->AddComponent<game::ui::menus::HalvanePanel>()->links = {
         {"maker.website", sceneTuning.GetString("makerWebsiteUrl", "")},
         {"maker.social", sceneTuning.GetString("makerSocialUrl", "")}};
+    // The main menu and options, drawn over the views above.
+    interface->AddComponent<game::ui::menus::MainPanel>();
+    // The environment chooser's wheels of surroundings and floors.
+    interface->AddComponent<game::ui::menus::EnvView>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();
     menu->simplePopup = popup;
     menu->tempHistory = history;
+    menu->privacyPolicyUrl = sceneTuning.GetString("privacyPolicyUrl", "");
+    menu->storeUrl = sceneTuning.GetString("storeUrl", "");
     interface->AddComponent<game::content::EnvMenu>();
 
     Object* services = CreateObject("Services");

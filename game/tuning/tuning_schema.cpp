@@ -135,6 +135,7 @@ constexpr KeySpec kSchema[] = {
     {"coin_scene.txt", "privacyPolicyUrl", K::TEXT},
     {"coin_scene.txt", "makerWebsiteUrl", K::TEXT},
     {"coin_scene.txt", "makerSocialUrl", K::TEXT},
+    {"coin_scene.txt", "storeUrl", K::TEXT},
     {"coin_scene.txt", "graphics.checkLength", K::FLOAT, 0.1, 30},
     // Frame rates a display can show.
     {"coin_scene.txt", "graphics.initialGoodFPS", K::FLOAT, 1, 240},

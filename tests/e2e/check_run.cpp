@@ -4,12 +4,15 @@
 //
 //   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
 //                      [--result-label BEFORE AFTER HEADS TAILS]
+//                      [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...
 //
 // FILE is a PNG the game wrote and FILE.json its notes (view, coin box in pixels, origin at
 // the bottom left, the texts the interface shows); VIEW is the view the picture must show
 // (FLIP or COIN). --result-label: the picture AFTER shows the word of the last saved flip
 // (HEADS or TAILS, as the player's language spells it) and the picture BEFORE does not.
-// Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
+// --preference: the preference store holds the int VALUE under KEY. --label-follows: among
+// the texts picture FILE shows, in the interface's order, NEXT comes right after FIRST (a
+// switch's level after its row's name). Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
 // command line.
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/platform/data_folder.h"
+#include "engine/platform/preference_store.h"
 #include "engine/render/image.h"
 #include "engine/render/png_file.h"
 #include "game/state/game_data.h"
@@ -152,7 +156,8 @@ bool CheckShot(const Shot& shot) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n"
-                 "       [--result-label BEFORE AFTER HEADS TAILS]\n");
+                 "       [--result-label BEFORE AFTER HEADS TAILS]\n"
+                 "       [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...\n");
     return 2;
 }
 
@@ -190,11 +195,39 @@ bool CheckResultLabel(const ResultLabel& check, bool lastHeads) {
     return ok;
 }
 
+struct Preference {
+    std::string key;
+    int value;
+};
+
+struct LabelFollows {
+    std::string file;
+    std::string first;
+    std::string next;
+};
+
+bool CheckLabelFollows(const LabelFollows& check) {
+    const std::optional<Notes> notes = ReadNotes(check.file + ".json");
+    if (!notes) {
+        std::printf("FAIL %s: no notes\n", check.file.c_str());
+        return false;
+    }
+    std::string shown;
+    for (const std::string& label : notes->labels) shown += " '" + label + "'";
+    const auto at = std::find(notes->labels.begin(), notes->labels.end(), check.first);
+    const bool ok = at != notes->labels.end() && at + 1 != notes->labels.end() && at[1] == check.next;
+    std::printf("%s %s: '%s' then '%s' among%s\n", ok ? "ok  " : "FAIL", check.file.c_str(),
+                check.first.c_str(), check.next.c_str(), shown.c_str());
+    return ok;
+}
+
 int main(int argc, char** argv) {
     std::string dataDir;
     int flips = -1;
     std::vector<Shot> shots;
     std::optional<ResultLabel> resultLabel;
+    std::vector<Preference> preferences;
+    std::vector<LabelFollows> follows;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc) {
@@ -207,6 +240,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--result-label" && i + 4 < argc) {
             resultLabel = ResultLabel{argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]};
             i += 4;
+        } else if (arg == "--preference" && i + 2 < argc) {
+            preferences.push_back({argv[i + 1], std::atoi(argv[i + 2])});
+            i += 2;
+        } else if (arg == "--label-follows" && i + 3 < argc) {
+            follows.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+            i += 3;
         } else {
             return Usage();
         }
@@ -243,5 +282,15 @@ int main(int argc, char** argv) {
             ok = CheckResultLabel(*resultLabel, record->flipHistory.back()) && ok;
         }
     }
+    for (const Preference& preference : preferences) {
+        const engine::platform::PreferenceStore& store = engine::platform::PreferenceStore::Shared();
+        const bool has = store.HasKey(preference.key);
+        const int value = store.GetInt(preference.key, -1);
+        const bool kept = has && value == preference.value;
+        std::printf("%s preference %s: %s%d (wanted %d)\n", kept ? "ok  " : "FAIL",
+                    preference.key.c_str(), has ? "" : "missing, ", value, preference.value);
+        ok = ok && kept;
+    }
+    for (const LabelFollows& check : follows) ok = CheckLabelFollows(check) && ok;
     return ok ? 0 : 1;
 }

@@ -1,21 +1,46 @@
 #include "game/ui/menus/menu_controller.h"
 
+#include <sstream>
+
+#include "engine/audio/audio_system.h"
 #include "engine/core/assert.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/open_url.h"
+#include "engine/platform/review_service.h"
+#include "engine/routine/waits.h"
 #include "engine/scene/object.h"
+#include "game/content/coin_picker.h"
+#include "game/content/content_events.h"
+#include "game/content/environment_picker.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
-#include "game/flip/haptics_manager.h"
 #include "game/flip/flip_events.h"
+#include "game/flip/haptics_manager.h"
 #include "game/flip/swipe_manager.h"
-#include "game/content/content_events.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/graphics/graphics_events.h"
+#include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/env_view.h"
+#include "game/ui/menus/main_panel.h"
+#include "game/ui/menus/menu_audio.h"
 #include "game/ui/widgets/button.h"
+#include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/master_button.h"
+#include "game/ui/widgets/ui_panel.h"
+#include "game/ui/widgets/vignette.h"
+
+// [SECTION] wiring and lifecycle
+// [SECTION] the back key and the safe area
+// [SECTION] page registration and helpers
+// [SECTION] navigation
+// [SECTION] services
+// [SECTION] prompts
+// [SECTION] rating
 
 namespace game::ui::menus {
 
@@ -25,21 +50,31 @@ using game::flip::GameState;
 using game::flip::HapticsManager;
 using game::services::ScreenType;
 using game::state::GameData;
+using widgets::UIPanel;
 
-void MenuController::CameraLevelUp() { camera->MoveUpMenuLevel(1); }
+namespace {
+// The maker's page opens behind a short animation from its button (real seconds).
+constexpr float HALVANE_OPEN_WAIT = 0.733f;
+constexpr float HALVANE_SETTLE_WAIT = 0.266f;
+// Camera menu levels of the pages that set one outright.
+constexpr int FEEDBACK_LEVEL = 2;
+constexpr int HALVANE_LEVEL = -7;
+constexpr int HALVANE_OPENING_LEVEL = -9;
+constexpr int MAIN_LEVEL = 1;
+}  // namespace
 
-void MenuController::CameraLevelDown() { camera->MoveDownMenuLevel(1); }
+MenuController::MenuController() = default;
+MenuController::~MenuController() = default;
 
-void MenuController::CameraLevel(int level) { camera->MoveToMenuLevel(level); }
-
-// A menu page covers the coin; closing it shows the coin again.
-void MenuController::ShowCoin(bool shown) {
-    if (engine::scene::Object* coin = controller->flipObject.Get())
-        coin->SetActive(shown);
-}
+// [SECTION] wiring and lifecycle
 
 void MenuController::Awake() {
+    audio = std::make_unique<MenuAudio>(engine::audio::AudioSystem::Current());
     lastResolution = engine::input::Input::screenSize();
+    if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance) {
+        const engine::ui::Rect& area = canvas->Canvas().SafeArea();
+        ApplySafeArea({area.min.x, area.min.y, area.Size().x, area.Size().y});
+    }
     ResolutionChanged();
     ConnectEvents();
 }
@@ -59,6 +94,8 @@ void MenuController::ConnectEvents() {
         if (gesture.kind == game::flip::LaunchKind::ACCELEROMETER)
             AccelHelpOpened();
     }));
+    // The flip controller moves between the flip view, the chooser and the coin view itself
+    // and tells the interface to follow; menu pages are this controller's own changes.
     keep(flip.viewChanged.Connect([this](GameState from, GameState to) {
         if (from == GameState::FLIP && to == GameState::COIN) {
             OpenInspect();
@@ -82,7 +119,73 @@ void MenuController::ConnectEvents() {
     game::flip::FlipHooks().interfaceTakesBackKey.Install(this, [this] { return TakeBackKey(); });
 }
 
+void MenuController::OnDestroy() {
+    game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
+    widgets::UninstallTapFeedback(this);
+    connections.clear();
+    if (installedReviews)
+        engine::platform::SetReviewService(nullptr);
+    installedReviews = false;
+}
+
+void MenuController::Start() {
+    controller = CoinSceneManager::instance;
+    camera = CoinCamera::instance;
+    haptics = HapticsManager::instance;
+    listPanel = GetComponent<CoinListPanel>();
+    mainPanel = MainPanel::instance;
+    TOSSMERE_ASSERT(controller && camera && haptics,
+                    "MenuController needs the flip scene's CoinSceneManager, camera rig and "
+                    "HapticsManager: build them before the interface starts");
+    TOSSMERE_ASSERT(listPanel, "MenuController needs the CoinListPanel on its own object");
+    TOSSMERE_ASSERT(mainPanel, "MenuController needs the MainPanel (the main menu and options): "
+                               "add it to the Interface object");
+    // Optional: a scene without analytics or graphics detection still has menus.
+    analytics = game::services::AnalyticsManager::instance;
+    graphics = game::graphics::GraphicsDetect::instance;
+    // Every button and underlay tap gives the menu's tap sound and haptic.
+    widgets::InstallTapFeedback(this, [this] { ButtonTap(); });
+    // A platform that brings its own review service (a phone) installed it before the
+    // scene; otherwise the store page opens in the browser.
+    if (!engine::platform::ReviewServiceInstalled()) {
+        engine::platform::SetReviewService(
+            std::make_unique<engine::platform::BrowserReviewService>(storeUrl));
+        installedReviews = true;
+    }
+    if (widgets::SimplePopup* popup = simplePopup.Get()) {
+        connections.push_back(popup->opened.Connect([this] { OpenMenu(); }));
+        connections.push_back(popup->closed.Connect([this] { CloseMenu(); }));
+    }
+    if (widgets::MasterButton* master = Master()) {
+        master->onOpenMenu = [this] { OpenMainMenu(); };
+        master->onXPressed = [this] { MenuXButtonPressed(); };
+    }
+    // The swipe analysis may have woken after this controller.
+    ResolutionChanged();
+
+    UpdateDefaultSide(false);
+    individualCoinStatsShown = GameData::showIndividualCoinStats != 0;
+    if (TempHistory* history = tempHistory.Get())
+        history->isEnabled = GameData::showRecentFlipHistory != 0;
+    fastForwardHintShown = GameData::fastForwardPressed == 0;
+    mainPanel->Initialize();
+    coinButtonHintShown = GameData::coinButtonPressed == 0;
+    accelerometerHintShown = GameData::accelerometerPressed == 0;
+    if (auto* localization = game::localization::LocalizationManager::instance) {
+        UpdateCustomText();
+        connections.push_back(localization->UpdateLanguage.Connect([this] { UpdateCustomText(); }));
+    } else {
+        engine::core::LogError("Loc manager null - wont update custom text....");
+    }
+}
+
+// [SECTION] the back key and the safe area
+
 bool MenuController::TakeBackKey() {
+    // Escape belongs to a text field that holds the keyboard (it ends the editing there).
+    if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance)
+        if (canvas->BackKeyTakenByField())
+            return true;
     if (widgets::SimplePopup* popup = simplePopup.Get(); popup && popup->isOpen) {
         popup->UnderlayTapped();
         return true;
@@ -103,12 +206,26 @@ bool MenuController::TakeBackKey() {
 
 void MenuController::Update() {
     const glm::ivec2 size = engine::input::Input::screenSize();
+    if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance) {
+        const engine::ui::Rect& rect = canvas->Canvas().SafeArea();
+        const glm::vec4 area{rect.min.x, rect.min.y, rect.Size().x, rect.Size().y};
+        if (area != lastSafeArea)
+            ApplySafeArea(area);
+    }
     if (size != lastResolution) {
         lastResolution = size;
         ResolutionChanged();
     }
-    // Enter on an open popup presses its primary button through the interface's focus,
-    // which the popup takes when it opens.
+}
+
+void MenuController::ApplySafeArea(glm::vec4 area) {
+    // The pages anchor to the canvas's safe area themselves (SafeArea); this keeps the value
+    // and reports it, as a rotation or a cut-out change does.
+    lastSafeArea = area;
+    std::ostringstream line;
+    line << "ApplySafeArea - pos: " << area.x << ", " << area.y << " - size: " << area.z
+         << " , " << area.w;
+    engine::core::LogInfo(line.str());
 }
 
 void MenuController::ResolutionChanged() {
@@ -116,40 +233,86 @@ void MenuController::ResolutionChanged() {
         game::flip::SwipeManager::instance->GetUnit();
 }
 
-void MenuController::OnDestroy() {
-    game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
-    widgets::UninstallTapFeedback(this);
+// [SECTION] page registration and helpers
+
+void MenuController::RegisterPage(MenuState state, UIPanel* panel, std::function<void()> opened) {
+    TOSSMERE_ASSERT(!pages.contains(state), std::string("MenuController: the page ") +
+                                                MenuStateName(state) +
+                                                " is registered twice; register it once");
+    pages[state] = Page{panel, std::move(opened)};
+    if (mainPanel || MainPanel::instance)
+        (mainPanel ? mainPanel : MainPanel::instance)->ShowPageButton(state, true);
 }
 
-void MenuController::Start() {
-    controller = CoinSceneManager::instance;
-    camera = CoinCamera::instance;
-    haptics = HapticsManager::instance;
-    listPanel = GetComponent<CoinListPanel>();
-    TOSSMERE_ASSERT(controller && camera && haptics,
-                    "MenuController needs the flip scene's CoinSceneManager, camera rig and "
-                    "HapticsManager: build them before the interface starts");
-    TOSSMERE_ASSERT(listPanel, "MenuController needs the CoinListPanel on its own object");
-    // Optional: a scene without analytics or graphics detection still has menus.
-    analytics = game::services::AnalyticsManager::instance;
-    graphics = game::graphics::GraphicsDetect::instance;
-    // Every button and underlay tap gives the menu's tap sound and haptic.
-    widgets::InstallTapFeedback(this, [this] { ButtonTap(); });
-    if (widgets::SimplePopup* popup = simplePopup.Get()) {
-        connections.push_back(popup->opened.Connect([this] { OpenMenu(); }));
-        connections.push_back(popup->closed.Connect([this] { CloseMenu(); }));
+void MenuController::UnregisterPage(MenuState state) {
+    pages.erase(state);
+    if (MainPanel* panel = mainPanel ? mainPanel : MainPanel::instance)
+        panel->ShowPageButton(state, false);
+}
+
+bool MenuController::HasPage(MenuState state) const {
+    if (state == MenuState::MAIN || state == MenuState::OPTIONS)
+        return true;
+    return pages.contains(state);
+}
+
+void MenuController::RegisterCoinView(UIPanel* contents, CoinViewHooks hooks) {
+    coinMenuContents = contents;
+    coinView = std::move(hooks);
+}
+
+void MenuController::UnregisterCoinView() {
+    coinMenuContents = nullptr;
+    coinView = {};
+}
+
+void MenuController::PagePanel(MenuState state, void (UIPanel::*transition)(std::function<void()>)) {
+    UIPanel* panel = nullptr;
+    if (state == MenuState::MAIN)
+        panel = mainPanel->mainPage;
+    else if (state == MenuState::OPTIONS)
+        panel = mainPanel->optionsPage;
+    else if (auto found = pages.find(state); found != pages.end())
+        panel = found->second.panel;
+    if (panel)
+        (panel->*transition)(nullptr);
+}
+
+void MenuController::PageOpened(MenuState state) {
+    if (auto found = pages.find(state); found != pages.end() && found->second.opened)
+        found->second.opened();
+}
+
+void MenuController::CoinContents(void (UIPanel::*transition)(std::function<void()>)) {
+    if (coinMenuContents)
+        (coinMenuContents->*transition)(nullptr);
+}
+
+widgets::MasterButton* MenuController::Master() const {
+    MainPanel* panel = mainPanel ? mainPanel : MainPanel::instance;
+    return panel ? panel->masterButton : nullptr;
+}
+
+void MenuController::CameraLevelUp() { camera->MoveUpMenuLevel(1); }
+void MenuController::CameraLevelDown() { camera->MoveDownMenuLevel(1); }
+void MenuController::CameraLevel(int level) { camera->MoveToMenuLevel(level); }
+void MenuController::StartBlur() { camera->StartBlur(); }
+void MenuController::EndBlur() { camera->EndBlur(); }
+
+// A menu page covers the coin; closing it shows the coin again.
+void MenuController::ShowCoin(bool shown) {
+    if (engine::scene::Object* coin = controller->flipObject.Get())
+        coin->SetActive(shown);
+}
+
+void MenuController::ShowVignette(bool shown) {
+    if (widgets::Vignette* vignette = mainPanel->vignette) {
+        if (shown)
+            vignette->Show();
+        else
+            vignette->Hide();
     }
-    // The swipe analysis may have woken after this controller.
-    ResolutionChanged();
-    UpdateDefaultSide(false);
-    if (TempHistory* history = tempHistory.Get())
-        history->isEnabled = GameData::showRecentFlipHistory != 0;
-    fastForwardHintShown = GameData::fastForwardPressed == 0;
-    coinButtonHintShown = GameData::coinButtonPressed == 0;
-    accelerometerHintShown = GameData::accelerometerPressed == 0;
 }
-
-void MenuController::PlayMenuAudio(const std::string& clip) { menuAudioPlayed.push_back(clip); }
 
 void MenuController::SetGameState(int state) const {
     controller->SetView(static_cast<GameState>(state));
@@ -157,15 +320,23 @@ void MenuController::SetGameState(int state) const {
 
 void MenuController::ReportScreen(int screenType, MenuState state) const {
     if (analytics)
-        analytics->ExitScreen(static_cast<ScreenType>(screenType),
-                                                               MenuStateName(state));
+        analytics->ExitScreen(static_cast<ScreenType>(screenType), MenuStateName(state));
 }
+
+// [SECTION] navigation
 
 void MenuController::OpenMainMenu() {
     PlayMenuAudio("menuOpen");
-    camera->StartBlur();
+    mainPanel->SyncLevels();
+    ShowVignette(true);
+    if (auto* master = Master())
+        master->HamToX();
+    StartBlur();
+    MenuUnderlayFadeIn(true);
+    PagePanel(MenuState::MAIN, &UIPanel::OpenDown);
     menuState = MenuState::MAIN;
     SetGameState(static_cast<int>(GameState::MENU));
+    CoinContents(&UIPanel::CloseDown);
     coinMenuOpen = false;
     ShowCoin(false);
     CameraLevelUp();
@@ -174,8 +345,12 @@ void MenuController::OpenMainMenu() {
 
 void MenuController::CloseMainMenu() {
     PlayMenuAudio("menuClose");
-    camera->EndBlur();
+    ShowVignette(false);
+    EndBlur();
+    MenuUnderlayFadeOut(true);
+    PagePanel(MenuState::MAIN, &UIPanel::CloseUp);
     SetGameState(static_cast<int>(GameState::COIN));
+    CoinContents(&UIPanel::OpenUp);
     coinMenuOpen = true;
     ShowCoin(true);
     CameraLevelDown();
@@ -183,54 +358,144 @@ void MenuController::CloseMainMenu() {
     ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
 }
 
-void MenuController::MenuXButtonPressed() {
-    switch (menuState) {
-        case MenuState::MAIN:
-            CloseMainMenu();
-            break;
-        case MenuState::OPTIONS:
-        case MenuState::ABOUT:
-        case MenuState::LANGUAGE:
-            PlayMenuAudio("menuClose");
-            menuState = MenuState::MAIN;
-            CameraLevelDown();
-            ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
-            break;
-        case MenuState::DEBUG:
-        case MenuState::USERDEBUG:
-            menuState = MenuState::MAIN;
-            break;
-        case MenuState::FEEDBACK:
-            PlayMenuAudio("menuClose");
-            menuState = lastMenuState == MenuState::HALVANE ? MenuState::HALVANE : MenuState::MAIN;
-            CameraLevel(menuState == MenuState::HALVANE ? -7 : 1);
-            ReportScreen(static_cast<int>(ScreenType::SETTINGS), menuState);
-            break;
-        case MenuState::STATS:
-            PlayMenuAudio("menuClose");
-            coinMenuOpen = true;
-            camera->EndBlur();
-            ShowCoin(true);
-            SetGameState(static_cast<int>(GameState::COIN));
-            CameraLevelDown();
-            ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
-            break;
-        case MenuState::COINSELECT:
-            CloseCoinList();
-            break;
-        case MenuState::HALVANE:
-            menuState = MenuState::MAIN;
-            CameraLevel(1);
-            break;
+void MenuController::OpenOptionsPage() {
+    PlayMenuAudio("menuOpen");
+    if (auto* master = Master())
+        master->XForward();
+    PagePanel(MenuState::MAIN, &UIPanel::CloseDown);
+    PagePanel(MenuState::OPTIONS, &UIPanel::OpenDown);
+    menuState = MenuState::OPTIONS;
+    CameraLevelUp();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::OPTIONS);
+}
+
+void MenuController::CloseOptionsPage() {
+    PlayMenuAudio("menuClose");
+    PagePanel(MenuState::MAIN, &UIPanel::OpenUp);
+    PagePanel(MenuState::OPTIONS, &UIPanel::CloseUp);
+    GameData::SaveGraphicsSettings();
+    menuState = MenuState::MAIN;
+    CameraLevelDown();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
+}
+
+void MenuController::OpenAboutPage() {
+    PlayMenuAudio("menuOpen");
+    if (auto* master = Master())
+        master->XForward();
+    PagePanel(MenuState::MAIN, &UIPanel::CloseDown);
+    PagePanel(MenuState::ABOUT, &UIPanel::OpenDown);
+    menuState = MenuState::ABOUT;
+    CameraLevelUp();
+    PageOpened(MenuState::ABOUT);
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::ABOUT);
+}
+
+void MenuController::CloseAboutPage() {
+    PlayMenuAudio("menuClose");
+    PagePanel(MenuState::MAIN, &UIPanel::OpenUp);
+    PagePanel(MenuState::ABOUT, &UIPanel::CloseUp);
+    menuState = MenuState::MAIN;
+    CameraLevelDown();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
+}
+
+void MenuController::OpenLanguageMenu() {
+    PlayMenuAudio("menuOpen");
+    if (auto* master = Master())
+        master->XForward();
+    PagePanel(MenuState::LANGUAGE, &UIPanel::OpenDown);
+    PagePanel(MenuState::MAIN, &UIPanel::CloseDown);
+    menuState = MenuState::LANGUAGE;
+    CameraLevelUp();
+    PageOpened(MenuState::LANGUAGE);
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::LANGUAGE);
+}
+
+void MenuController::CloseLanguageMenu() {
+    PlayMenuAudio("menuClose");
+    menuState = MenuState::MAIN;
+    PagePanel(MenuState::LANGUAGE, &UIPanel::CloseUp);
+    PagePanel(MenuState::MAIN, &UIPanel::OpenUp);
+    CameraLevelDown();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::MAIN);
+}
+
+void MenuController::OpenFeedbackPanel() {
+    PlayMenuAudio("menuOpen");
+    if (auto* master = Master())
+        master->XForward();
+    if (menuState == MenuState::HALVANE)
+        PagePanel(MenuState::HALVANE, &UIPanel::CloseDown);
+    else if (menuState == MenuState::MAIN)
+        PagePanel(MenuState::MAIN, &UIPanel::CloseDown);
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenDown);
+    PageOpened(MenuState::FEEDBACK);
+    lastMenuState = menuState;
+    menuState = MenuState::FEEDBACK;
+    CameraLevel(FEEDBACK_LEVEL);
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::FEEDBACK);
+}
+
+void MenuController::CloseFeedbackPanel() {
+    PlayMenuAudio("menuClose");
+    if (lastMenuState == MenuState::HALVANE) {
+        PagePanel(MenuState::HALVANE, &UIPanel::OpenUp);
+        CameraLevel(HALVANE_LEVEL);
+        menuState = MenuState::HALVANE;
+    } else if (lastMenuState == MenuState::MAIN) {
+        PagePanel(MenuState::MAIN, &UIPanel::OpenUp);
+        CameraLevel(MAIN_LEVEL);
+        menuState = MenuState::MAIN;
     }
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseUp);
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), menuState);
+}
+
+void MenuController::OpenStatsMenu() {
+    PlayMenuAudio("menuOpen");
+    CoinContents(&UIPanel::CloseDown);
+    ShowVignette(true);
+    if (auto* master = Master())
+        master->HamToX();
+    StartBlur();
+    MenuUnderlayFadeIn(true);
+    ShowCoin(false);
+    coinMenuOpen = false;
+    PagePanel(MenuState::STATS, &UIPanel::OpenDown);
+    PageOpened(MenuState::STATS);
+    SetGameState(static_cast<int>(GameState::MENU));
+    lastMenuState = menuState;
+    menuState = MenuState::STATS;
+    CameraLevelUp();
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::STATS);
+}
+
+void MenuController::CloseStatsMenu() {
+    PlayMenuAudio("menuClose");
+    CoinContents(&UIPanel::OpenUp);
+    PagePanel(MenuState::STATS, &UIPanel::CloseUp);
+    ShowVignette(false);
+    EndBlur();
+    MenuUnderlayFadeOut(true);
+    ShowCoin(true);
+    coinMenuOpen = true;
+    SetGameState(static_cast<int>(GameState::COIN));
+    CameraLevelDown();
+    ReportScreen(static_cast<int>(ScreenType::COIN), MenuState::MAIN);
 }
 
 void MenuController::OpenCoinList(bool silent) {
     controller->ResetBackgroundLoadQueue();
     if (!silent)
         PlayMenuAudio("menuOpen");
-    camera->StartBlur();
+    ShowVignette(true);
+    StartBlur();
+    MenuUnderlayFadeIn(true);
+    CoinContents(&UIPanel::CloseDown);
     coinMenuOpen = false;
+    if (auto* master = Master())
+        master->HamToX();
     listPanel->Open();
     CameraLevelUp();
     ShowCoin(false);
@@ -244,7 +509,12 @@ void MenuController::OpenCoinList(bool silent) {
 
 void MenuController::CloseCoinList() {
     PlayMenuAudio("menuClose");
-    camera->EndBlur();
+    if (auto* master = Master())
+        master->XToHam();
+    ShowVignette(false);
+    EndBlur();
+    MenuUnderlayFadeOut(true);
+    CoinContents(&UIPanel::OpenUp);
     coinMenuOpen = true;
     listPanel->Close();
     CameraLevelDown();
@@ -255,6 +525,9 @@ void MenuController::CloseCoinList() {
 }
 
 void MenuController::OpenInspect() {
+    if (auto* master = Master())
+        master->OpenHam();
+    CoinContents(&UIPanel::OpenDown);
     coinMenuOpen = true;
     bool heads = false;
     if (const game::flip::Coin* coin = controller->CurrentCoin())
@@ -262,11 +535,16 @@ void MenuController::OpenInspect() {
     UpdateDefaultSide(heads);
     PlayMenuAudio("inspectIn");
     haptics->OpenInspect();
+    if (coinView.refreshCoinStats)
+        coinView.refreshCoinStats(true);
     HideTempHistory();
     CameraLevel(0);
 }
 
 void MenuController::CloseInspect() {
+    if (auto* master = Master())
+        master->CloseHam();
+    CoinContents(&UIPanel::CloseUp);
     coinMenuOpen = false;
     PlayMenuAudio("inspectOut");
     haptics->CloseInspect();
@@ -279,10 +557,143 @@ void MenuController::OpenEnv() {
     HideTempHistory();
 }
 
+void MenuController::MenuXButtonPressed() {
+    widgets::MasterButton* master = Master();
+    switch (menuState) {
+        case MenuState::MAIN:
+            if (master)
+                master->XToHam();
+            CloseMainMenu();
+            break;
+        case MenuState::OPTIONS:
+            if (master)
+                master->XBackward();
+            CloseOptionsPage();
+            break;
+        case MenuState::ABOUT:
+            if (master)
+                master->XBackward();
+            CloseAboutPage();
+            break;
+        case MenuState::FEEDBACK:
+            if (master)
+                master->XBackward();
+            CloseFeedbackPanel();
+            break;
+        case MenuState::STATS:
+            if (master)
+                master->XToHam();
+            CloseStatsMenu();
+            break;
+        case MenuState::DEBUG:
+            if (master)
+                master->XBackward();
+            CloseDebugMenu();
+            break;
+        case MenuState::USERDEBUG:
+            if (master)
+                master->XBackward();
+            CloseUserDebugMenu();
+            break;
+        case MenuState::LANGUAGE:
+            if (master)
+                master->XBackward();
+            CloseLanguageMenu();
+            break;
+        case MenuState::COINSELECT:
+            CloseCoinList();
+            break;
+        case MenuState::HALVANE:
+            menuState = MenuState::MAIN;
+            if (master)
+                master->XBackward();
+            PagePanel(MenuState::HALVANE, &UIPanel::CloseDown);
+            PagePanel(MenuState::MAIN, &UIPanel::OpenDown);
+            CameraLevel(MAIN_LEVEL);
+            break;
+    }
+}
+
+void MenuController::OpenDebugMenu() {
+    if (auto* master = Master())
+        master->XForward();
+    PagePanel(MenuState::MAIN, &UIPanel::Close);
+    PagePanel(MenuState::DEBUG, &UIPanel::Open);
+    menuState = MenuState::DEBUG;
+}
+
+void MenuController::CloseDebugMenu() {
+    PagePanel(MenuState::MAIN, &UIPanel::Open);
+    PagePanel(MenuState::DEBUG, &UIPanel::Close);
+    menuState = MenuState::MAIN;
+}
+
+void MenuController::ToggleDebugMenu() {
+    if (auto found = pages.find(MenuState::DEBUG); found != pages.end() && found->second.panel)
+        found->second.panel->Toggle();
+}
+
+void MenuController::OpenUserDebugMenu() {
+    if (auto* master = Master())
+        master->XForward();
+    PagePanel(MenuState::MAIN, &UIPanel::CloseDown);
+    PagePanel(MenuState::USERDEBUG, &UIPanel::OpenUp);
+    menuState = MenuState::USERDEBUG;
+}
+
+void MenuController::CloseUserDebugMenu() {
+    PagePanel(MenuState::MAIN, &UIPanel::OpenUp);
+    PagePanel(MenuState::USERDEBUG, &UIPanel::CloseDown);
+    menuState = MenuState::MAIN;
+}
+
+void MenuController::SecretDebugPressed() {
+    if (++debugNum < SECRET_TAPS)
+        return;
+    debugNum = 0;
+    OpenUserDebugMenu();
+}
+
+void MenuController::HalvaneButtonPressed() {
+    menuState = MenuState::HALVANE;
+    ReportScreen(static_cast<int>(ScreenType::SETTINGS), MenuState::HALVANE);
+    StartRoutine(HalvaneInAnim());
+}
+
+engine::routine::Routine MenuController::HalvaneInAnim() {
+    SetTouchBlockerOn(true);
+    if (auto* master = Master())
+        master->Hide();
+    CameraLevel(HALVANE_OPENING_LEVEL);
+    co_await engine::routine::RealSeconds{HALVANE_OPEN_WAIT};
+    PagePanel(MenuState::HALVANE, &UIPanel::OpenUp);
+    PageOpened(MenuState::HALVANE);
+    co_await engine::routine::RealSeconds{HALVANE_SETTLE_WAIT};
+    SetTouchBlockerOn(false);
+    PagePanel(MenuState::MAIN, &UIPanel::CloseInstant);
+    if (auto* master = Master())
+        master->Show();
+}
+
+// [SECTION] services
+
+void MenuController::PlayMenuAudio(const std::string& clip) {
+    menuAudioPlayed.push_back(clip);
+    if (audio)
+        audio->Play(clip);
+}
+
 void MenuController::ButtonTap() {
     PlayMenuAudio("buttonTap");
     haptics->ButtonTap();
 }
+
+void MenuController::MenuUnderlayFadeIn(bool) {
+    // The menus' underlay is the vignette's darkening plus the pages' own touch blocking:
+    // nothing behind a page takes a touch while the page is interactive.
+}
+
+void MenuController::MenuUnderlayFadeOut(bool) {}
 
 void MenuController::ShowTempHistory(bool fromFlip) {
     if (TempHistory* history = tempHistory.Get())
@@ -294,10 +705,85 @@ void MenuController::HideTempHistory() {
         history->Hide();
 }
 
-void MenuController::UpdateDefaultSide(bool heads) { defaultSideHeads = heads; }
+void MenuController::NextEnv() {
+    if (auto* picker = game::content::EnvironmentPicker::instance)
+        picker->NextEnv();
+}
+void MenuController::PrevEnv() {
+    if (auto* picker = game::content::EnvironmentPicker::instance)
+        picker->PrevEnv();
+}
+void MenuController::NextFloor() {
+    if (auto* picker = game::content::EnvironmentPicker::instance)
+        picker->NextFloor();
+}
+void MenuController::PrevFloor() {
+    if (auto* picker = game::content::EnvironmentPicker::instance)
+        picker->PrevFloor();
+}
+void MenuController::UpdateEnvText(const std::string& key) {
+    if (EnvView* view = EnvView::instance)
+        view->UpdateEnvText(key);
+}
 
-void MenuController::SelectCoin(int id) {
-    listPanel->SelectCoin(id);
+void MenuController::UpdateFloorText(const std::string& key) {
+    if (EnvView* view = EnvView::instance)
+        view->UpdateFloorText(key);
+}
+
+void MenuController::NextCoin() {
+    if (auto* picker = game::content::CoinPicker::instance)
+        picker->NextCoin();
+}
+void MenuController::PrevCoin() {
+    if (auto* picker = game::content::CoinPicker::instance)
+        picker->PrevCoin();
+}
+
+void MenuController::UpdateDefaultSide(bool heads) {
+    defaultSideHeads = heads;
+    if (coinView.updateDefaultSide)
+        coinView.updateDefaultSide(heads);
+}
+
+void MenuController::SelectCoin(int id) { listPanel->SelectCoin(id); }
+
+void MenuController::UpdateCoinTexts() {
+    if (coinView.updateCoinTexts)
+        coinView.updateCoinTexts();
+}
+
+void MenuController::UpdateCustomText() {
+    // The main menu, the options page and the chooser's wheels re-read their own texts.
+    UpdateCoinTexts();
+}
+
+void MenuController::OpenLinkWindow(const std::string& url) { engine::platform::OpenURL(url); }
+
+// [SECTION] prompts
+
+void MenuController::OpenHelpWindow(const std::string& feature) {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    helpHidPage = menuState == MenuState::STATS || menuState == MenuState::MAIN ||
+                  menuState == MenuState::LANGUAGE;
+    helpPage = menuState;
+    if (helpHidPage)
+        PagePanel(helpPage, &UIPanel::CloseDown);
+    popup->InitializeSingleButton(feature, feature + "_help", "menu.ok",
+                                  [this] { CloseHelpWindow(); });
+    popup->Open();
+}
+
+void MenuController::CloseHelpWindow() {
+    if (auto* master = Master())
+        master->Show();
+    if (helpHidPage)
+        PagePanel(helpPage, &UIPanel::OpenUp);
+    helpHidPage = false;
 }
 
 void MenuController::AccelHelpOpened() {
@@ -317,8 +803,17 @@ void MenuController::FastForwardHelpOpened() {
 void MenuController::OpenPrivacyPolicyWindow() {
     if (widgets::SimplePopup* popup = simplePopup.Get()) {
         popup->InitializePrivacyPolicy([this] { AcceptPrivacyPolicy(); });
+        popup->noCallback = [this] { ViewPrivacyPolicy(); };
         popup->Open();
     }
+}
+
+void MenuController::ViewPrivacyPolicy() {
+    privacyPolicyClicked = true;
+    if (analytics)
+        analytics->PrivacyPolicyClicked();
+    if (!privacyPolicyUrl.empty())
+        engine::platform::OpenURL(privacyPolicyUrl);
 }
 
 void MenuController::AcceptPrivacyPolicy() {
@@ -335,22 +830,17 @@ void MenuController::OpenUpdateWindow() {
         return;
     popup->InitializeTwoButton(
         "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
-        "menu.update", [this] { DontUpdate(); }, [this] { UpdateNow(); });
+        "menu.update", [this] { DontUpdate(); }, [this] { UpdateNow(); },
+        widgets::SimplePopup::OFFER_YES_COLOR);
     popup->Open();
 }
 
 void MenuController::UpdateNow() {
-    // Opening the store page needs the platform's browser hand-off; the answer is stored.
     GameData::UpdatePrompted();
+    engine::platform::Reviews().OpenStorePage();
 }
 
 void MenuController::DontUpdate() { GameData::UpdatePrompted(); }
-
-void MenuController::RatePrompt() {
-    GameData::AppRatePrompted();
-    // The platform's in-app review flow; a failed request shows nothing.
-    ++reviewFlowsRequested;
-}
 
 void MenuController::OpenLowFrameRatePrompt(float frameRate) {
     widgets::SimplePopup* popup = simplePopup.Get();
@@ -362,7 +852,8 @@ void MenuController::OpenLowFrameRatePrompt(float frameRate) {
             [this] {
                 if (graphics)
                     graphics->SetLowerGraphicsLevel();
-            });
+            },
+            widgets::SimplePopup::OFFER_YES_COLOR);
         popup->SetImportant();
         popup->Open();
     }
@@ -373,6 +864,36 @@ void MenuController::OpenLowFrameRatePrompt(float frameRate) {
 void MenuController::LowerFrameRateDeclined() {
     lowerFrameRateDeclinedThisSession = true;
     GameData::LowerFrameRateDeclined();
+}
+
+// [SECTION] rating
+
+void MenuController::RatePrompt() {
+    GameData::AppRatePrompted();
+    RunReviewFlow();
+}
+
+void MenuController::RunReviewFlow() {
+    ++reviewFlowsRequested;
+    // The service may answer on a later frame: the answer checks that this controller is
+    // still there before it launches anything.
+    engine::scene::Ref<MenuController> self(this);
+    engine::platform::Reviews().RequestReviewFlow(
+        [self](const engine::platform::ReviewRequest& request) {
+            if (!request.ok || !self.Get())
+                return;
+            engine::platform::Reviews().LaunchReviewFlow(request, [self] {
+                if (MenuController* menu = self.Get())
+                    ++menu->reviewFlowsLaunched;
+            });
+        });
+}
+
+void MenuController::RateApp() { RateOnStore(); }
+
+void MenuController::RateOnStore() {
+    GameData::AppRated();
+    engine::platform::Reviews().OpenStorePage();
 }
 
 }  // namespace game::ui::menus

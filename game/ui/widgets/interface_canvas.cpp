@@ -129,6 +129,14 @@ void InterfaceCanvas::FeedKeys(bool hadKeyboard) {
     if (((keyboard && Input::GetKeyDown(Key::RETURN)) || Input::GetKeyDown(Key::PAD_A)) &&
         hadKeyboard)
         acceptTaken = true;
+    // Likewise Escape (or B) pressed in a field ends the editing; its release is not the
+    // back key for the menus behind the field.
+    if (((keyboard && Input::GetKeyDown(Key::ESCAPE)) || Input::GetKeyDown(Key::PAD_B)) &&
+        canvas.KeyboardFocus() != nullptr)
+        backTaken = true;
+    else if (!Input::GetKey(Key::ESCAPE) && !Input::GetKey(Key::PAD_B) &&
+             !Input::GetKeyUp(Key::ESCAPE) && !Input::GetKeyUp(Key::PAD_B))
+        backTaken = false;
     if (canvas.KeyboardFocus() != nullptr) {
         // A field or an open list holds the keys: the pad's (and, without the desktop's
         // text input, the keyboard's) reach it as editing keys instead of moving the focus.

@@ -53,6 +53,9 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     /// Whether the current language is written right to left: every horizontal row of the
     /// interface (buttons side by side, the history plates) is then laid out mirrored.
     static bool RightToLeft();
+    /// True while the back key being pressed went to a text field (it ended the editing):
+    /// the menus leave that key's release alone.
+    bool BackKeyTakenByField() const { return backTaken || canvas.KeyboardFocus() != nullptr; }
 
   protected:
     void Awake() override;
@@ -74,6 +77,7 @@ class InterfaceCanvas : public engine::scene::SingleInstance<InterfaceCanvas> {
     // Enter (or A) went down while a field or an open list held the keyboard: its release
     // is theirs, not a tap on the focused element.
     bool acceptTaken = false;
+    bool backTaken = false;
     bool fingerGone = false;
     bool ringShown = false;
     engine::core::Connection languageChanged;

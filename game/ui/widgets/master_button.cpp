@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/anim/animator.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 
 namespace game::ui::widgets {
 
@@ -32,12 +34,22 @@ MasterButton::MasterButton(std::string name)
 void MasterButton::Bool(const std::string& name, bool value) {
     if (animation.setBool)
         animation.setBool(name, value);
+    ShowIcons();
 }
 void MasterButton::Trigger(const std::string& name) {
     if (animation.setTrigger)
         animation.setTrigger(name);
+    // The drawn look has no closing animation to wait for.
+    if (hamburger && !animation.setTrigger && name == "Close")
+        CloseFinished();
 }
 void MasterButton::Play(const std::string& state) {
+    if (hamburger && !animation.play) {
+        // The button's own look animates its opacity, so the drawn look hides it instead.
+        const bool in = state == "MasterXFadeIn";
+        SetVisible(in);
+        SetTappable(in);
+    }
     if (animation.play)
         animation.play(state);
 }
@@ -111,6 +123,48 @@ void AnimatedButton::SelectedFadeOut() {
     if (animation.setTrigger)
         animation.setTrigger("Selected");
     isHidden = true;
+}
+
+namespace {
+// Canvas units inside the button's own rect.
+constexpr float BAR_WIDTH_FRACTION = 0.46f;
+constexpr float BAR_HEIGHT = 7.0f;
+constexpr float BAR_GAP = 17.0f;
+constexpr float CROSS_SIZE_FRACTION = 0.62f;
+}  // namespace
+
+void MasterButton::BuildIcons(std::shared_ptr<engine::ui::TextLayouter> text, glm::vec4 color) {
+    auto& bars = Add<engine::ui::Element>("Hamburger");
+    bars.Stretch();
+    for (int i = -1; i <= 1; ++i) {
+        auto& bar = bars.Add<engine::ui::Image>("Bar");
+        bar.SetAnchors({0.5f - BAR_WIDTH_FRACTION * 0.5f, 0.5f},
+                       {0.5f + BAR_WIDTH_FRACTION * 0.5f, 0.5f});
+        bar.SetOffsets({0.0f, float(i) * BAR_GAP - BAR_HEIGHT * 0.5f},
+                       {0.0f, float(i) * BAR_GAP + BAR_HEIGHT * 0.5f});
+        bar.SetColor(color);
+        bar.SetCornerRadius(BAR_HEIGHT * 0.5f);
+    }
+    hamburger = &bars;
+    auto& mark = Add<engine::ui::Label>(std::move(text), "Cross");
+    mark.Stretch();
+    engine::ui::TextStyle style;
+    style.size = Size().y * CROSS_SIZE_FRACTION;
+    style.color = color;
+    style.wrap = false;
+    mark.SetStyle(style);
+    mark.SetText("\u00D7");
+    cross = &mark;
+    ShowIcons();
+}
+
+bool MasterButton::ShowsCross() const { return cross && cross->IsVisible(); }
+
+void MasterButton::ShowIcons() {
+    if (!hamburger)
+        return;
+    hamburger->SetVisible(!isXButton);
+    cross->SetVisible(isXButton);
 }
 
 }  // namespace game::ui::widgets

@@ -2,16 +2,24 @@
 // The corner button that morphs between the menu (hamburger) icon and the close (X) icon,
 // and the button that fades in and out through its animator. Their looks are animator
 // clips (app data); these classes keep the state and set the animator's parameters through
-// ButtonAnimation, so they work with an engine Animator or with nothing at all.
+// ButtonAnimation, so they work with an engine Animator or with nothing at all. Without an
+// animator, BuildIcons gives the master button a drawn look of its own: three bars or a
+// cross by its state, its fades and its closing done at once.
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include <glm/vec4.hpp>
 
 #include "engine/scene/ref.h"
 #include "game/ui/widgets/button.h"
 
 namespace engine::anim {
 class Animator;
+}
+namespace engine::ui {
+class TextLayouter;
 }
 
 namespace game::ui::widgets {
@@ -55,7 +63,15 @@ class MasterButton : public StandardButton {
     void HideHam();
     void Show();
 
+    /// Draws the icons (in color) inside the button and follows the state with them.
+    void BuildIcons(std::shared_ptr<engine::ui::TextLayouter> text, glm::vec4 color);
+    /// The cross is the icon shown (with BuildIcons).
+    bool ShowsCross() const;
+
   private:
+    void ShowIcons();
+    engine::ui::Element* hamburger = nullptr;
+    engine::ui::Element* cross = nullptr;
     void SetTappable(bool on);
     void Bool(const std::string& name, bool value);
     void Trigger(const std::string& name);

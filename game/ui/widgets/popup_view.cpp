@@ -34,7 +34,6 @@ constexpr float BUTTON_TEXT_SIZE = 44.0f;
 constexpr glm::vec4 UNDERLAY_COLOR{0.16f, 0.16f, 0.16f, 0.5176f};
 constexpr glm::vec4 PANEL_COLOR{0.97f, 0.97f, 0.96f, 1.0f};
 constexpr glm::vec4 TEXT_COLOR{0.13f, 0.13f, 0.15f, 1.0f};
-constexpr glm::vec4 ACCEPT_COLOR{0.176f, 0.792f, 0.329f, 1.0f};
 constexpr glm::vec4 SECONDARY_COLOR{0.86f, 0.87f, 0.89f, 1.0f};
 constexpr glm::vec4 WHITE{1.0f};
 
@@ -44,6 +43,18 @@ std::string Localized(const std::string& key) {
     if (auto* localization = localization::LocalizationManager::instance)
         return localization->GetLocalizedValue(key);
     return key;
+}
+
+constexpr glm::vec2 CROSS_SIZE{96.0f, 96.0f};
+constexpr float CROSS_MARGIN = 20.0f;
+constexpr float CROSS_TEXT_SIZE = 64.0f;
+
+// The description, with the running count after it in the countdown layout.
+std::string DescriptionText(const SimplePopup& popup) {
+    std::string text = Localized(popup.descKey);
+    if (popup.isCountdown)
+        text += " " + std::to_string(popup.countdownValue);
+    return text;
 }
 
 Element& AddButton(Element& parent, std::shared_ptr<engine::ui::TextLayouter> text,
@@ -86,6 +97,10 @@ void PopupView::Start() {
     if (!popup)
         return;
     opened = popup->opened.Connect([this] { Build(true); });
+    countdown = popup->textChanged.Connect([this] {
+        if (description && popup)
+            static_cast<Label*>(description)->SetText(DescriptionText(*popup));
+    });
     closed = popup->closed.Connect([this] { CloseAnimated(); });
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] { Rebuild(); });
@@ -153,7 +168,7 @@ void PopupView::Clear() {
     if (root && InterfaceCanvas::instance)
         InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
     page = nullptr;
-    root = panel = title = description = yesButton = noButton = buttonRow = nullptr;
+    root = panel = title = description = yesButton = noButton = buttonRow = closeButton = nullptr;
 }
 
 void PopupView::Build(bool animated) {
@@ -218,7 +233,7 @@ void PopupView::Build(bool animated) {
     descStyle.size = DESCRIPTION_SIZE;
     descStyle.color = TEXT_COLOR;
     descLabel.SetStyle(descStyle);
-    descLabel.SetText(Localized(popup->descKey));
+    descLabel.SetText(DescriptionText(*popup));
     description = &descLabel;
 
     // The buttons in reading order: the secondary first, the primary last (on the right, or
@@ -235,16 +250,45 @@ void PopupView::Build(bool animated) {
         const bool policy = popup->isPrivacyPolicy;
         noButton = &AddButton(row, text, "PopupNo", popup->noKey, SECONDARY_COLOR, TEXT_COLOR,
                               [this, policy] {
-                                  if (policy)
+                                  // The policy's button shows the policy; the owner of
+                                  // the window may do that itself (and count it).
+                                  if (policy && (!popup || !popup->noCallback))
                                       engine::platform::OpenURL(privacyPolicyUrl);
                                   else if (popup)
                                       popup->NoPressed();
                               });
     }
-    yesButton = &AddButton(row, text, "PopupYes", popup->yesKey, ACCEPT_COLOR, WHITE, [this] {
+    yesButton = &AddButton(row, text, "PopupYes", popup->yesKey, popup->yesColor, WHITE, [this] {
         if (popup)
             popup->YesPressed();
     });
+
+    // A message that may be dismissed has a close cross in its corner (on the left where
+    // the language runs right to left); it does what a tap beside the window does.
+    if (!popup->isImportant) {
+        auto& cross = window.Add<StandardButton>("PopupClose", StandardButton::Kind::X,
+                                                 StandardButton::Preset::DEFAULT);
+        const bool rtl = InterfaceCanvas::RightToLeft();
+        cross.SetAnchor({rtl ? 0.0f : 1.0f, 1.0f});
+        cross.SetPivot({rtl ? 0.0f : 1.0f, 1.0f});
+        cross.SetPosition({rtl ? CROSS_MARGIN : -CROSS_MARGIN, -CROSS_MARGIN});
+        cross.SetSize(CROSS_SIZE);
+        cross.SetBackgroundColor(glm::vec3(SECONDARY_COLOR));
+        cross.Background().SetCornerRadius(CROSS_SIZE.x * 0.5f);
+        cross.AddClickListener([this] {
+            if (popup)
+                popup->UnderlayTapped();
+        });
+        Label& mark = cross.Add<Label>(text, "PopupCloseMark");
+        mark.Stretch();
+        engine::ui::TextStyle markStyle;
+        markStyle.size = CROSS_TEXT_SIZE;
+        markStyle.color = TEXT_COLOR;
+        markStyle.wrap = false;
+        mark.SetStyle(markStyle);
+        mark.SetText("\u00D7");
+        closeButton = &cross;
+    }
 
     if (animated)
         pagePanel.OpenUp();

@@ -9,8 +9,8 @@
 // itself on its primary button, so Enter accepts; closed, the focus goes back to where it
 // was. The buttons sit in a row that is mirrored in right-to-left languages (the accept
 // button on the left in Arabic), and the panel stays inside the screen's safe area.
-//
-// Not done yet: the close cross, countdown texts.
+// A message that may be dismissed shows a close cross; the countdown's number follows its
+// description.
 
 #include <string>
 
@@ -41,6 +41,8 @@ class PopupView : public engine::scene::Component {
     engine::ui::Element* noButton = nullptr;
     /// The row that holds the buttons (mirrored right to left).
     engine::ui::Element* buttonRow = nullptr;
+    /// The close cross (null on important messages).
+    engine::ui::Element* closeButton = nullptr;
 
     /// Builds the elements again from the popup's keys (on opening and language changes).
     void Rebuild();
@@ -66,6 +68,7 @@ class PopupView : public engine::scene::Component {
     bool closeDone = false;
     engine::core::Connection opened;
     engine::core::Connection closed;
+    engine::core::Connection countdown;
     engine::core::Connection languageChanged;
 };
 

@@ -57,7 +57,8 @@ void ToggleSwitcher::RefreshLabel() {
     // level, the left at the last.
     const glm::vec2 track = Size();
     const float inset = track.y * 0.25f;
-    const bool knobLeft = toggleLevel * 2 < LevelCount() - 1 || LevelCount() == 1;
+    const bool knobAtStart = toggleLevel * 2 < LevelCount() - 1 || LevelCount() == 1;
+    const bool knobLeft = knobAtStart != mirrored;
     label->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     label->SetOffsets({knobLeft ? track.y : inset, 0.0f}, {knobLeft ? -inset : -track.y, 0.0f});
     const std::string& key = levels[toggleLevel].key;
@@ -103,14 +104,22 @@ float ToggleSwitcher::TargetFraction() const {
 void ToggleSwitcher::PlaceKnob(float fraction) {
     knobFraction = fraction;
     // The knob is a square of the track's height (less an inset) sliding from the left end
-    // to the right end.
+    // to the right end (the other way when mirrored).
     const glm::vec2 track = Size();
     const float side = track.y * (1.0f - 2.0f * KNOB_INSET);
     const float travel = std::max(0.0f, track.x - track.y);
     knob->SetAnchor({0.0f, 0.5f});
     knob->SetPivot({0.5f, 0.5f});
     knob->SetSize({side, side});
-    knob->SetPosition({track.y * 0.5f + travel * fraction, 0.0f});
+    knob->SetPosition({track.y * 0.5f + travel * (mirrored ? 1.0f - fraction : fraction), 0.0f});
+}
+
+void ToggleSwitcher::SetMirrored(bool on) {
+    if (on == mirrored)
+        return;
+    mirrored = on;
+    RefreshLabel();
+    PlaceKnob(knobFraction);
 }
 
 void ToggleSwitcher::UpdateToggle(bool instant) {

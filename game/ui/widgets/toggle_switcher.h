@@ -4,7 +4,7 @@
 // along the track to the level's place. Setting the level from code never reports it: only
 // a tap does, so the menus can show a stored setting without storing it again.
 // With ShowLabel the level's label is drawn on the track in the current language and follows
-// language changes.
+// language changes. A mirrored switch (right-to-left languages) starts at the right end.
 
 #include <functional>
 #include <string>
@@ -59,6 +59,9 @@ class ToggleSwitcher : public engine::ui::Element {
     void ShowLabel(std::shared_ptr<engine::ui::TextLayouter> text, engine::ui::TextStyle style);
     /// The label, or null before ShowLabel.
     engine::ui::Label* Label() const { return label; }
+    /// The first level at the right end and the last at the left (right-to-left reading).
+    void SetMirrored(bool mirrored);
+    bool IsMirrored() const { return mirrored; }
     /// The knob's place along the track: 0 at the first level, 1 at the last.
     float KnobFraction() const { return knobFraction; }
 
@@ -76,6 +79,7 @@ class ToggleSwitcher : public engine::ui::Element {
     std::vector<ToggleLevel> levels;
     int toggleLevel = 0;
     bool isActive = true;
+    bool mirrored = false;
     float knobFraction = 0.0f;
     engine::ui::Image* bg = nullptr;
     engine::ui::Image* knob = nullptr;

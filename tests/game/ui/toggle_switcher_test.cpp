@@ -117,5 +117,21 @@ TEST_F(ToggleTest, ItsLabelShowsTheLevelsKeyOnTheSideTheKnobLeft) {
     EXPECT_LT(s.Label()->ScreenRect().Center().x, s.ScreenRect().Center().x);
 }
 
+TEST_F(ToggleTest, AMirroredSwitchStartsAtTheRightEndWithItsLabelOnTheLeft) {
+    ToggleSwitcher& s = AddSwitch(OffOn());
+    s.ShowLabel(std::make_shared<engine::ui::test::FakeTextLayouter>(), {});
+    const float leftEnd = s.Knob().Position().x;
+    s.SetMirrored(true);
+    canvas.Update();
+    EXPECT_FLOAT_EQ(s.Knob().Position().x, leftEnd + 100.0f) << "off sits at the right end";
+    EXPECT_LT(s.Label()->ScreenRect().Center().x, s.ScreenRect().Center().x);
+    Click(s.ScreenRect().Center());
+    app.runFrames(30);
+    canvas.Update();
+    EXPECT_EQ(reported, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(s.Knob().Position().x, leftEnd) << "on slides to the left end";
+    EXPECT_GT(s.Label()->ScreenRect().Center().x, s.ScreenRect().Center().x);
+}
+
 }  // namespace
 }  // namespace game::ui::widgets

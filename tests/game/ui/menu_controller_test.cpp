@@ -1,0 +1,365 @@
+// The menus in the scene as the game builds it, driven by the device's input: the corner
+// button, the page buttons and the back key step through the pages and back, each page shows
+// only while open, the coin hides behind the menus, the back key leaves a text field's
+// Escape alone, and the menu sounds reach the audio system through the coin mixer.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_system.h"
+#include "engine/platform/open_url.h"
+#include "engine/platform/review_service.h"
+#include "engine/ui/input_field.h"
+#include "game/flip/coin_audio.h"
+#include "game/ui/menus/main_panel.h"
+#include "game/ui/menus/menu_audio.h"
+#include "game/ui/menus/menu_controller.h"
+#include "game/ui/widgets/interface_canvas.h"
+#include "game/ui/widgets/master_button.h"
+#include "game/ui/widgets/toggle_switcher.h"
+#include "game/ui/widgets/ui_panel.h"
+#include "tests/game/ui/menu_scene_fixture.h"
+
+namespace game::ui::menus {
+
+namespace {
+
+using game::flip::GameState;
+
+using test::MenuSceneTest;
+
+struct Where {
+    GameState view;
+    MenuState page;
+};
+
+std::string Describe(GameState view, MenuState page) {
+    return std::to_string(int(view)) + "/" + MenuStateName(page);
+}
+
+struct NavigationCase {
+    const char* name;
+    /// Opens the page from the coin view, as the player would.
+    std::function<void(MenuSceneTest&)> open;
+    Where opened;
+    /// Where each press of the back key leads.
+    std::vector<Where> backs;
+};
+
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuNavigationTest : public MenuSceneTest,
+                           public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(MenuNavigationTest, TheBackKeyStepsBackThroughThePagesToTheCoinView) {
+    const NavigationCase& c = GetParam();
+    StartInCoinView();
+    c.open(*this);
+    EXPECT_EQ(Describe(controller()->curState, menu()->menuState),
+              Describe(c.opened.view, c.opened.page));
+    for (std::size_t i = 0; i < c.backs.size(); ++i) {
+        Back();
+        EXPECT_EQ(Describe(controller()->curState, menu()->menuState),
+                  Describe(c.backs[i].view, c.backs[i].page))
+            << "after back key " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MenuNavigationTest,
+    ::testing::Values(
+        NavigationCase{"MainMenu", [](MenuSceneTest& t) {
+                           t.TapMaster();
+                       },
+                       {GameState::MENU, MenuState::MAIN},
+                       {{GameState::COIN, MenuState::MAIN}}},
+        NavigationCase{"Options",
+                       [](MenuSceneTest& t) {
+                           t.TapMaster();
+                           t.TapButton("menu.options");
+                       },
+                       {GameState::MENU, MenuState::OPTIONS},
+                       {{GameState::MENU, MenuState::MAIN}, {GameState::COIN, MenuState::MAIN}}},
+        NavigationCase{"Language",
+                       [](MenuSceneTest& t) {
+                           t.TapMaster();
+                           t.menu()->OpenLanguageMenu();
+                       },
+                       {GameState::MENU, MenuState::LANGUAGE},
+                       {{GameState::MENU, MenuState::MAIN}, {GameState::COIN, MenuState::MAIN}}},
+        NavigationCase{"CoinList",
+                       [](MenuSceneTest& t) {
+                           t.menu()->OpenCoinList(false);
+                       },
+                       {GameState::MENU, MenuState::COINSELECT},
+                       {{GameState::COIN, MenuState::MAIN}}},
+        // The statistics close to the coin view and leave the page value as it was.
+        NavigationCase{"Statistics",
+                       [](MenuSceneTest& t) {
+                           t.menu()->OpenStatsMenu();
+                       },
+                       {GameState::MENU, MenuState::STATS},
+                       {{GameState::COIN, MenuState::STATS}}},
+        // The feedback form opened from the maker's page goes back there, not to the menu.
+        NavigationCase{"FeedbackFromTheMakersPage",
+                       [](MenuSceneTest& t) {
+                           t.TapMaster();
+                           t.menu()->HalvaneButtonPressed();
+                           t.RunFor(1.1f);
+                           t.menu()->OpenFeedbackPanel();
+                       },
+                       {GameState::MENU, MenuState::FEEDBACK},
+                       {{GameState::MENU, MenuState::HALVANE},
+                        {GameState::MENU, MenuState::MAIN},
+                        {GameState::COIN, MenuState::MAIN}}},
+        NavigationCase{"FeedbackFromTheMainMenu",
+                       [](MenuSceneTest& t) {
+                           t.TapMaster();
+                           t.menu()->OpenFeedbackPanel();
+                       },
+                       {GameState::MENU, MenuState::FEEDBACK},
+                       {{GameState::MENU, MenuState::MAIN}, {GameState::COIN, MenuState::MAIN}}},
+        // Six secret taps do nothing; the seventh opens the user debug page.
+        NavigationCase{"UserDebugBySecretTaps",
+                       [](MenuSceneTest& t) {
+                           t.TapMaster();
+                           for (int i = 0; i + 1 < MenuController::SECRET_TAPS; ++i)
+                               t.menu()->SecretDebugPressed();
+                           EXPECT_EQ(t.menu()->menuState, MenuState::MAIN);
+                           t.menu()->SecretDebugPressed();
+                           EXPECT_EQ(t.menu()->debugNum, 0);
+                       },
+                       {GameState::MENU, MenuState::USERDEBUG},
+                       {{GameState::MENU, MenuState::MAIN}, {GameState::COIN, MenuState::MAIN}}}),
+    [](const ::testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
+
+TEST_F(MenuSceneTest, APageShowsOnlyWhileOpenAndTheCoinHidesBehindTheMenus) {
+    StartInCoinView();
+    widgets::MasterButton* master = panel()->masterButton;
+    EXPECT_TRUE(master->IsVisible());
+    EXPECT_FALSE(master->ShowsCross()) << "the coin view shows the menu icon";
+    EXPECT_FALSE(panel()->mainPage->IsVisible());
+
+    Tap(master);
+    EXPECT_TRUE(master->ShowsCross());
+    EXPECT_TRUE(panel()->mainPage->IsVisible());
+    EXPECT_FALSE(controller()->flipObject.Get()->activeSelf()) << "the coin shows through";
+    EXPECT_TRUE(CoinCameraBlurred());
+
+    Tap(panel()->FindByKey("menu.options"));
+    EXPECT_TRUE(panel()->optionsPage->IsVisible());
+    EXPECT_FALSE(panel()->mainPage->IsVisible()) << "the main menu did not leave";
+
+    // The cross steps back one page, as the back key does.
+    Tap(master);
+    EXPECT_EQ(menu()->menuState, MenuState::MAIN);
+    EXPECT_TRUE(panel()->mainPage->IsVisible());
+    EXPECT_FALSE(panel()->optionsPage->IsVisible());
+    Tap(master);
+    EXPECT_EQ(controller()->curState, GameState::COIN);
+    EXPECT_FALSE(panel()->mainPage->IsVisible());
+    EXPECT_TRUE(controller()->flipObject.Get()->activeSelf());
+    EXPECT_FALSE(master->ShowsCross());
+
+    // A help window hides the corner button (and the main menu under it) until its OK.
+    Tap(master);
+    menu()->OpenHelpWindow("options.fast_forward");
+    Settle();
+    EXPECT_FALSE(master->IsVisible()) << "the cross shows over the help window";
+    EXPECT_FALSE(panel()->mainPage->IsVisible());
+    menu()->simplePopup.Get()->YesPressed();
+    Settle();
+    EXPECT_TRUE(master->IsVisible());
+    EXPECT_TRUE(panel()->mainPage->IsVisible());
+    Back();
+
+    // Leaving the coin view hides the corner button.
+    Back();
+    EXPECT_EQ(controller()->curState, GameState::FLIP);
+    EXPECT_FALSE(master->IsVisible());
+}
+
+// Without a finger: Tab walks to the corner button and Enter opens the menu; the arrows
+// reach the options button and a switch, Enter presses them; the gamepad's B steps back.
+TEST_F(MenuSceneTest, TheKeyboardAndTheGamepadWorkTheMenus) {
+    using engine::input::Key;
+    input->SetHasKeyboard(true);
+    StartInCoinView();
+    widgets::InterfaceCanvas& interface = *widgets::InterfaceCanvas::instance;
+    auto press = [&](Key key) {
+        input->KeyPress(key);
+        app.runFrames(2);
+    };
+    press(Key::TAB);
+    EXPECT_EQ(interface.Focus().Focused(), panel()->masterButton);
+    press(Key::RETURN);
+    Settle();
+    ASSERT_EQ(menu()->menuState, MenuState::MAIN);
+    ASSERT_EQ(controller()->curState, GameState::MENU);
+
+    const engine::ui::Element* options = panel()->FindByKey("menu.options");
+    for (int i = 0; i < 6 && interface.Focus().Focused() != options; ++i)
+        press(Key::DOWN);
+    ASSERT_EQ(interface.Focus().Focused(), options) << "the arrows never reached the button";
+    press(Key::RETURN);
+    Settle();
+    ASSERT_EQ(menu()->menuState, MenuState::OPTIONS);
+
+    const int before = panel()->showResultToggle->Level();
+    for (int i = 0; i < 6 && interface.Focus().Focused() != panel()->showResultToggle; ++i)
+        press(Key::UP);
+    ASSERT_EQ(interface.Focus().Focused(), panel()->showResultToggle);
+    press(Key::RETURN);
+    EXPECT_EQ(panel()->showResultToggle->Level(), 1 - before);
+    EXPECT_EQ(GameData::showResult, 1 - before);
+
+    press(Key::PAD_B);
+    Settle();
+    EXPECT_EQ(menu()->menuState, MenuState::MAIN);
+}
+
+TEST_F(MenuSceneTest, TheBackKeyLeavesATextFieldsEscapeAndTheDeveloperPageAlone) {
+    StartInCoinView();
+    Tap(panel()->masterButton);
+    Tap(panel()->FindByKey("menu.options"));
+    auto& field = canvas().Root().Add<engine::ui::InputField>(
+        widgets::InterfaceCanvas::instance->Text(), "Field");
+    field.SetSize({400.0f, 100.0f});
+    canvas().SetKeyboardFocus(&field);
+    Back();
+    EXPECT_EQ(menu()->menuState, MenuState::OPTIONS) << "Escape of the field closed the page";
+    canvas().SetKeyboardFocus(nullptr);
+    canvas().Root().Destroy(field);
+    Back();
+    EXPECT_EQ(menu()->menuState, MenuState::MAIN);
+
+    menu()->OpenDebugMenu();
+    Back();
+    EXPECT_EQ(menu()->menuState, MenuState::DEBUG) << "the back key closed the developer page";
+    Tap(panel()->masterButton);
+    EXPECT_EQ(menu()->menuState, MenuState::MAIN) << "the cross must still close it";
+}
+
+TEST_F(MenuSceneTest, MenuSoundsPlayThroughTheCoinMixerAndTheSoundOptionSilencesThem) {
+    StartInCoinView();
+    ASSERT_NE(menu()->Audio(), nullptr);
+    ASSERT_TRUE(menu()->Audio()->IsAudible());
+    engine::audio::AudioMixer* mixer = audio.FindMixer(game::flip::CoinMixer::mixerName);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_EQ(menu()->Audio()->Group(), mixer->FindGroup(MenuAudio::GROUP_NAME));
+
+    const std::size_t before = menu()->menuAudioPlayed.size();
+    input->Press(panel()->masterButton->ScreenRect().Center());
+    app.runFrames(1);
+    input->Release(panel()->masterButton->ScreenRect().Center());
+    app.runFrames(1);
+    const std::vector<std::string> played(menu()->menuAudioPlayed.begin() + long(before),
+                                          menu()->menuAudioPlayed.end());
+    EXPECT_EQ(played, (std::vector<std::string>{"buttonTap", "menuOpen"}));
+    EXPECT_GE(audio.activeVoiceCount(), 1) << "the sounds were only recorded";
+
+    Settle();
+    Tap(panel()->audioToggle);
+    EXPECT_EQ(mixer->GetFloat("master").value_or(0.0f), -80.0f);
+    Tap(panel()->audioToggle);
+    EXPECT_EQ(mixer->GetFloat("master").value_or(-80.0f), 0.0f);
+}
+
+/// A platform review service that answers at once as told and records what it was asked.
+class RecordingReviews : public engine::platform::ReviewService {
+  public:
+    explicit RecordingReviews(bool ok, std::vector<std::string>& calls) : ok(ok), calls(calls) {}
+    void RequestReviewFlow(std::function<void(const engine::platform::ReviewRequest&)> done) override {
+        calls.push_back("request");
+        engine::platform::ReviewRequest request;
+        request.ok = ok;
+        request.info = ok ? "flow-7" : "";
+        request.error = ok ? "" : "no connection";
+        done(request);
+    }
+    void LaunchReviewFlow(const engine::platform::ReviewRequest& request,
+                          std::function<void()> done) override {
+        calls.push_back("launch " + request.info);
+        done();
+    }
+    bool OpenStorePage() override {
+        calls.push_back("store");
+        return true;
+    }
+
+  private:
+    bool ok;
+    std::vector<std::string>& calls;
+};
+
+class RatingTest : public MenuSceneTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    std::vector<std::string> calls;
+    ~RatingTest() override { engine::platform::SetReviewService(nullptr); }
+    void FlipOnce() {
+        Flip(1.0f, 0.2f, 0.0f);
+        ASSERT_TRUE(RunUntilRevealed());
+        ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 5.0f));
+    }
+};
+
+TEST_P(RatingTest, TheReviewFlowIsAskedForOncePerInstallAndAFailedRequestShowsNothing) {
+    const bool serviceAnswers = GetParam();
+    engine::platform::SetReviewService(std::make_unique<RecordingReviews>(serviceAnswers, calls));
+    StoreReturningPlayer(/*ratePrompted=*/false);
+    game::flip::test::StartAs as;
+    as.appRatePromptedCount = 0;
+    StartReady(as);
+    FlipOnce();
+    FlipOnce();
+    const std::vector<std::string> expected =
+        serviceAnswers ? std::vector<std::string>{"request", "launch flow-7"}
+                       : std::vector<std::string>{"request"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(menu()->reviewFlowsLaunched, serviceAnswers ? 1 : 0);
+    EXPECT_FALSE(menu()->simplePopup.Get()->isOpen) << "a failed request must show nothing";
+    for (const engine::core::LogLine& line : log.Lines())
+        EXPECT_NE(line.level, engine::core::LogLevel::ERROR) << line.text;
+
+    Restart();
+    FlipOnce();
+    EXPECT_EQ(calls, expected) << "asked again after a restart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, RatingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Answers" : "Fails";
+                         });
+
+TEST(BrowserReviewServiceTest, TheFlowAndTheRateButtonOpenTheStorePageAndNoAddressFails) {
+    std::vector<std::string> opened;
+    engine::platform::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    engine::platform::BrowserReviewService store("https://tossmere.example/store");
+    engine::platform::ReviewRequest got;
+    store.RequestReviewFlow([&](const engine::platform::ReviewRequest& r) { got = r; });
+    ASSERT_TRUE(got.ok);
+    bool launched = false;
+    store.LaunchReviewFlow(got, [&] { launched = true; });
+    EXPECT_TRUE(launched);
+    EXPECT_TRUE(store.OpenStorePage());
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://tossmere.example/store",
+                                                "https://tossmere.example/store"}));
+
+    engine::platform::BrowserReviewService none{""};
+    none.RequestReviewFlow([&](const engine::platform::ReviewRequest& r) { got = r; });
+    EXPECT_FALSE(got.ok);
+    EXPECT_FALSE(none.OpenStorePage());
+    EXPECT_EQ(opened.size(), 2u) << "an empty address reached the browser";
+    engine::platform::SetUrlOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace game::ui::menus
