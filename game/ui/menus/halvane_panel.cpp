@@ -44,10 +44,12 @@ widgets::StandardButton& AddButton(engine::ui::Element& card, const std::string&
 
 void HalvanePanel::Start() {
     Build();
+    page::ShowInMenus(MenuState::HALVANE, frame);
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] {
             const bool wasOpen = IsOpen();
             Build();
+            page::ShowInMenus(MenuState::HALVANE, frame);
             if (wasOpen && frame.page)
                 frame.page->OpenInstant();
         });

@@ -30,10 +30,12 @@ constexpr glm::vec4 ON_COLOR{0.176f, 0.72f, 0.33f, 1.0f};
 
 void LanguagePanel::Start() {
     Build();
+    page::ShowInMenus(MenuState::LANGUAGE, frame);
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] {
             const bool wasOpen = IsOpen();
             Build();
+            page::ShowInMenus(MenuState::LANGUAGE, frame);
             if (wasOpen && frame.page)
                 frame.page->OpenInstant();
         });

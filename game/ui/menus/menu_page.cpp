@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
 #include "game/ui/menus/fit_label.h"
+#include "game/ui/menus/menu_controller.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -130,6 +131,15 @@ float FitText(Label& label, const std::string& text, float size, float width) {
         label.SetStyle(style);
     }
     return fitted;
+}
+
+void ShowInMenus(MenuState state, const Frame& frame, std::function<void()> opened) {
+    MenuController* menus = MenuController::instance;
+    if (!menus || !frame.page)
+        return;
+    if (menus->HasPage(state))
+        menus->UnregisterPage(state);
+    menus->RegisterPage(state, frame.page, std::move(opened));
 }
 
 }  // namespace game::ui::menus::page

@@ -5,12 +5,14 @@
 // lowering its size, so a long number or a long caption in a wordy language never runs
 // over its neighbour.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <glm/vec4.hpp>
 
 #include "engine/ui/text_layouter.h"
+#include "game/ui/menus/menu_state.h"
 
 namespace engine::ui {
 class Element;
@@ -67,6 +69,11 @@ void PlaceTop(engine::ui::Element& element, float top, float height, float left 
 /// FitLabel::MIN_SHARE of size): the first guess, before a fitted label refits to its box
 /// at the next layout. Returns the size used. The label must be on a canvas.
 float FitText(engine::ui::Label& label, const std::string& text, float size, float width);
+
+/// Hands the page built for state to the menu controller (again after each rebuild), so
+/// the main menu shows its button and the back key steps out of it; opened runs each time
+/// the controller opens it. Nothing without a controller (the pages' own tests).
+void ShowInMenus(MenuState state, const Frame& frame, std::function<void()> opened = {});
 
 /// Starting / ending alignment in the reading direction of the current language.
 engine::ui::HorizontalAlign Start();

@@ -113,10 +113,12 @@ void StatsPanel::Start() {
             coinsAvailable = int(content::CoinCatalogue::Imported().size());
     }
     Build();
+    page::ShowInMenus(MenuState::STATS, frame, [this] { UpdateStats(); });
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] {
             const bool wasOpen = IsOpen();
             Build();
+            page::ShowInMenus(MenuState::STATS, frame, [this] { UpdateStats(); });
             if (wasOpen && frame.page)
                 frame.page->OpenInstant();
         });
