@@ -271,8 +271,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// Turns the inspected coin smoothly to show the asked face.
     void RotateToSide(bool heads);
     /// The coin was just launched (its impulses given): it is raised over the next physics
-    /// steps by as much as its rim would otherwise go into the table before the collider is
-    /// back (LaunchClearance).
+    /// steps by as much as its rim would otherwise go into the table on the way up
+    /// (LaunchClearance), and takes its collider back at the predicted apex (or earlier,
+    /// when StartDescent is called first).
     void ClearLaunch();
     /// The raise of the current launch (world units): predicted in full, and applied so far.
     float LaunchRaise() const { return launchClearance.FullRaise(); }
@@ -335,6 +336,8 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     bool launchRaiseRunning = false;
     float launchRaiseTime = 0.0f;
     float launchRaiseApplied = 0.0f;
+    // Seconds from the launch to its predicted apex, where the collider comes back.
+    float launchApexSeconds = 0.0f;
     void StepLaunchRaise();
     void EndLaunchRaise();
 };
