@@ -732,9 +732,8 @@ void Coin::ClearLaunch() {
     launchClearance = LaunchClearance::Predict(launch);
     launchRaiseApplied = 0.0f;
     // The collider comes back at the apex even when the flight needs no raise.
-    launchApexSeconds = launch.gravity > 0.0f
-                            ? std::max(0.0f, launch.velocity.y) / launch.gravity
-                            : launchClearance.Duration();
+    launchApexSeconds = launch.gravity > 0.0f ? std::max(0.0f, launch.velocity.y) / launch.gravity
+                                              : launchClearance.Duration();
     launchRaiseRunning = true;
 }
 
@@ -764,8 +763,8 @@ void Coin::SetOnIce(bool onIce) {
 }
 
 void Coin::UpdateSideOverride(const std::string& coinID) {
-    isSideOverriden = FlipHooks().coinSidesSwapped.Ask(false, coinID) &&
-                      state::GameData::localizedCoinSides != 0;
+    isSideOverriden =
+        FlipHooks().coinSidesSwapped.Ask(false, coinID) && state::GameData::localizedCoinSides != 0;
 }
 
 glm::vec3 Coin::Position() const {

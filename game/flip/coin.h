@@ -21,8 +21,8 @@
 #include "engine/physics/physics_material.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_handle.h"
-#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
+#include "engine/scene/single_instance.h"
 
 namespace engine::audio {
 class AudioMixerSnapshot;
@@ -110,7 +110,6 @@ class LaunchClearance {
 /// The component on each coin body.
 class Coin : public engine::scene::SingleInstance<Coin> {
   public:
-
     /// Largest ambient-occlusion strength of the face shading.
     static constexpr float maxAO = 0.65f;
 

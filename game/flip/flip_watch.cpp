@@ -134,8 +134,8 @@ Routine FlipWatch::WindGust() {
         // through its centre, a coin standing on ice only slid away on its rim, further
         // with every stronger gust, and never fell.
         const glm::vec3 push = (end - start) * windFails;
-        const glm::vec3 at =
-            blown->Position() + glm::vec3(0.0f, windPushAboveCentre * blown->BoundingRadius(), 0.0f);
+        const glm::vec3 at = blown->Position() +
+                             glm::vec3(0.0f, windPushAboveCentre * blown->BoundingRadius(), 0.0f);
         blown->rb->AddForceAtPosition(push * blown->rb->mass(), at,
                                       engine::physics::ForceMode::IMPULSE);
     }

@@ -100,7 +100,8 @@ engine::routine::Routine TracePhysics(PhysicsTrace* trace) {
         const CoinSceneManager* controller = CoinSceneManager::instance;
         const game::flip::Coin* coin = controller ? controller->CurrentCoin() : nullptr;
         const auto* rigidbody = coin ? coin->GetComponent<engine::physics::Rigidbody>() : nullptr;
-        const engine::physics::BodyHandle body = rigidbody ? rigidbody->body() : engine::physics::BodyHandle{};
+        const engine::physics::BodyHandle body =
+            rigidbody ? rigidbody->body() : engine::physics::BodyHandle{};
         if (!body.IsValid())
             continue;
         const glm::vec3 position = body.Position();
@@ -174,7 +175,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     const Outcome first = Replay(*script, firstTrace);
     const Outcome second = Replay(*script, secondTrace);
     EXPECT_EQ(first, second) << "two runs of the same replay differ";
-    EXPECT_TRUE(firstTrace == secondTrace) << "two runs of the same replay move the coin differently";
+    EXPECT_TRUE(firstTrace == secondTrace)
+        << "two runs of the same replay move the coin differently";
 
     // Every swipe of the script launched the coin, and every flip was revealed and saved.
     EXPECT_EQ(first.flipsLaunched, 4);
