@@ -91,8 +91,9 @@ int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
         "strength %s%s\n",
         options.flips, static_cast<unsigned long long>(options.seed), options.VigourText().c_str(),
         options.extraStrength ? "on" : "off", part.c_str());
-    std::printf("%-40s %7s %9s %10s %11s %12s %11s\n", "row", "heads", "same side", "edge rests",
-                "median (s)", "longest (s)", "half-turns");
+    std::printf("%-40s %7s %9s %10s %11s %12s %11s %12s %14s\n", "row", "heads", "same side",
+                "edge rests", "median (s)", "longest (s)", "half-turns", "below floor",
+                "unrevealed 60s");
     const double started = CpuSeconds();
     for (const Row& row : rows) {
         sim::SimOptions one = options;
@@ -109,9 +110,11 @@ int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
         }
         const sim::FlipSummary s = sim::FlipSummary::Of(records);
         const double revealed = s.revealed > 0 ? s.revealed : 1.0;
-        std::printf("%-40s %6.1f%% %8.1f%% %10d %11.2f %12.2f %11.1f\n", row.label.c_str(),
-                    100.0 * s.heads / revealed, 100.0 * s.sameSide / revealed, s.edgeRests,
-                    s.duration.median, s.duration.max, s.halfTurns.median);
+        // Not revealed within 60 s: a flip never revealed ran to the flip limit, beyond that.
+        std::printf("%-40s %6.2f%% %8.1f%% %10d %11.2f %12.2f %11.1f %12d %14d\n",
+                    row.label.c_str(), 100.0 * s.heads / revealed, 100.0 * s.sameSide / revealed,
+                    s.edgeRests, s.duration.median, s.duration.max, s.halfTurns.median,
+                    std::max(s.fellBelowFloor, s.fellThroughEvents), s.longFlips);
         std::fflush(stdout);
     }
     std::printf("speed: %zu rows in %.1f s of CPU\n", rows.size(), CpuSeconds() - started);
