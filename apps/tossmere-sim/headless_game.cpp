@@ -7,7 +7,9 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/core/log.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/recording_haptics_backend.h"
 #include "engine/scene/scene_manager.h"
@@ -40,6 +42,11 @@ HeadlessGame::HeadlessGame(const Settings& settings) {
     // A phone that can play every kind of haptic, so the coin's haptics run their whole path.
     hapticsDevice =
         &engine::platform::Haptics::Install<engine::platform::RecordingHapticsBackend>();
+    // A run with nobody watching never starts a browser (the rating flow opens the store).
+    engine::platform::SetUrlOpener([](const std::string& url) {
+        engine::core::LogInfo("headless game: would open " + url);
+        return true;
+    });
 
     // The returning player, through the settings' own operations, as the game stores them.
     GameData::RetrievePreferences();
@@ -75,6 +82,7 @@ HeadlessGame::~HeadlessGame() {
     theApp.reset();
     physics.reset();
     engine::platform::Haptics::SetBackend(nullptr);
+    engine::platform::SetUrlOpener(nullptr);
     ForgetStatics();
     engine::platform::DataFolder::SetPath("");
 }

@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +20,10 @@
 #include "apps/tossmere-sim/temporary_folder.h"
 #include "apps/tossmere-sim/tuning_overlay.h"
 #include "engine/core/log.h"
-#include "game/flip/coin_template.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/environment_catalogue.h"
 #include "game/content/floor_catalogue.h"
+#include "game/flip/coin_template.h"
 
 namespace {
 
@@ -72,12 +73,27 @@ int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
                                       : game::content::CoinCatalogue::Imported().front().uniqueID;
     for (const game::content::Floor& floor : game::content::FloorCatalogue::Load())
         rows.push_back({floor.name, firstCoin, floor.look});
-    std::printf("tossmere-sim --all: %d flips a row, seed %llu, swipe strength %s, extra "
-                "strength %s\n",
-                options.flips, static_cast<unsigned long long>(options.seed),
-                options.VigourText().c_str(), options.extraStrength ? "on" : "off");
-    std::printf("%-40s %7s %9s %10s %11s %12s %11s\n", "row", "heads", "same side", "edge rests",
-                "median (s)", "longest (s)", "half-turns");
+    std::string part;
+    if (options.firstRow > 0) {
+        const int total = static_cast<int>(rows.size());
+        if (options.firstRow > total) {
+            std::fprintf(stderr, "tossmere-sim: --rows %d %d: the table has %d rows\n",
+                         options.firstRow, options.lastRow, total);
+            return 1;
+        }
+        const int last = std::min(options.lastRow, total);
+        rows = std::vector<Row>(rows.begin() + (options.firstRow - 1), rows.begin() + last);
+        part = ", rows " + std::to_string(options.firstRow) + " to " + std::to_string(last) +
+               " of " + std::to_string(total);
+    }
+    std::printf(
+        "tossmere-sim --all: %d flips a row, seed %llu, swipe strength %s, extra "
+        "strength %s%s\n",
+        options.flips, static_cast<unsigned long long>(options.seed), options.VigourText().c_str(),
+        options.extraStrength ? "on" : "off", part.c_str());
+    std::printf("%-40s %7s %9s %10s %11s %12s %11s %12s %14s\n", "row", "heads", "same side",
+                "edge rests", "median (s)", "longest (s)", "half-turns", "below floor",
+                "unrevealed 60s");
     const double started = CpuSeconds();
     for (const Row& row : rows) {
         sim::SimOptions one = options;
@@ -94,9 +110,11 @@ int RunAll(const sim::SimOptions& options, const std::string& dataDir) {
         }
         const sim::FlipSummary s = sim::FlipSummary::Of(records);
         const double revealed = s.revealed > 0 ? s.revealed : 1.0;
-        std::printf("%-40s %6.1f%% %8.1f%% %10d %11.2f %12.2f %11.1f\n", row.label.c_str(),
-                    100.0 * s.heads / revealed, 100.0 * s.sameSide / revealed, s.edgeRests,
-                    s.duration.median, s.duration.max, s.halfTurns.median);
+        // Not revealed within 60 s: a flip never revealed ran to the flip limit, beyond that.
+        std::printf("%-40s %6.2f%% %8.1f%% %10d %11.2f %12.2f %11.1f %12d %14d\n",
+                    row.label.c_str(), 100.0 * s.heads / revealed, 100.0 * s.sameSide / revealed,
+                    s.edgeRests, s.duration.median, s.duration.max, s.halfTurns.median,
+                    std::max(s.fellBelowFloor, s.fellThroughEvents), s.longFlips);
         std::fflush(stdout);
     }
     std::printf("speed: %zu rows in %.1f s of CPU\n", rows.size(), CpuSeconds() - started);
@@ -173,8 +191,7 @@ int Run(const sim::SimOptions& options) {
     if (!options.envID.empty() &&
         game::content::EnvironmentCatalogue::IndexOf(game::content::EnvironmentCatalogue::Load(),
                                                      options.envID) < 0) {
-        std::cerr << "tossmere-sim: no environment '" << options.envID
-                  << "' in environments.txt\n";
+        std::cerr << "tossmere-sim: no environment '" << options.envID << "' in environments.txt\n";
         return 1;
     }
     if (options.all)

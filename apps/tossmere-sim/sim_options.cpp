@@ -121,6 +121,17 @@ SimOptions::ParseResult SimOptions::Parse(const std::vector<std::string>& args) 
             o.envID = text;
         } else if (arg == "--all") {
             o.all = true;
+        } else if (arg == "--rows") {
+            std::string last;
+            long long a = 0;
+            long long b = 0;
+            if (!value(text) || !value(last) || !ParseInt(text, a) || !ParseInt(last, b) || a < 1 ||
+                b < a || b > std::numeric_limits<int>::max())
+                return fail(
+                    "--rows takes FIRST LAST, whole numbers with 1 <= FIRST <= LAST, got '" + text +
+                    " " + last + "'");
+            o.firstRow = static_cast<int>(a);
+            o.lastRow = static_cast<int>(b);
         } else if (arg == "--flip-limit") {
             float seconds = 0.0f;
             if (!value(text) || !ParseFloat(text, seconds) || seconds <= 0.0f)
@@ -145,6 +156,8 @@ SimOptions::ParseResult SimOptions::Parse(const std::vector<std::string>& args) 
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (o.firstRow > 0 && !o.all)
+        return fail("--rows chooses rows of the --all table: give --all too");
     return result;
 }
 
@@ -167,6 +180,8 @@ std::string SimOptions::Usage() {
            "  --floor ID              play on the floor ID of floors.txt (wood, ice, ...)\n"
            "  --env ID                play in the environment ID of environments.txt\n"
            "  --all                   one line per coin and per floor, --flips flips each\n"
+           "  --rows FIRST LAST       with --all, only those rows (from 1), to share the table\n"
+           "                          between processes\n"
            "  --flip-limit SECONDS    game seconds after which a flip counts as not revealed\n"
            "                          (default 300)\n"
            "  --coin-thickness R      flip a test coin: the reference coin with thickness R x\n"

@@ -38,6 +38,10 @@ struct SimOptions {
     /// Instead of one run: a table of one line per catalogue coin (on the first floor) and
     /// per floor (with the first coin), each of `flips` flips.
     bool all = false;
+    /// With all: only the table's rows firstRow to lastRow (counted from 1), so that several
+    /// processes can share one table; 0 and 0 play every row.
+    int firstRow = 0;
+    int lastRow = 0;
     /// A flip not revealed after this many game seconds counts as not revealed.
     float flipLimit = 300.0f;
     /// Game log lines at information level reach the terminal.

@@ -28,6 +28,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/sdl_haptics_backend.h"
 #include "engine/platform/web_vibration.h"
 #include "engine/platform/window.h"
@@ -132,6 +133,7 @@ GameApp::~GameApp() {
     flipView.reset();
     physics.reset();
     engine::platform::Haptics::SetBackend(nullptr);
+    engine::platform::SetUrlOpener(nullptr);
     audio.reset();
     renderer.reset();
     window.reset();
@@ -187,6 +189,13 @@ bool GameApp::Open() {
     }
 
     app = std::make_unique<engine::app::App>();
+    if (options.headless) {
+        // Nobody is watching a headless run: the store page and links are logged, not opened.
+        engine::platform::SetUrlOpener([](const std::string& url) {
+            LogInfo("tossmere: headless, not opening " + url);
+            return true;
+        });
+    }
     OpenAudio();
     physics = std::make_unique<engine::physics::PhysicsScene>();
     app->SetPhysics(physics.get());

@@ -11,38 +11,58 @@ namespace engine::audio {
 namespace {
 
 constexpr char MAGIC[4] = {'T', 'M', 'C', 'S'};
-// Changes when the byte layout does.
-constexpr std::uint32_t FORMAT = 1;
+// Changes when the byte layout does. 2: a file holds one part of a set.
+constexpr std::uint32_t FORMAT = 2;
 
+// Whether the floor shapes the clips of a list: the flicks, the whir and the reverb tail
+// ring in the air.
 struct ListField {
     const char* name;
     CoinSoundSet::ClipList CoinSoundSet::*list;
+    bool ofFloor;
 };
 constexpr ListField LISTS[] = {
-    {"veryHighImpacts", &CoinSoundSet::veryHighImpacts},
-    {"highImpacts", &CoinSoundSet::highImpacts},
-    {"medImpacts", &CoinSoundSet::medImpacts},
-    {"lowImpacts", &CoinSoundSet::lowImpacts},
-    {"fizzles", &CoinSoundSet::fizzles},
-    {"spins", &CoinSoundSet::spins},
-    {"wobbles", &CoinSoundSet::wobbles},
-    {"slides", &CoinSoundSet::slides},
-    {"rolls", &CoinSoundSet::rolls},
-    {"plops", &CoinSoundSet::plops},
-    {"flicksLow", &CoinSoundSet::flicksLow},
-    {"flicksMed", &CoinSoundSet::flicksMed},
-    {"flicksHigh", &CoinSoundSet::flicksHigh},
-    {"flicksSuperHigh", &CoinSoundSet::flicksSuperHigh},
+    {"veryHighImpacts", &CoinSoundSet::veryHighImpacts, true},
+    {"highImpacts", &CoinSoundSet::highImpacts, true},
+    {"medImpacts", &CoinSoundSet::medImpacts, true},
+    {"lowImpacts", &CoinSoundSet::lowImpacts, true},
+    {"fizzles", &CoinSoundSet::fizzles, true},
+    {"spins", &CoinSoundSet::spins, true},
+    {"wobbles", &CoinSoundSet::wobbles, true},
+    {"slides", &CoinSoundSet::slides, true},
+    {"rolls", &CoinSoundSet::rolls, true},
+    {"plops", &CoinSoundSet::plops, true},
+    {"flicksLow", &CoinSoundSet::flicksLow, false},
+    {"flicksMed", &CoinSoundSet::flicksMed, false},
+    {"flicksHigh", &CoinSoundSet::flicksHigh, false},
+    {"flicksSuperHigh", &CoinSoundSet::flicksSuperHigh, false},
 };
 struct ClipField {
     const char* name;
     AudioClipRef CoinSoundSet::*clip;
+    bool ofFloor;
 };
 constexpr ClipField CLIPS[] = {
-    {"airWhir", &CoinSoundSet::airWhir},
-    {"slideLoop", &CoinSoundSet::slideLoop},
-    {"epicReverb", &CoinSoundSet::epicReverb},
+    {"airWhir", &CoinSoundSet::airWhir, false},
+    {"slideLoop", &CoinSoundSet::slideLoop, true},
+    {"epicReverb", &CoinSoundSet::epicReverb, false},
 };
+
+bool InPart(bool ofFloor, CoinSoundPart part) {
+    return part == CoinSoundPart::ALL || ofFloor == (part == CoinSoundPart::FLOOR);
+}
+
+const char* PartName(CoinSoundPart part) {
+    switch (part) {
+        case CoinSoundPart::COIN:
+            return "coin";
+        case CoinSoundPart::FLOOR:
+            return "floor";
+        case CoinSoundPart::ALL:
+            break;
+    }
+    return "all";
+}
 
 template <class Make>
 CoinSoundSet::ClipList Variations(int count, Make make) {
@@ -152,6 +172,30 @@ void Hash(std::uint64_t& h, double v) {
 
 CoinSoundSet CoinSoundSet::Make(const CoinShape& coin, const FloorAcoustics& floor,
                                 const CoinSoundRecipe& recipe) {
+    CoinSoundSet set = MakeFloorPart(coin, floor, recipe);
+    set.Take(MakeCoinPart(coin, recipe), CoinSoundPart::COIN);
+    return set;
+}
+
+CoinSoundSet CoinSoundSet::MakeCoinPart(const CoinShape& coin, const CoinSoundRecipe& recipe) {
+    using S = ModalSynth;
+    const int rate = recipe.sampleRate;
+    const int others = recipe.otherVariations;
+    CoinSoundSet set;
+    ClipList* flickLists[] = {&set.flicksLow, &set.flicksMed, &set.flicksHigh,
+                              &set.flicksSuperHigh};
+    for (int level = 0; level < 4; ++level) {
+        const float flick = recipe.flickStrengths[static_cast<std::size_t>(level)];
+        *flickLists[level] = Variations(
+            others, [&](int i) { return S::Flick(coin, flick, level * others + i, rate); });
+    }
+    set.airWhir = S::AirWhir(coin, rate);
+    set.epicReverb = S::ReverbTail(coin, rate);
+    return set;
+}
+
+CoinSoundSet CoinSoundSet::MakeFloorPart(const CoinShape& coin, const FloorAcoustics& floor,
+                                         const CoinSoundRecipe& recipe) {
     using S = ModalSynth;
     const int rate = recipe.sampleRate;
     const int impacts = recipe.impactVariations;
@@ -159,17 +203,12 @@ CoinSoundSet CoinSoundSet::Make(const CoinShape& coin, const FloorAcoustics& flo
     CoinSoundSet set;
     ClipList* impactLists[] = {&set.lowImpacts, &set.medImpacts, &set.highImpacts,
                                &set.veryHighImpacts};
-    ClipList* flickLists[] = {&set.flicksLow, &set.flicksMed, &set.flicksHigh,
-                              &set.flicksSuperHigh};
     for (int level = 0; level < 4; ++level) {
         const float impact = recipe.impactStrengths[static_cast<std::size_t>(level)];
-        const float flick = recipe.flickStrengths[static_cast<std::size_t>(level)];
         // Variants are numbered across levels, so no two clips of the set are alike.
         *impactLists[level] = Variations(impacts, [&](int i) {
             return S::Impact(coin, floor, impact, level * impacts + i, rate);
         });
-        *flickLists[level] = Variations(
-            others, [&](int i) { return S::Flick(coin, flick, level * others + i, rate); });
     }
     set.fizzles = Variations(others, [&](int i) { return S::Fizzle(coin, floor, i, rate); });
     set.spins = Variations(2, [&](int i) {
@@ -183,16 +222,30 @@ CoinSoundSet CoinSoundSet::Make(const CoinShape& coin, const FloorAcoustics& flo
     set.wobbles = Variations(others, [&](int i) { return S::Wobble(coin, floor, i, rate); });
     set.slides = Variations(others, [&](int i) { return S::Slide(coin, floor, i, rate); });
     set.plops = Variations(others, [&](int i) { return S::Plop(coin, floor, i, rate); });
-    set.airWhir = S::AirWhir(coin, rate);
     set.slideLoop = S::SlideLoop(coin, floor, rate);
-    set.epicReverb = S::ReverbTail(coin, rate);
     return set;
 }
 
-std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& floor,
-                                   const CoinSoundRecipe& recipe) {
-    std::uint64_t h = 14695981039346656037ull;
-    Hash(h, "coin-sounds");
+CoinSoundSet CoinSoundSet::Part(CoinSoundPart part) const {
+    CoinSoundSet only;
+    only.Take(*this, part);
+    return only;
+}
+
+void CoinSoundSet::Take(const CoinSoundSet& other, CoinSoundPart part) {
+    for (const ListField& f : LISTS) {
+        if (InPart(f.ofFloor, part))
+            this->*f.list = other.*f.list;
+    }
+    for (const ClipField& f : CLIPS) {
+        if (InPart(f.ofFloor, part))
+            this->*f.clip = other.*f.clip;
+    }
+}
+
+namespace {
+
+void HashCoin(std::uint64_t& h, const CoinShape& coin) {
     Hash(h, static_cast<double>(ModalSynth::VERSION));
     Hash(h, static_cast<double>(FORMAT));
     Hash(h, coin.id);
@@ -202,6 +255,31 @@ std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& 
     const CoinMaterial& m = coin.material;
     Hash(h, m.name);
     for (double v : {m.youngsModulusPa, m.densityKgM3, m.poissonRatio, m.lossFactor}) Hash(h, v);
+}
+
+std::string KeyText(std::uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+}  // namespace
+
+std::string CoinSoundSet::CoinPartKey(const CoinShape& coin, const CoinSoundRecipe& recipe) {
+    std::uint64_t h = 14695981039346656037ull;
+    Hash(h, "coin-sounds-of-the-coin");
+    HashCoin(h, coin);
+    Hash(h, static_cast<double>(recipe.otherVariations));
+    for (float v : recipe.flickStrengths) Hash(h, v);
+    Hash(h, static_cast<double>(recipe.sampleRate));
+    return KeyText(h);
+}
+
+std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& floor,
+                                   const CoinSoundRecipe& recipe) {
+    std::uint64_t h = 14695981039346656037ull;
+    Hash(h, "coin-sounds");
+    HashCoin(h, coin);
     Hash(h, floor.name);
     for (double v : {floor.contactSeconds, floor.dampingPerSecond, floor.thumpHz,
                      floor.thumpSeconds, floor.thumpLevel, floor.slideHz, floor.slideHiss})
@@ -213,23 +291,28 @@ std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& 
     for (float v : recipe.spinTicksPerSecond) Hash(h, v);
     for (float v : recipe.rollTicksPerSecond) Hash(h, v);
     Hash(h, static_cast<double>(recipe.sampleRate));
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
+    return KeyText(h);
 }
 
-std::vector<std::uint8_t> CoinSoundSet::ToBytes() const {
+std::vector<std::uint8_t> CoinSoundSet::ToBytes(CoinSoundPart part) const {
     Writer w;
     w.bytes.insert(w.bytes.end(), MAGIC, MAGIC + 4);
     w.U32(FORMAT);
-    w.U32(static_cast<std::uint32_t>(std::size(LISTS) + std::size(CLIPS)));
+    std::uint32_t entries = 0;
+    for (const ListField& f : LISTS) entries += InPart(f.ofFloor, part) ? 1 : 0;
+    for (const ClipField& f : CLIPS) entries += InPart(f.ofFloor, part) ? 1 : 0;
+    w.U32(entries);
     for (const ListField& f : LISTS) {
+        if (!InPart(f.ofFloor, part))
+            continue;
         w.Text(f.name);
         const ClipList& list = this->*f.list;
         w.U32(static_cast<std::uint32_t>(list.size()));
         for (const AudioClipRef& clip : list) w.Clip(*clip);
     }
     for (const ClipField& f : CLIPS) {
+        if (!InPart(f.ofFloor, part))
+            continue;
         w.Text(f.name);
         const AudioClipRef& clip = this->*f.clip;
         w.U32(clip ? 1 : 0);
@@ -239,7 +322,16 @@ std::vector<std::uint8_t> CoinSoundSet::ToBytes() const {
     return std::move(w.bytes);
 }
 
-std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t> bytes) {
+bool CoinSoundSet::IsCurrentFormat(std::span<const std::uint8_t> head) {
+    if (head.size() < 8 || std::memcmp(head.data(), MAGIC, 4) != 0)
+        return false;
+    std::uint32_t format = 0;
+    for (int i = 0; i < 4; ++i) format |= static_cast<std::uint32_t>(head[4 + i]) << (8 * i);
+    return format == FORMAT;
+}
+
+std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t> bytes,
+                                                    CoinSoundPart part) {
     const auto fail = [](const std::string& why) {
         core::LogWarning("CoinSoundSet: cached sounds unreadable (" + why + "); making them anew");
         return std::nullopt;
@@ -267,10 +359,12 @@ std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t
             clips.push_back(std::move(clip));
         }
         bool known = false;
+        bool inPart = false;
         for (const ListField& f : LISTS) {
             if (name == f.name) {
                 set.*f.list = std::move(clips);
                 known = true;
+                inPart = InPart(f.ofFloor, part);
                 break;
             }
         }
@@ -278,14 +372,17 @@ std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t
             if (!known && name == f.name) {
                 set.*f.clip = clips.empty() ? nullptr : clips.front();
                 known = true;
+                inPart = InPart(f.ofFloor, part);
             }
         }
         if (!known)
             return fail("an unknown list '" + name + "'");
+        if (!inPart)
+            return fail("the list '" + name + "' in the " + PartName(part) + " part");
     }
     if (!r.AtEnd())
         return fail("bytes after the last list");
-    if (!set.Complete())
+    if (!set.Complete(part))
         return fail("a list without clips");
     return set;
 }
@@ -309,13 +406,13 @@ std::size_t CoinSoundSet::SampleBytes() const {
     return total;
 }
 
-bool CoinSoundSet::Complete() const {
+bool CoinSoundSet::Complete(CoinSoundPart part) const {
     for (const ListField& f : LISTS) {
-        if ((this->*f.list).empty())
+        if (InPart(f.ofFloor, part) && (this->*f.list).empty())
             return false;
     }
     for (const ClipField& f : CLIPS) {
-        if (!(this->*f.clip))
+        if (InPart(f.ofFloor, part) && !(this->*f.clip))
             return false;
     }
     return true;

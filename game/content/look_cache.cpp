@@ -8,12 +8,12 @@ std::string LookCache::folder;
 
 engine::assets::DiskCache LookCache::Of(const std::string& kind, std::uint32_t formatVersion) {
 #if defined(__EMSCRIPTEN__)
-    // The browser's data folder is copied whole into IndexedDB at every save: tens of
-    // megabytes of looks per coin would stall each save and fill the site's quota.
+    // The browser's cache folder is memory, and tens of megabytes of looks per coin would
+    // only sit there beside the textures made from them.
     if (folder.empty())
         return engine::assets::DiskCache("", kind, formatVersion);
 #endif
-    return engine::assets::DiskCache(folder.empty() ? engine::platform::DataFolder::Path() : folder,
+    return engine::assets::DiskCache(folder.empty() ? engine::platform::DataFolder::CachePath() : folder,
                                      kind, formatVersion);
 }
 

@@ -72,12 +72,12 @@ HapticsManager* Haptics() {
     return HapticsManager::instance;
 }
 
-// How long after its apex a launched coin may still fly without its collider: the camera
-// switches it back on once its smoothed view of the coin is seen to fall. With the launch
-// raise, in 10,000 flips of the simulator's human-like mix (seed 1) that was a median
-// 0.066 s after the apex and 0.24 s at most, for gentle hops, which the raise keeps
-// pivoting up on their rim until they stand on it; the raise must last until then.
-constexpr float kLaunchRaiseAfterApex = 0.35f;
+// The launch raise lasts until the predicted apex, and there the coin takes its collider back
+// itself: from then on the real floor holds it up. A raise that went on past the apex (the
+// camera sees the coin fall only 0.07 s to 0.24 s later) kept lifting a gentle hop as it
+// pivoted on its rim, height its launch never paid for, and stood every one of them up on
+// the rim until it fell over.
+constexpr float kLaunchRaiseAfterApex = 0.0f;
 // The longest flight the launch raise predicts (seconds); an extra-strength launch rises
 // for about two.
 constexpr float kLaunchRaiseLongestFlight = 10.0f;
@@ -731,7 +731,10 @@ void Coin::ClearLaunch() {
     launch.afterApex = kLaunchRaiseAfterApex;
     launchClearance = LaunchClearance::Predict(launch);
     launchRaiseApplied = 0.0f;
-    launchRaiseRunning = launchClearance.FullRaise() > 0.0f;
+    // The collider comes back at the apex even when the flight needs no raise.
+    launchApexSeconds = launch.gravity > 0.0f ? std::max(0.0f, launch.velocity.y) / launch.gravity
+                                              : launchClearance.Duration();
+    launchRaiseRunning = true;
 }
 
 // Runs before each physics step: the coin is lifted to the raise the step ends at.
@@ -744,8 +747,8 @@ void Coin::StepLaunchRaise() {
         SetPosition(Position() + UP * (target - launchRaiseApplied));
         launchRaiseApplied = target;
     }
-    if (launchRaiseTime >= launchClearance.Duration())
-        EndLaunchRaise();
+    if (launchRaiseTime >= launchApexSeconds)
+        StartDescent();
 }
 
 void Coin::EndLaunchRaise() {
@@ -760,8 +763,8 @@ void Coin::SetOnIce(bool onIce) {
 }
 
 void Coin::UpdateSideOverride(const std::string& coinID) {
-    isSideOverriden = FlipHooks().coinSidesSwapped.Ask(false, coinID) &&
-                      state::GameData::localizedCoinSides != 0;
+    isSideOverriden =
+        FlipHooks().coinSidesSwapped.Ask(false, coinID) && state::GameData::localizedCoinSides != 0;
 }
 
 glm::vec3 Coin::Position() const {

@@ -21,8 +21,8 @@
 #include "engine/physics/physics_material.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_handle.h"
-#include "engine/scene/single_instance.h"
 #include "engine/scene/ref.h"
+#include "engine/scene/single_instance.h"
 
 namespace engine::audio {
 class AudioMixerSnapshot;
@@ -110,7 +110,6 @@ class LaunchClearance {
 /// The component on each coin body.
 class Coin : public engine::scene::SingleInstance<Coin> {
   public:
-
     /// Largest ambient-occlusion strength of the face shading.
     static constexpr float maxAO = 0.65f;
 
@@ -271,8 +270,9 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     /// Turns the inspected coin smoothly to show the asked face.
     void RotateToSide(bool heads);
     /// The coin was just launched (its impulses given): it is raised over the next physics
-    /// steps by as much as its rim would otherwise go into the table before the collider is
-    /// back (LaunchClearance).
+    /// steps by as much as its rim would otherwise go into the table on the way up
+    /// (LaunchClearance), and takes its collider back at the predicted apex (or earlier,
+    /// when StartDescent is called first).
     void ClearLaunch();
     /// The raise of the current launch (world units): predicted in full, and applied so far.
     float LaunchRaise() const { return launchClearance.FullRaise(); }
@@ -335,6 +335,8 @@ class Coin : public engine::scene::SingleInstance<Coin> {
     bool launchRaiseRunning = false;
     float launchRaiseTime = 0.0f;
     float launchRaiseApplied = 0.0f;
+    // Seconds from the launch to its predicted apex, where the collider comes back.
+    float launchApexSeconds = 0.0f;
     void StepLaunchRaise();
     void EndLaunchRaise();
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_group.h"
@@ -26,23 +29,31 @@ using engine::audio::FloorAcoustics;
 
 namespace {
 
+using engine::audio::CoinSoundPart;
+
 // This run's sets, the most recently used first. A set is a few megabytes, so only the few a
 // swap needs stay: the current coin on the current floor, the one it replaces, and one made
 // ahead. The clips a coin-sound object holds live on with it after their set leaves here.
 constexpr std::size_t MAX_LOADED_SETS = 3;
+constexpr std::string_view FILE_PREFIX = "coin-sounds-";
+constexpr std::string_view FILE_SUFFIX = ".bin";
 
 struct LoadedSet {
     std::string key;
     CoinSoundSet set;
 };
 
+// Sets by their CacheKey, and the coins' own parts by their CoinPartKey.
 std::vector<LoadedSet>& Loaded() {
     static std::vector<LoadedSet> loaded;
     return loaded;
 }
+std::vector<LoadedSet>& LoadedCoinParts() {
+    static std::vector<LoadedSet> loaded;
+    return loaded;
+}
 
-const CoinSoundSet* FindLoaded(const std::string& key) {
-    std::vector<LoadedSet>& loaded = Loaded();
+const CoinSoundSet* FindIn(std::vector<LoadedSet>& loaded, const std::string& key) {
     const auto found = std::find_if(loaded.begin(), loaded.end(),
                                     [&](const LoadedSet& l) { return l.key == key; });
     if (found == loaded.end())
@@ -51,13 +62,70 @@ const CoinSoundSet* FindLoaded(const std::string& key) {
     return &loaded.front().set;
 }
 
-const CoinSoundSet& Remember(const std::string& key, CoinSoundSet set) {
-    std::vector<LoadedSet>& loaded = Loaded();
+const CoinSoundSet& RememberIn(std::vector<LoadedSet>& loaded, const std::string& key,
+                               CoinSoundSet set) {
     std::erase_if(loaded, [&](const LoadedSet& l) { return l.key == key; });
     loaded.insert(loaded.begin(), LoadedSet{key, std::move(set)});
     if (loaded.size() > MAX_LOADED_SETS)
         loaded.resize(MAX_LOADED_SETS);
     return loaded.front().set;
+}
+
+bool IsCacheFile(const std::string& name) {
+    return name.size() > FILE_PREFIX.size() + FILE_SUFFIX.size() && name.starts_with(FILE_PREFIX) &&
+           name.ends_with(FILE_SUFFIX);
+}
+
+// A file just read or written counts as used now, for the pruning's order.
+void MarkUsed(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+// The first bytes of the file at path, enough to tell its format.
+std::vector<std::uint8_t> Head(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> head(8);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return head;
+}
+
+std::uintmax_t PruneFolder(const std::vector<std::string>& keep) {
+    namespace fs = std::filesystem;
+    struct CacheFile {
+        fs::path path;
+        std::uintmax_t bytes;
+        fs::file_time_type used;
+    };
+    std::error_code ec;
+    std::vector<CacheFile> files;
+    for (fs::directory_iterator it(engine::platform::DataFolder::CachePath(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsCacheFile(name) || !it->is_regular_file(ec))
+            continue;
+        if (!CoinSoundSet::IsCurrentFormat(Head(it->path()))) {
+            // An earlier build's: it can never be read again.
+            fs::remove(it->path(), ec);
+            continue;
+        }
+        files.push_back({it->path(), it->file_size(ec), it->last_write_time(ec)});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const CacheFile& a, const CacheFile& b) { return a.used > b.used; });
+    std::uintmax_t total = 0;
+    std::uintmax_t removed = 0;
+    for (const CacheFile& file : files) {
+        const bool kept = std::find(keep.begin(), keep.end(), file.path.string()) != keep.end();
+        if (!kept && total + file.bytes > CoinSoundCache::maxDiskBytes) {
+            if (fs::remove(file.path, ec))
+                removed += file.bytes;
+            continue;
+        }
+        total += file.bytes;
+    }
+    return removed;
 }
 
 FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& id) {
@@ -82,15 +150,66 @@ FloorAcoustics LoadFloor(const game::tuning::Tuning& tuning, const std::string& 
     return floor;
 }
 
-void WriteFile(const std::string& key, const CoinSoundSet& set) {
+// Writes part of set as the file of key; false (logged) when it could not.
+bool WriteFile(const std::string& key, const CoinSoundSet& set, CoinSoundPart part) {
     using engine::platform::DataFolder;
+#if defined(__EMSCRIPTEN__)
+    // The browser's cache folder is memory: a copy there would only hold the set twice.
+    (void)key, (void)set, (void)part;
+    return true;
+#endif
     const std::string path = CoinSoundCache::FilePath(key);
-    const std::vector<std::uint8_t> bytes = set.ToBytes();
+    const std::vector<std::uint8_t> bytes = set.ToBytes(part);
     const DataFolder::Result written = DataFolder::ReplaceFile(
         path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
     if (!written) {
         engine::core::LogWarning("CoinSoundCache: cannot keep the sounds in " + path + " (" +
                                  written.error + "); they will be made again next start");
+    }
+    return static_cast<bool>(written);
+}
+
+// The part of key from its file; nullopt when there is none or it is damaged (logged).
+std::optional<CoinSoundSet> ReadFile(const std::string& key, CoinSoundPart part) {
+    using engine::platform::DataFolder;
+    const std::string path = CoinSoundCache::FilePath(key);
+    const DataFolder::ReadResult file = DataFolder::ReadFile(path);
+    if (file.status == DataFolder::ReadStatus::OK) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+        std::optional<CoinSoundSet> set = CoinSoundSet::FromBytes({data, file.bytes.size()}, part);
+        if (set)
+            MarkUsed(path);
+        return set;
+    }
+    if (file.status == DataFolder::ReadStatus::FAILED) {
+        engine::core::LogWarning("CoinSoundCache: cannot read " + path + " (" + file.error +
+                                 "); making the sounds anew");
+    }
+    return std::nullopt;
+}
+
+// The coin's own part: from memory, its file, or made now and written. made tells which.
+CoinSoundSet CoinPart(const CoinShape& coin, const CoinSoundRecipe& recipe, bool& made,
+                      bool& wrote) {
+    const std::string key = CoinSoundSet::CoinPartKey(coin, recipe);
+    if (const CoinSoundSet* found = FindIn(LoadedCoinParts(), key))
+        return *found;
+    if (std::optional<CoinSoundSet> read = ReadFile(key, CoinSoundPart::COIN))
+        return RememberIn(LoadedCoinParts(), key, std::move(*read));
+    made = true;
+    CoinSoundSet part = CoinSoundSet::MakeCoinPart(coin, recipe);
+    wrote = WriteFile(key, part, CoinSoundPart::COIN) || wrote;
+    return RememberIn(LoadedCoinParts(), key, std::move(part));
+}
+
+// After a write: the files of this coin on this floor stay, the rest is kept within budget.
+void Prune(const CoinShape& coin, const FloorAcoustics& floor, const CoinSoundRecipe& recipe) {
+    const std::uintmax_t removed =
+        PruneFolder({CoinSoundCache::FilePath(CoinSoundSet::CoinPartKey(coin, recipe)),
+                     CoinSoundCache::FilePath(CoinSoundSet::CacheKey(coin, floor, recipe))});
+    if (removed > 0) {
+        engine::core::LogInfo("CoinSoundCache: removed " + std::to_string(removed >> 10) +
+                              " KB of coin sounds used longest ago");
     }
 }
 
@@ -127,62 +246,70 @@ const FloorAcoustics& CoinSoundTuning::Floor(std::string_view name) const {
 }
 
 std::string CoinSoundCache::FilePath(const std::string& key) {
-    return engine::platform::DataFolder::Path() + "/coin-sounds-" + key + ".bin";
+    return engine::platform::DataFolder::CachePath() + "/coin-sounds-" + key + ".bin";
 }
 
 CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& floor,
                                  const CoinSoundRecipe& recipe, Source* source) {
-    using engine::platform::DataFolder;
     const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
-    if (const CoinSoundSet* found = FindLoaded(key)) {
+    if (const CoinSoundSet* found = FindIn(Loaded(), key)) {
         if (source)
             *source = Source::MEMORY;
         return *found;
     }
-    const std::string path = FilePath(key);
-    const DataFolder::ReadResult file = DataFolder::ReadFile(path);
-    if (file.status == DataFolder::ReadStatus::OK) {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
-        if (std::optional<CoinSoundSet> set = CoinSoundSet::FromBytes({data, file.bytes.size()})) {
-            if (source)
-                *source = Source::DISK;
-            return Remember(key, std::move(*set));
-        }
-    } else if (file.status == DataFolder::ReadStatus::FAILED) {
-        engine::core::LogWarning("CoinSoundCache: cannot read " + path + " (" + file.error +
-                                 "); making the sounds anew");
-    }
     const auto began = std::chrono::steady_clock::now();
-    CoinSoundSet set = CoinSoundSet::Make(coin, floor, recipe);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - began)
-                        .count();
-    engine::core::LogInfo("CoinSoundCache: made " + std::to_string(set.ClipCount()) +
-                          " sounds of " + coin.id + " on " + floor.name + " in " +
-                          std::to_string(ms) + " ms");
-    WriteFile(key, set);
+    bool made = false;
+    bool wrote = false;
+    CoinSoundSet set = CoinPart(coin, recipe, made, wrote);
+    if (std::optional<CoinSoundSet> read = ReadFile(key, CoinSoundPart::FLOOR)) {
+        set.Take(*read, CoinSoundPart::FLOOR);
+    } else {
+        made = true;
+        set.Take(CoinSoundSet::MakeFloorPart(coin, floor, recipe), CoinSoundPart::FLOOR);
+        wrote = WriteFile(key, set, CoinSoundPart::FLOOR) || wrote;
+    }
+    if (made) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - began)
+                            .count();
+        engine::core::LogInfo("CoinSoundCache: made the sounds of " + coin.id + " on " +
+                              floor.name + " (" + std::to_string(set.ClipCount()) + " in all) in " +
+                              std::to_string(ms) + " ms");
+    }
+    if (wrote)
+        Prune(coin, floor, recipe);
     if (source)
-        *source = Source::MADE;
-    return Remember(key, std::move(set));
+        *source = made ? Source::MADE : Source::DISK;
+    return RememberIn(Loaded(), key, std::move(set));
 }
 
 bool CoinSoundCache::Holds(const CoinShape& coin, const FloorAcoustics& floor,
                            const CoinSoundRecipe& recipe) {
-    return std::any_of(Loaded().begin(), Loaded().end(), [&](const LoadedSet& l) {
-        return l.key == CoinSoundSet::CacheKey(coin, floor, recipe);
-    });
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    return std::any_of(Loaded().begin(), Loaded().end(),
+                       [&](const LoadedSet& l) { return l.key == key; });
 }
 
 void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
                           const CoinSoundRecipe& recipe, CoinSoundSet set) {
     TOSSMERE_ASSERT(set.Complete(), "CoinSoundCache::Keep: keep a set made by CoinSoundSet::Make");
+    const std::string coinKey = CoinSoundSet::CoinPartKey(coin, recipe);
     const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
-    WriteFile(key, set);
-    Remember(key, std::move(set));
+    bool wrote = false;
+    // The coin's part is the same on every floor: written once, then read by the others.
+    std::error_code ec;
+    if (!std::filesystem::exists(FilePath(coinKey), ec))
+        wrote = WriteFile(coinKey, set, CoinSoundPart::COIN);
+    RememberIn(LoadedCoinParts(), coinKey, set.Part(CoinSoundPart::COIN));
+    wrote = WriteFile(key, set, CoinSoundPart::FLOOR) || wrote;
+    if (wrote)
+        Prune(coin, floor, recipe);
+    RememberIn(Loaded(), key, std::move(set));
 }
 
 void CoinSoundCache::ForgetLoaded() {
     Loaded().clear();
+    LoadedCoinParts().clear();
 }
 
 CoinMixer CoinMixer::Get(engine::audio::AudioSystem* system, const CoinAudioTuning& tuning) {

@@ -10,12 +10,15 @@
 // the coin blends between: normal impacts and impacts on ice.
 //
 // The clips are synthesized from the coin and the floor (engine/audio/modal_synth.h) once,
-// then kept: in memory for the run and as a file in the data folder for the next start, under
-// a key of every parameter, so a start after the first reads them back instead.
+// then kept: in memory for the run and as files in the data folder for the next start, under
+// a key of every parameter, so a start after the first reads them back instead. The clips
+// the floor does not shape (flicks, air whir, reverb tail) are one file per coin; the rest
+// one file per coin and floor. The files used longest ago go when they outgrow a budget.
 //
 // Sections: the ice snapshot's tuning and the coin mixer; the synthesis tuning of each floor;
 // the cache of synthesized sets; the coin-sound component.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,10 +90,10 @@ class CoinSoundCache {
     enum class Source { MEMORY, DISK, MADE };
 
     /// The set of coin on floor: from this run's memory (the last few sets used), else from
-    /// its file in the data
-    /// folder, else synthesized now and written there (a write failure is logged; the set
-    /// is used all the same). Main thread, at load: making one takes a few hundred
-    /// milliseconds in a debug build.
+    /// its two files in the data folder (the coin's part and the floor's), else each part
+    /// missing is synthesized now and written there (a write failure is logged; the set is
+    /// used all the same). DISK only when neither part had to be made. Main thread, at
+    /// load: making one takes a few hundred milliseconds in a debug build.
     static engine::audio::CoinSoundSet Get(const engine::audio::CoinShape& coin,
                                            const engine::audio::FloorAcoustics& floor,
                                            const engine::audio::CoinSoundRecipe& recipe,
@@ -104,10 +107,14 @@ class CoinSoundCache {
     static void Keep(const engine::audio::CoinShape& coin,
                      const engine::audio::FloorAcoustics& floor,
                      const engine::audio::CoinSoundRecipe& recipe, engine::audio::CoinSoundSet set);
-    /// The file that holds the set of that key.
+    /// The file that holds the part of that key: the floor's part of a set for a
+    /// CoinSoundSet::CacheKey, the coin's own part for a CoinSoundSet::CoinPartKey.
     static std::string FilePath(const std::string& key);
     /// Forgets this run's sets, as a new start would (the files stay).
     static void ForgetLoaded();
+    /// After each write the cache's files beyond this many bytes go, those used longest
+    /// ago first (never the two just used); files of an earlier byte form go at once.
+    static inline std::uintmax_t maxDiskBytes = 64ull << 20;
 };
 
 /// The coin-sound object of the current floor.

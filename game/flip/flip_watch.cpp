@@ -39,6 +39,8 @@ constexpr float windWindUpSeconds = 1.2f;
 constexpr float windPauseSeconds = 2.0f;
 constexpr float windFailsStart = 0.1f;
 constexpr float windFailsStep = 0.2f;
+// Where the gust pushes: this share of the coin's radius above its centre.
+constexpr float windPushAboveCentre = 0.5f;
 
 }  // namespace
 
@@ -126,8 +128,17 @@ Routine FlipWatch::WindGust() {
     }
 
     co_await Seconds{windWindUpSeconds};
-    if (Coin* blown = controller->CurrentCoin(); blown && blown->rb)
-        blown->rb->AddForce((end - start) * windFails, engine::physics::ForceMode::VELOCITY_CHANGE);
+    if (Coin* blown = controller->CurrentCoin(); blown && blown->rb) {
+        // Near the floor the wind is slower than above it, so its push on a standing coin
+        // acts above the coin's centre and tips it whatever the floor's grip. Pushed
+        // through its centre, a coin standing on ice only slid away on its rim, further
+        // with every stronger gust, and never fell.
+        const glm::vec3 push = (end - start) * windFails;
+        const glm::vec3 at = blown->Position() +
+                             glm::vec3(0.0f, windPushAboveCentre * blown->BoundingRadius(), 0.0f);
+        blown->rb->AddForceAtPosition(push * blown->rb->mass(), at,
+                                      engine::physics::ForceMode::IMPULSE);
+    }
     windFails += windFailsStep;
 
     co_await Seconds{windPauseSeconds};

@@ -122,11 +122,11 @@ TEST(FlipSimulator, TheSameSeedPlaysTheSameFlips) {
     EXPECT_NE(first, other);
 }
 
-// The observer reads the start face after the random turn-over: the weakest swipe turns the
-// coin over exactly once, so it lands on the other face from the one it started from,
-// whatever face it showed before the launch. Struck at its rim, a hop pivots up on its far
-// rim (the launch lifts it clear of the table as it turns) and topples onto its other face.
-TEST(FlipSimulator, WeakestSwipesTurnTheCoinOverOnce) {
+// The observer reads the start face after the random turn-over: the weakest swipe only hops,
+// so it lands on the face it started from, whatever face it showed before the launch. Struck
+// at its rim, a gentle hop tips up a little and falls back: it has no height to stand on
+// its rim and topple over (the launch lifts it clear of the table only on the way up).
+TEST(FlipSimulator, WeakestSwipesHopAndLandOnTheFaceTheyStartedFrom) {
     engine::core::LogCapture log;
     engine::test::TempFolder folder;
     sim::FlipSimulator simulator(Options(11, 0.0f, 0.0f), folder.path());
@@ -149,11 +149,11 @@ TEST(FlipSimulator, WeakestSwipesTurnTheCoinOverOnce) {
         // a frame the finger passes it depends on when the swipe began).
         EXPECT_GE(r.launchStrength, 0.3f);
         EXPECT_LT(r.launchStrength, 0.4f);
-        EXPECT_NE(r.landedHeads, r.startHeads);
+        EXPECT_EQ(r.landedHeads, r.startHeads);
         EXPECT_LT(r.peakHeight, 1.0f);
-        // A hop: it turns up onto its rim in the air and falls over, once.
-        EXPECT_GT(r.halfTurns, 0.5f);
-        EXPECT_LT(r.halfTurns, 1.5f);
+        // A hop: it tips up in the air by less than a quarter turn.
+        EXPECT_GT(r.halfTurns, 0.05f);
+        EXPECT_LT(r.halfTurns, 0.5f);
     }
 }
 

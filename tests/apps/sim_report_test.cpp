@@ -58,6 +58,11 @@ TEST(SimOptions, ReadsGoodCommandLines) {
     EXPECT_EQ(SimOptions::Parse({"--coin", "gbr_50_pence"}).options.coinID, "gbr_50_pence");
     EXPECT_EQ(SimOptions::Parse({}).options.coinID, "");
     EXPECT_TRUE(SimOptions::Parse({"--help"}).options.help);
+    const auto shared = SimOptions::Parse({"--all", "--rows", "3", "17"});
+    EXPECT_EQ(shared.error, "");
+    EXPECT_EQ(shared.options.firstRow, 3);
+    EXPECT_EQ(shared.options.lastRow, 17);
+    EXPECT_EQ(SimOptions::Parse({"--all"}).options.firstRow, 0) << "every row by default";
 
     const auto tried =
         SimOptions::Parse({"--coin-thickness", "0.35", "--tune", "coin_scene.txt:zDistTest=0.2",
@@ -104,6 +109,10 @@ TEST(SimOptions, RefusesBadCommandLinesWithTheReason) {
         {{"--tune", "zDistTest=0.2"}, "--tune takes FILE:KEY=VALUE"},
         {{"--tune"}, "--tune takes FILE:KEY=VALUE"},
         {{"--coin"}, "--coin takes"},
+        {{"--all", "--rows", "5"}, "--rows takes FIRST LAST"},
+        {{"--all", "--rows", "0", "4"}, "--rows takes FIRST LAST"},
+        {{"--all", "--rows", "9", "4"}, "--rows takes FIRST LAST"},
+        {{"--rows", "1", "4"}, "give --all too"},
         {{"--turbo"}, "unknown option '--turbo'"},
     };
     for (const auto& [args, reason] : cases) {

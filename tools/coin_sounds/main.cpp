@@ -45,24 +45,35 @@ int main(int argc, char** argv) {
     const game::flip::CoinSoundTuning tuning = game::flip::CoinSoundTuning::Load();
 
     int files = 0;
+    // The cache keeps each coin's own part once and each floor's part per floor; a whole
+    // set per coin and floor would hold the coin's part once per floor.
     std::size_t bytes = 0;
+    std::size_t wholeSetBytes = 0;
     double seconds = 0.0;
     for (const CoinShape& coin : ModalSynth::ReferenceCoins()) {
+        bool coinPartCounted = false;
         for (const engine::audio::FloorAcoustics& floor : tuning.floors) {
             const auto began = std::chrono::steady_clock::now();
             const engine::audio::CoinSoundSet set =
                 engine::audio::CoinSoundSet::Make(coin, floor, tuning.recipe);
             seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            bytes += set.ToBytes().size();
+            using engine::audio::CoinSoundPart;
+            wholeSetBytes += set.ToBytes().size();
+            bytes += set.ToBytes(CoinSoundPart::FLOOR).size();
+            if (!coinPartCounted)
+                bytes += set.ToBytes(CoinSoundPart::COIN).size();
+            coinPartCounted = true;
             files += static_cast<int>(
                 tools::WriteSoundSet(set, out + "/" + coin.id + "/" + floor.name).size());
         }
     }
     const int sets = static_cast<int>(ModalSynth::ReferenceCoins().size() * tuning.floors.size());
     std::printf("%d coin x floor sets, %d WAV files under %s\n", sets, files, out.c_str());
-    std::printf("synthesis %.2f s (%.0f ms a set); cache bytes %.1f MB (%.2f MB a set)\n\n",
-                seconds, 1000.0 * seconds / sets, bytes / 1e6, bytes / 1e6 / sets);
+    std::printf(
+        "synthesis %.2f s (%.0f ms a set); cache bytes %.1f MB (%.2f MB a set; %.1f MB "
+        "as whole sets)\n\n",
+        seconds, 1000.0 * seconds / sets, bytes / 1e6, bytes / 1e6 / sets, wholeSetBytes / 1e6);
 
     std::printf("%-24s %8s %8s  %-34s %s\n", "coin", "d mm", "plate mm",
                 "measured lines (strongest first)", "published");

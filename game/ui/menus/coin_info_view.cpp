@@ -12,7 +12,6 @@
 #include "game/localization/localization_manager.h"
 #include "game/localization/number_format.h"
 #include "game/state/game_data.h"
-#include "game/ui/menus/menu_controller.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -113,14 +112,12 @@ void CoinInfoView::Start() {
     useComma = state::GameData::useComma != 0;
     statsShown = state::GameData::showIndividualCoinStats != 0;
     Build();
-    ShowInCoinView();
     UpdateDefaultSide(false);
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] {
             const bool wasOpen = IsOpen();
             Build();
-            ShowInCoinView();
-            if (wasOpen && frame.page)
+                    if (wasOpen && frame.page)
                 frame.page->OpenInstant();
             UpdateCoinTexts();
         });
@@ -275,19 +272,6 @@ void CoinInfoView::Build() {
 }
 
 bool CoinInfoView::IsOpen() const { return frame.page && frame.page->IsOpen(); }
-
-void CoinInfoView::ShowInCoinView() {
-    MenuController* menus = MenuController::instance;
-    if (!menus || !frame.page)
-        return;
-    menus->RegisterCoinView(
-        frame.page,
-        {[this] { UpdateCoinTexts(); }, [this](bool heads) { UpdateDefaultSide(heads); },
-         [this](bool animated) {
-             if (hasShownCoin)
-                 UpdateCurrentCoinStats(shownCoinID, animated);
-         }});
-}
 
 void CoinInfoView::Open() {
     // The counts may have grown since the card was filled.

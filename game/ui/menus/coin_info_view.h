@@ -121,8 +121,6 @@ class CoinInfoView : public engine::scene::SingleInstance<CoinInfoView> {
 
   private:
     void Build();
-    /// Hands the card to the menu controller as the coin view's contents.
-    void ShowInCoinView();
     void Clear();
     void PlacePlates(float width, float spacing);
     void SizeButtonTo(widgets::StandardButton* button, engine::ui::Label* label);

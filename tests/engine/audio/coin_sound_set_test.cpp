@@ -1,10 +1,12 @@
 // A coin's sound set through its byte form and its cache key: what is written is read back
-// exactly, damaged bytes are refused, and any change of a parameter changes the key.
+// exactly, damaged bytes are refused, any change of a parameter changes the key, and the
+// coin's own part and the floor's part join into the whole set.
 
 #include "engine/audio/coin_sound_set.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -63,6 +65,73 @@ TEST(CoinSoundSetTest, BytesGiveBackEveryClipExactly) {
                                after[i]->pcm16().begin()));
     }
     EXPECT_EQ(read->ClipCount(), made.ClipCount());
+}
+
+bool SameClips(const std::vector<AudioClipRef>& a, const std::vector<AudioClipRef>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] && !b[i])
+            continue;  // a clip of the other part, in neither
+        if (!a[i] || !b[i] || a[i]->name() != b[i]->name() ||
+            !std::equal(a[i]->pcm16().begin(), a[i]->pcm16().end(), b[i]->pcm16().begin(),
+                        b[i]->pcm16().end()))
+            return false;
+    }
+    return true;
+}
+
+// The two parts, made apart, through their own byte forms, join into the set Make makes; and
+// the coin's part is the same whatever the floor.
+TEST(CoinSoundSetTest, TheCoinsPartAndTheFloorsPartJoinIntoTheWholeSet) {
+    const CoinShape coin = ModalSynth::ReferenceCoin();
+    const CoinSoundSet coinPart = CoinSoundSet::MakeCoinPart(coin, Small());
+    const CoinSoundSet floorPart = CoinSoundSet::MakeFloorPart(coin, Floor(), Small());
+    EXPECT_TRUE(coinPart.Complete(CoinSoundPart::COIN));
+    EXPECT_FALSE(coinPart.Complete(CoinSoundPart::FLOOR));
+    EXPECT_TRUE(floorPart.Complete(CoinSoundPart::FLOOR));
+    EXPECT_FALSE(floorPart.Complete(CoinSoundPart::COIN));
+
+    std::optional<CoinSoundSet> joined =
+        CoinSoundSet::FromBytes(floorPart.ToBytes(CoinSoundPart::FLOOR), CoinSoundPart::FLOOR);
+    const std::optional<CoinSoundSet> readCoin =
+        CoinSoundSet::FromBytes(coinPart.ToBytes(CoinSoundPart::COIN), CoinSoundPart::COIN);
+    ASSERT_TRUE(joined && readCoin);
+    joined->Take(*readCoin, CoinSoundPart::COIN);
+    ASSERT_TRUE(joined->Complete());
+    EXPECT_TRUE(SameClips(AllClips(*joined), AllClips(SmallSet())));
+    EXPECT_EQ(joined->ToBytes(), SmallSet().ToBytes());
+    // The parts split the set's bytes between them, nothing twice.
+    EXPECT_EQ(coinPart.SampleBytes() + floorPart.SampleBytes(), SmallSet().SampleBytes());
+
+    FloorAcoustics other = Floor();
+    other.name = "floor.other";
+    other.dampingPerSecond *= 3.0f;
+    EXPECT_EQ(CoinSoundSet::CoinPartKey(coin, Small()), CoinSoundSet::CoinPartKey(coin, Small()));
+    EXPECT_NE(CoinSoundSet::CoinPartKey(coin, Small()),
+              CoinSoundSet::CacheKey(coin, Floor(), Small()));
+    EXPECT_TRUE(
+        SameClips(AllClips(CoinSoundSet::Make(coin, other, Small()).Part(CoinSoundPart::COIN)),
+                  AllClips(coinPart)))
+        << "the floor changed a clip of the coin's own part";
+    CoinShape nickel = ModalSynth::ReferenceCoins()[1];
+    EXPECT_NE(CoinSoundSet::CoinPartKey(nickel, Small()), CoinSoundSet::CoinPartKey(coin, Small()));
+}
+
+// A part's bytes read as the other part are refused: a file of one kind under the other's
+// name is remade, not taken for a set with lists missing.
+TEST(CoinSoundSetTest, APartIsReadOnlyAsItself) {
+    core::LogCapture log;
+    const std::vector<std::uint8_t> coinBytes = SmallSet().ToBytes(CoinSoundPart::COIN);
+    EXPECT_FALSE(CoinSoundSet::FromBytes(coinBytes, CoinSoundPart::FLOOR).has_value());
+    EXPECT_FALSE(CoinSoundSet::FromBytes(coinBytes).has_value());
+    EXPECT_TRUE(log.Contains("in the floor part")) << log.Text();
+    EXPECT_TRUE(CoinSoundSet::IsCurrentFormat(coinBytes));
+    std::vector<std::uint8_t> older = coinBytes;
+    older[4] = 1;
+    EXPECT_FALSE(CoinSoundSet::IsCurrentFormat(older));
+    EXPECT_FALSE(CoinSoundSet::IsCurrentFormat(
+        std::vector<std::uint8_t>(coinBytes.begin(), coinBytes.begin() + 6)));
 }
 
 struct Damage {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/clip_analysis.h"
@@ -157,6 +159,87 @@ TEST_F(CoinSoundCacheTest, ADamagedFileIsMadeAgainAndReplaced) {
     CoinSoundCache::ForgetLoaded();
     Get(source);
     EXPECT_EQ(source, CoinSoundCache::Source::DISK) << "the remade set should replace the file";
+}
+
+// The cache's files in the cache folder, by name, with their sizes.
+std::vector<std::pair<std::string, std::uintmax_t>> CacheFiles() {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(engine::platform::DataFolder::CachePath())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("coin-sounds-"))
+            files.emplace_back(entry.path().string(), entry.file_size());
+    }
+    return files;
+}
+
+std::uintmax_t TotalBytes() {
+    std::uintmax_t total = 0;
+    for (const auto& [name, bytes] : CacheFiles()) total += bytes;
+    return total;
+}
+
+bool Exists(const std::string& key) {
+    return std::filesystem::exists(CoinSoundCache::FilePath(key));
+}
+
+// The flicks, the whir and the reverb tail do not depend on the floor: one file per coin
+// holds them, and each floor's file holds only the rest.
+TEST_F(CoinSoundCacheTest, EveryFloorSharesTheCoinsOwnFile) {
+    const engine::audio::CoinShape& coin = ModalSynth::ReferenceCoin();
+    const FloorAcoustics& felt = tuning.Floor("floor.felt");
+    const FloorAcoustics& glass = tuning.Floor("floor.glass");
+    CoinSoundCache::Source source{};
+    CoinSoundCache::Get(coin, felt, tuning.recipe, &source);
+    EXPECT_EQ(source, CoinSoundCache::Source::MADE);
+    CoinSoundCache::Get(coin, glass, tuning.recipe, &source);
+    EXPECT_EQ(source, CoinSoundCache::Source::MADE) << "the glass part had to be made";
+    EXPECT_EQ(CacheFiles().size(), 3u) << "one file of the coin and one per floor";
+    EXPECT_TRUE(Exists(CoinSoundSet::CoinPartKey(coin, tuning.recipe)));
+
+    // A set made whole and kept by a loader adds only its floor's part.
+    const FloorAcoustics& slate = tuning.Floor("floor.slate");
+    CoinSoundCache::Keep(coin, slate, tuning.recipe,
+                         CoinSoundSet::Make(coin, slate, tuning.recipe));
+    EXPECT_EQ(CacheFiles().size(), 4u);
+
+    CoinSoundCache::ForgetLoaded();  // a new start
+    for (const FloorAcoustics* floor : {&felt, &glass, &slate}) {
+        const CoinSoundSet read = CoinSoundCache::Get(coin, *floor, tuning.recipe, &source);
+        EXPECT_EQ(source, CoinSoundCache::Source::DISK) << floor->name;
+        EXPECT_EQ(read.ToBytes(), CoinSoundSet::Make(coin, *floor, tuning.recipe).ToBytes())
+            << floor->name << ": the joined files differ from the made set";
+    }
+}
+
+// Files of an earlier byte form go at the next write; beyond the budget the files used longest
+// ago go, never those just used.
+TEST_F(CoinSoundCacheTest, OldFilesAndTheLeastRecentlyUsedGoWhenTheCacheOutgrowsItsBudget) {
+    const std::uintmax_t shippedBudget = CoinSoundCache::maxDiskBytes;
+    const std::string older = CoinSoundCache::FilePath("00000000000000ff");
+    ASSERT_TRUE(engine::platform::DataFolder::ReplaceFile(
+        older, std::string("TMCS\x01\0\0\0", 8) + std::string(1000, 'x'), false));
+    const std::string notOurs = engine::platform::DataFolder::Path() + "/save.dat";
+    ASSERT_TRUE(engine::platform::DataFolder::ReplaceFile(notOurs, "keep me", false));
+
+    const FloorAcoustics& felt = tuning.Floor("floor.felt");
+    const auto& coins = ModalSynth::ReferenceCoins();
+    ASSERT_GE(coins.size(), 3u);
+    CoinSoundCache::Get(coins[0], felt, tuning.recipe);
+    EXPECT_FALSE(std::filesystem::exists(older)) << "an earlier build's file stayed";
+    CoinSoundCache::Get(coins[1], felt, tuning.recipe);
+    // Room for two coins on felt, and a third comes.
+    const std::uintmax_t budget = TotalBytes() + 1;
+    CoinSoundCache::maxDiskBytes = budget;
+    CoinSoundCache::Get(coins[2], felt, tuning.recipe);
+    CoinSoundCache::maxDiskBytes = shippedBudget;
+
+    EXPECT_LE(TotalBytes(), budget);
+    EXPECT_TRUE(Exists(CoinSoundSet::CoinPartKey(coins[2], tuning.recipe)));
+    EXPECT_TRUE(Exists(CoinSoundSet::CacheKey(coins[2], felt, tuning.recipe)));
+    EXPECT_FALSE(Exists(CoinSoundSet::CacheKey(coins[0], felt, tuning.recipe)))
+        << "the set used longest ago should have gone";
+    EXPECT_TRUE(std::filesystem::exists(notOurs)) << "the cache removed a file not its own";
 }
 
 TEST_F(CoinSoundCacheTest, TheCoinSoundObjectHoldsEveryClipOfItsFloor) {

@@ -22,6 +22,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/content/coin_picker.h"
 #include "game/content/environment_picker.h"
+#include "game/content/floor_catalogue.h"
 #include "game/flip/coin.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
@@ -59,6 +60,8 @@ struct StartAs {
     std::string language = "en";
     std::string startingCoin;
     std::uint64_t seed = 20261223;
+    /// The floor the player chose last (an id of floors.txt); empty keeps the stored one.
+    std::string floor;
 };
 
 class CoinSceneTest : public engine::test::EngineTest {
@@ -112,6 +115,11 @@ class CoinSceneTest : public engine::test::EngineTest {
         GameData::lastGraphicsLevel = as.lastGraphicsLevel;
         GameData::curLanguage = as.language;
         GameData::startingCoin = as.startingCoin;
+        if (!as.floor.empty()) {
+            GameData::curFloorIndex = game::content::FloorCatalogue::IndexOf(
+                game::content::FloorCatalogue::Load(), as.floor);
+            ASSERT_GE(GameData::curFloorIndex, 0) << "no floor " << as.floor << " in floors.txt";
+        }
         LoadCoinScene();
     }
 

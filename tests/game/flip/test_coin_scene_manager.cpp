@@ -152,6 +152,44 @@ TEST_F(CoinSceneTest, ACoinRestingOnItsEdgeIsBlownOverByGrowingGustsAndCountedOn
               static_cast<long>(gustSpeeds.size()));
 }
 
+// Still on its edge after landing, the coin is blown over by the first gust or two on every
+// floor, and lies down near where it stood. On ice a push through its centre only slid it
+// away on its rim, further with every stronger gust, until the flip was never revealed.
+class EdgeRestOnFloor : public CoinSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EdgeRestOnFloor, IsBlownFlatByTheFirstGustsWithoutSlidingAway) {
+    StartAs as;
+    as.floor = GetParam();
+    StartReady(as);
+    Flip(0.3f, 0.0f, 0.0f);
+    Coin* c = coin();
+    const glm::vec3 stood{0.0f, 1.213f * 0.5f, 0.0f};
+    c->rb->SetPositionAndRotation(stood, engine::core::QuatFromEuler({0.0f, 30.0f, 0.0f}));
+    c->rb->SetVelocity(glm::vec3(0.0f));
+    c->rb->SetAngularVelocity(glm::vec3(0.0f));
+    c->StartDescent();
+
+    int gusts = 0;
+    bool wasWaiting = false;
+    const bool revealed = app.runUntil(
+        [&] {
+            const bool waiting = controller()->Watch().waitingForWind;
+            gusts += waiting && !wasWaiting ? 1 : 0;
+            wasWaiting = waiting;
+            return !controller()->isFlipping;
+        },
+        30.0f);
+    ASSERT_TRUE(revealed) << "still not flat after " << gusts << " gusts";
+    EXPECT_LE(gusts, 2);
+    const glm::vec3 rest = coin()->Position();
+    EXPECT_LT(std::hypot(rest.x - stood.x, rest.z - stood.z), 3.0f) << "blown away, not over";
+    const glm::vec3 n = engine::core::Rotate(coin()->Rotation(), engine::core::FORWARD);
+    EXPECT_GT(std::abs(n.y), 0.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, EdgeRestOnFloor, ::testing::Values("wood", "felt", "ice"),
+                         [](const auto& info) { return std::string(info.param); });
+
 struct TapCase {
     const char* name;
     float seconds;

@@ -100,7 +100,8 @@ engine::routine::Routine TracePhysics(PhysicsTrace* trace) {
         const CoinSceneManager* controller = CoinSceneManager::instance;
         const game::flip::Coin* coin = controller ? controller->CurrentCoin() : nullptr;
         const auto* rigidbody = coin ? coin->GetComponent<engine::physics::Rigidbody>() : nullptr;
-        const engine::physics::BodyHandle body = rigidbody ? rigidbody->body() : engine::physics::BodyHandle{};
+        const engine::physics::BodyHandle body =
+            rigidbody ? rigidbody->body() : engine::physics::BodyHandle{};
         if (!body.IsValid())
             continue;
         const glm::vec3 position = body.Position();
@@ -133,7 +134,7 @@ constexpr float replayLimitSeconds = 150.0f;
 Outcome Replay(const engine::input::InputScript& script, PhysicsTrace& trace) {
     engine::test::TempFolder folder;
     Outcome outcome;
-    sim::HeadlessGame game({folder.path(), seed, false});
+    sim::HeadlessGame game({folder.path(), seed, false, {}, {}, {}});
     EXPECT_TRUE(game.StartScene()) << game.error();
     game.app().routines().Start(TracePhysics(&trace));
     // A swipe that arrives before the coin is ready launches nothing, and the replay would
@@ -174,7 +175,8 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     const Outcome first = Replay(*script, firstTrace);
     const Outcome second = Replay(*script, secondTrace);
     EXPECT_EQ(first, second) << "two runs of the same replay differ";
-    EXPECT_TRUE(firstTrace == secondTrace) << "two runs of the same replay move the coin differently";
+    EXPECT_TRUE(firstTrace == secondTrace)
+        << "two runs of the same replay move the coin differently";
 
     // Every swipe of the script launched the coin, and every flip was revealed and saved.
     EXPECT_EQ(first.flipsLaunched, 4);
@@ -183,17 +185,17 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // The outcome of this replay in the current game, as {flips launched, faces, heads in a
     // row, tails in a row, most heads in a row, most tails in a row, save file size, save
     // file hash}.
-    const Outcome stored{4, "TTHH", 2, 0, 2, 2, 381, 0xab3e02c3ba2086b7ull};
+    const Outcome stored{4, "HHTT", 0, 2, 2, 2, 381, 0x43361e0836317257ull};
     EXPECT_EQ(first, stored) << "the replay's outcome changed; if the change is meant, store\n"
                              << "    " << first.Text();
 
     // Where the coin came to rest after each flip. A change here (or in the faces) is a
     // change a player could see.
     const std::vector<glm::vec3> storedRest = {
-        {-0.003545f, 0.045423f, -0.487998f},
-        {-0.123511f, 0.044879f, -0.283823f},
-        {-0.086842f, 0.043750f, -1.607293f},
-        {0.530569f, 0.043750f, -3.780220f},
+        {0.003290f, 0.045853f, 0.060502f},
+        {-0.114760f, 0.051542f, 0.271265f},
+        {-0.093413f, 0.057053f, -1.052304f},
+        {0.498131f, 0.043750f, -3.209451f},
     };
     std::string restText;
     for (const glm::vec3& p : firstTrace.restPositions) {
@@ -214,7 +216,7 @@ TEST(Replay, RecordedSwipesGiveTheSameFlipsEveryRun) {
     // has none) the bits do not depend on the optimisation: the debug, release and sanitizer
     // (RelWithDebInfo) builds all give this trace.
     constexpr int storedSteps = 32692;
-    constexpr std::uint64_t storedHash = 0xcacf8d454e6259ccull;
+    constexpr std::uint64_t storedHash = 0x2d19e58e6802553full;
     char traceText[160];
     std::snprintf(traceText, sizeof traceText,
                   "    constexpr int storedSteps = %d;\n"
