@@ -85,6 +85,8 @@ class LocalizationManager : public engine::scene::SingleInstance<LocalizationMan
     /// The current language's text for key; key itself (and a "key missing: " line) when the
     /// table lacks it.
     std::string GetLocalizedValue(const std::string& key) const;
+    /// Whether the current language's table has key (asking never logs).
+    bool HasKey(const std::string& key) const { return localizedText.contains(key); }
     /// True when the current language has a non-empty override cell for the coin.
     bool GetCoinOverride(const std::string& coinID) const;
     /// Makes lang current: stores and persists it, reloads both tables, raises

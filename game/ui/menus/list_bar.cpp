@@ -1,7 +1,9 @@
 #include "game/ui/menus/list_bar.h"
 
 #include <algorithm>
+#include <set>
 
+#include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/coin_catalogue.h"
@@ -69,16 +71,22 @@ void PlaceLine(Label& label, float top, float height, bool rightToLeft) {
 std::string LocalizedText(const std::string& key) {
     if (key.empty())
         return {};
-    std::string text = key;
-    if (auto* localization = localization::LocalizationManager::instance)
-        text = localization->GetLocalizedValue(key);
-    if (text != key)
-        return text;
-    // A coin text the tables lack (they log it) shows as the coin table wrote it in English.
-    for (const auto& [textKey, english] : content::CoinCatalogue::EnglishTexts())
-        if (textKey == key)
+    const auto* localization = localization::LocalizationManager::instance;
+    if (localization && localization->HasKey(key))
+        return localization->GetLocalizedValue(key);
+    // A coin text the tables do not translate yet (the coins' subtitles) shows as the coin
+    // table wrote it in English; the tables are told once per run how many there are.
+    for (const auto& [textKey, english] : content::CoinCatalogue::EnglishTexts()) {
+        if (textKey == key) {
+            static std::set<std::string> untranslated;
+            if (untranslated.insert(key).second && untranslated.size() == 1)
+                engine::core::LogInfo("coin list: coin texts without a translation are shown "
+                                      "in English (first: " + key + ")");
             return english;
-    return text;
+        }
+    }
+    // Not a coin text: the tables should have it, and asking logs that they do not.
+    return localization ? localization->GetLocalizedValue(key) : key;
 }
 
 // --- CountryBar ---------------------------------------------------------------------------
