@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 
@@ -49,6 +51,23 @@ bool PngFile::Save(const std::string& path, const Image& image) {
         return false;
     }
     return true;
+}
+
+bool PngFile::SaveOpaque(const std::string& path, const Image& picture) {
+    Image rgb;
+    rgb.width = picture.width;
+    rgb.height = picture.height;
+    rgb.channels = 3;
+    rgb.pixels.resize(std::size_t(rgb.width) * rgb.height * 3);
+    const int copied = std::min(picture.channels, 3);
+    for (int y = 0; y < rgb.height; ++y) {
+        for (int x = 0; x < rgb.width; ++x) std::copy_n(picture.At(x, y), copied, rgb.At(x, y));
+    }
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    return Save(path, rgb);
 }
 
 }  // namespace engine::render

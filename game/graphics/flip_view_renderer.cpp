@@ -548,19 +548,7 @@ void FlipViewRenderer::WriteCapture(engine::render::Renderer& renderer, const st
         return;
     }
     engine::render::Renderer::QuantizeToRgb565(*pixels);
-    engine::render::Image rgb;
-    rgb.width = pixels->width;
-    rgb.height = pixels->height;
-    rgb.channels = 3;
-    rgb.pixels.resize(std::size_t(rgb.width) * rgb.height * 3);
-    for (int y = 0; y < rgb.height; ++y) {
-        for (int x = 0; x < rgb.width; ++x) std::copy_n(pixels->At(x, y), 3, rgb.At(x, y));
-    }
-    std::error_code ignored;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    if (engine::render::PngFile::Save(path, rgb)) {
+    if (engine::render::PngFile::SaveOpaque(path, *pixels)) {
         lastCapturePath = path;
         engine::core::LogInfo("FlipViewRenderer: screenshot written to " + path);
     }

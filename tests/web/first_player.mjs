@@ -24,7 +24,7 @@ import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { changedShare, colourCount, decodePng } from './png.mjs';
-import { Console, serve } from './page_console.mjs';
+import { Console, serve, closeBrowser } from './page_console.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -283,11 +283,7 @@ async function main() {
     process.exitCode = 1;
   } finally {
     writeFileSync(path.join(outDir, 'figures.txt'), `${figures.join('\n')}\n`);
-    // This Chromium can take most of a minute to close a headless profile; the test is over.
-    const proc = browser.process();
-    await Promise.race([browser.close(), sleep(3000)]);
-    if (proc && proc.exitCode === null) proc.kill('SIGKILL');
-    server.kill();
+    await closeBrowser(browser, server);
   }
 }
 

@@ -59,3 +59,12 @@ export class Console {
   }
   tail(n) { return this.lines.slice(-n).join('\n'); }
 }
+
+// Ends a test's browser and local server. This Chromium can take most of a minute to close a
+// headless profile, and the test is over by then: after 3 s it is killed.
+export async function closeBrowser(browser, server) {
+  const proc = browser.process();
+  await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 3000))]);
+  if (proc && proc.exitCode === null) proc.kill('SIGKILL');
+  server.kill();
+}

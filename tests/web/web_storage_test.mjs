@@ -12,7 +12,7 @@
 import { mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { Console, serve } from './page_console.mjs';
+import { Console, serve, closeBrowser } from './page_console.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -92,10 +92,7 @@ async function main() {
     if (log) console.error(`the page's last lines:\n${log.tail(40)}`);
     process.exitCode = 1;
   } finally {
-    const proc = browser.process();
-    await Promise.race([browser.close(), sleep(3000)]);
-    if (proc && proc.exitCode === null) proc.kill('SIGKILL');
-    server.kill();
+    await closeBrowser(browser, server);
   }
 }
 
