@@ -52,11 +52,11 @@ const char* PoseName(CoinPose pose) {
     return "as it lies";
 }
 
-// Whether the current coin is drawn with its own look (always, when looks are made in the
-// frame instead of by the loader).
+// Whether the current coin is drawn with its own look in full detail (always, when looks are
+// made in the frame instead of by the loader).
 bool LookIsIn() {
     return !game::content::CoinAssets::made.looks ||
-           game::content::CoinAssets::Find(game::content::CoinPicker::GetCurCoinID()) != nullptr;
+           game::content::CoinAssets::HasDetail(game::content::CoinPicker::GetCurCoinID());
 }
 
 float FloorHeight() {

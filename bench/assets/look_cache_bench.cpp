@@ -9,17 +9,24 @@
 //                        the peak memory counts what the game holds with everything loaded
 //                        (on a software rasterizer the GPU's copies are in the process too).
 //
-// Counters: looks generated, the cache's bytes on disk, and the process's peak resident
-// memory (VmHWM) after the run, with every look loaded and kept (no GPU: CPU copies only).
+// Each coin keeps its small look; then, as the flip view asks for the coin on screen once a
+// frame, three coins in turn get their full detail back from the cache (the last two kept).
+//
+// Counters: looks generated, the cache's bytes on disk, the process's peak resident memory
+// (VmHWM) after the run, with every look loaded and kept (no GPU: CPU copies only), and the
+// mean time from asking for a coin's full detail to its being in (detail_swap_ms).
 // Each runs once, cold before warm. For a warm start's own peak memory run them as separate
 // processes: --benchmark_filter=Cold first, then one of the warm ones (they leave the folder
 // in /tmp/look_cache_bench for the next; remove it after).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/assets/asset_streamer.h"
 #include "engine/core/log.h"
@@ -43,7 +50,9 @@ using game::content::EnvironmentAssets;
 using game::content::FloorAssets;
 
 const fs::path& Folder() {
-    static const fs::path folder = fs::temp_directory_path() / "look_cache_bench";
+    static const fs::path folder = std::getenv("LOOK_CACHE_BENCH_FOLDER")
+                                       ? fs::path(std::getenv("LOOK_CACHE_BENCH_FOLDER"))
+                                       : fs::temp_directory_path() / "look_cache_bench";
     return folder;
 }
 
@@ -94,6 +103,23 @@ void LoadEverything() {
     while (!streamer.IsIdle()) streamer.Pump(1.0);
 }
 
+// The flip view showing three coins in turn, each until its full detail is in; the mean time
+// each took, in milliseconds.
+double ShowThreeCoinsInFull() {
+    const auto& coins = game::content::CoinCatalogue::Imported();
+    double total = 0.0;
+    int shown = 0;
+    for (std::size_t i = 0; i < coins.size() && shown < 3; ++i, ++shown) {
+        const std::string& id = coins[i].uniqueID;
+        const auto asked = std::chrono::steady_clock::now();
+        while (!CoinAssets::HasDetail(id) && CoinAssets::FindDetailed(id))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                     .count();
+    }
+    return shown ? total / shown : 0.0;
+}
+
 // A new start: nothing in memory, the cache folder as the last run left it.
 void ForgetEverything() {
     CoinAssets::ForgetLoaded();
@@ -107,10 +133,13 @@ void Run(benchmark::State& state) {
     UseHighestDetail();
     const int generatedBefore =
         CoinAssets::Generated() + FloorAssets::Generated() + EnvironmentAssets::Generated();
+    double swap = 0.0;
     for (auto _ : state) {
         ForgetEverything();
         LoadEverything();
+        swap = ShowThreeCoinsInFull();
     }
+    state.counters["detail_swap_ms"] = swap;
     state.counters["generated"] = double(CoinAssets::Generated() + FloorAssets::Generated() +
                                          EnvironmentAssets::Generated() - generatedBefore);
     state.counters["coins"] = double(game::content::CoinCatalogue::Imported().size());

@@ -5,8 +5,16 @@
 // the main thread, so choosing a coin never makes a frame wait for it. A body made once is kept
 // in the look cache and read from there at later starts; a sound set in its own cache file is
 // read where the coin is handed over.
+//
+// What stays loaded for every coin is its small look: faces at most smallFaceSize a side and
+// a mesh with flat faces at few segments (the normal map carries the relief), a few hundred
+// kilobytes, so the whole catalogue fits in memory at once. The full-detail body (the quality's
+// maps and relief mesh, tens of megabytes once uploaded) is read back from the look cache only
+// for the coin on screen, in the background, and the last KEPT_DETAILED of them are kept; until
+// it is in, the small look is drawn. Where looks are not kept on disk (the browser), every coin
+// keeps its full body instead.
 
-#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -37,9 +45,26 @@ class CoinAssets {
     /// Where the uploads go; null: nothing is uploaded ahead of the first draw.
     static engine::render::Renderer* gpu;
 
-    /// The loaded body of the coin uniqueID; null when it is not loaded (yet). It carries no
-    /// face reliefs (look.heads, look.tails): those only serve a thumbnail made with the body.
+    /// The largest side of each face's maps in a small look (a test may lower it before the
+    /// first load), the segments of its mesh, and how many full-detail bodies are kept.
+    static int smallFaceSize;
+    static constexpr int SMALL_SEGMENTS = 96;
+    static constexpr std::size_t KEPT_DETAILED = 2;
+
+    /// The loaded body of the coin uniqueID (its small look); null when it is not loaded (yet).
+    /// It carries no face reliefs (look.heads, look.tails): those only serve a thumbnail made
+    /// with the body.
     static std::shared_ptr<const coin_art::CoinBody> Find(const std::string& uniqueID);
+    /// Main thread, once a frame for the coin on screen: its full-detail body when that is in,
+    /// else its small one (null when the coin is not loaded yet). Asking starts the full body's
+    /// read from the look cache in the background (one coin at a time, the last asked first)
+    /// and moves its GPU upload on by one slice, so no frame waits for it.
+    static std::shared_ptr<const coin_art::CoinBody> FindDetailed(const std::string& uniqueID);
+    /// Whether the coin's full-detail body is in (FindDetailed gives it).
+    static bool HasDetail(const std::string& uniqueID);
+    /// Seconds from the first FindDetailed of the last coin to get its full body to that body
+    /// being in; negative before any.
+    static double LastDetailSeconds();
     /// The load of the coin whose asset reference is reference ("coin/" + its uniqueID). A
     /// reference the catalogue lacks makes a load that fails.
     static engine::assets::LoadJob Job(const std::string& reference);
@@ -48,10 +73,7 @@ class CoinAssets {
     /// Forgets this run's bodies, as a new start would.
     static void ForgetLoaded();
     /// Bodies and sound sets generated (not read from a cache) since the start.
-    static int Generated() { return generated.load(); }
-
-  private:
-    static std::atomic<int> generated;
+    static int Generated();
 };
 
 }  // namespace game::content

@@ -341,7 +341,7 @@ void FlipViewRenderer::UseCurrentCoinLook() {
     // Each catalogue coin is drawn with its own generated body; a coin the catalogue lacks
     // keeps the look there is.
     const std::string id = content::CoinPicker::GetCurCoinID();
-    if (id == coinLookID)
+    if (id == coinLookID && coinLookDetailed)
         return;
     const content::CoinInfo* info = content::CoinCatalogue::Find(id);
     if (!info)
@@ -350,15 +350,18 @@ void FlipViewRenderer::UseCurrentCoinLook() {
         coin.material ? coin.material->GetTexture("_OcclusionMap") : nullptr;
     if (content::CoinAssets::made.looks) {
         // The loader makes the looks off the main thread; until this one is in, the look on
-        // screen stays.
-        const std::shared_ptr<const coin_art::CoinBody> loaded = content::CoinAssets::Find(id);
-        if (!loaded)
+        // screen stays. Its small look shows until its full detail is in.
+        const std::shared_ptr<const coin_art::CoinBody> loaded =
+            content::CoinAssets::FindDetailed(id);
+        if (!loaded || (id == coinLookID && loaded->look.mesh == coin.mesh))
             return;
         coin = loaded->look;
+        coinLookDetailed = content::CoinAssets::HasDetail(id);
     } else {
         const coin_art::CoinArtQuality art{detail.coinFaceSize, detail.coinRings,
                                            detail.coinSegments};
         coin = coin_art::CoinBodyGenerator::Make(info->body, art).look;
+        coinLookDetailed = true;
     }
     coin.material->stencilMark = COIN_STENCIL;
     coinLookID = id;

@@ -159,6 +159,8 @@ class FlipViewRenderer {
     // The catalogue coin whose generated body coin is ("" for the stand-in or a look shown
     // directly), and the detail it is made with.
     std::string coinLookID;
+    // The look drawn is the coin's full detail (not its small stand-in until that is in).
+    bool coinLookDetailed = false;
     FlipViewQuality detail;
     // The floor drawn now and its reference ("" for a stand-in or a floor shown directly).
     engine::render::FloorLook floor;
