@@ -126,11 +126,14 @@ bool CheckShot(const Shot& shot) {
     // The middle of the coin's box: inside the coin even where the box is an edge-on sliver.
     const glm::vec2 half = glm::max(extent * 0.2f, glm::vec2(1.0f));
     const auto coin = Mean(*image, glm::ivec2(centre - half), glm::ivec2(centre + half) + 1);
-    // The table: a band under the coin, past its shadow.
+    // The table: a band under the coin, past its shadow; in the coin view the coin's card
+    // lies under the coin, so the band is above it there.
     const float gap = std::max(extent.y * 0.3f, size.y * 0.03f);
+    const float bandLow = shot.view == "COIN" ? notes->max.y + gap
+                                              : notes->min.y - gap - size.y * 0.06f;
     const auto table =
-        Mean(*image, glm::ivec2(int(centre.x - extent.x), int(notes->min.y - gap - size.y * 0.06f)),
-             glm::ivec2(int(centre.x + extent.x), int(notes->min.y - gap)));
+        Mean(*image, glm::ivec2(int(centre.x - extent.x), int(bandLow)),
+             glm::ivec2(int(centre.x + extent.x), int(bandLow + size.y * 0.06f)));
     if (!coin || !table) {
         std::printf("FAIL %s: the coin or the table under it is off the picture\n",
                     shot.path.c_str());

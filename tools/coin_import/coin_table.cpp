@@ -428,7 +428,11 @@ std::string CatalogueSource(const std::vector<CoinRow>& rows, const std::string&
         add(r.subtitleKey, r.subtitleEN);
         add(r.rulerKey, r.rulerEN);
         const std::vector<std::string> keys = Split(r.compKey, ';');
-        const std::vector<std::string> texts = Split(r.compositionEN, ';');
+        // One key per metal of a bimetallic coin; a single metal's text keeps its own
+        // semicolons ("Ni 8.33%; Cu balance").
+        const std::vector<std::string> texts =
+            keys.size() == 1 ? std::vector<std::string>{r.compositionEN}
+                             : Split(r.compositionEN, ';');
         for (std::size_t i = 0; i < keys.size() && i < texts.size(); ++i) add(keys[i], texts[i]);
     }
     out << "    };\n"

@@ -12,6 +12,8 @@
 #include "game/localization/localization_manager.h"
 #include "game/localization/number_format.h"
 #include "game/state/game_data.h"
+#include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/menu_controller.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -26,22 +28,38 @@ using engine::ui::Label;
 
 constexpr float WIDTH = 1080.0f - 2.0f * page::MARGIN;
 constexpr float INNER = WIDTH - 2.0f * page::MARGIN;
-constexpr float NAME_SIZE = 64.0f;
-constexpr float LINE_SIZE = 40.0f;
-constexpr float SPEC_SIZE = 44.0f;
-constexpr float BIMETAL_SIZE = 36.0f;
-constexpr float CAPTION_SIZE = 32.0f;
-constexpr float COUNT_SIZE = 42.0f;
-constexpr glm::vec2 FLAG_SIZE{96.0f, 64.0f};
+// The card is compact, under the coin: the coin view frames the coin in the upper two
+// thirds of the screen, and the card must never reach into it.
+constexpr float NAME_SIZE = 48.0f;
+constexpr float LINE_SIZE = 30.0f;
+constexpr float SPEC_SIZE = 32.0f;
+constexpr float COMPOSITION_SIZE = 28.0f;
+constexpr float BIMETAL_SIZE = 26.0f;
+constexpr float CAPTION_SIZE = 22.0f;
+constexpr float COUNT_SIZE = 30.0f;
+constexpr float SIDE_SIZE = 30.0f;
+constexpr glm::vec2 FLAG_SIZE{60.0f, 40.0f};
 constexpr glm::vec4 FLAG_PLACEHOLDER_COLOR{0.80f, 0.81f, 0.84f, 1.0f};
 constexpr glm::vec4 PLATE_COLOR{0.13f, 0.13f, 0.15f, 0.85f};
 constexpr glm::vec4 SIDE_BUTTON_COLOR{0.05f, 0.30f, 0.72f, 1.0f};
-constexpr glm::vec2 SIDE_BUTTON_SIZE{400.0f, 110.0f};
-// The composition block's top edge below the card's top, before the counts move it.
-constexpr float COMPOSITION_TOP = 385.0f;
-constexpr float COMPOSITION_HEIGHT = 390.0f;
-constexpr float PLATE_HEIGHT = 84.0f;
-constexpr float STATS_TOP = 744.0f;
+constexpr glm::vec2 SIDE_BUTTON_SIZE{360.0f, 68.0f};
+// Name, subtitle and year lines from the card's top edge.
+constexpr float NAME_TOP = 14.0f;
+constexpr float NAME_HEIGHT = 58.0f;
+constexpr float LINE_HEIGHT = 36.0f;
+// Below the lines, two columns: the country, composition and years on the start side, the
+// three measures and the ruler on the end side.
+constexpr float COLUMNS_TOP = 152.0f;
+constexpr float COLUMNS_HEIGHT = 150.0f;
+constexpr float COLUMN_GAP = 24.0f;
+constexpr float COLUMN_WIDTH = (INNER - COLUMN_GAP) * 0.5f;
+constexpr float COUNTRY_HEIGHT = 48.0f;
+constexpr float COMPOSITION_TOP = 50.0f;
+constexpr float COMPOSITION_HEIGHT = 70.0f;
+constexpr float CELL_HEIGHT = 88.0f;
+constexpr float CELL_WIDTH = COLUMN_WIDTH / 3.0f - 8.0f - 12.0f;
+constexpr float PLATE_HEIGHT = 52.0f;
+constexpr float STATS_TOP = 310.0f;
 // The plate is this much wider than its text, and the two plates this far apart.
 constexpr float PLATE_EXTRA = 39.0f;
 constexpr float PLATE_GAP = 7.0f;
@@ -111,13 +129,24 @@ void CoinInfoView::Start() {
     decimalOverride = state::GameData::decimalOverride != 0;
     useComma = state::GameData::useComma != 0;
     statsShown = state::GameData::showIndividualCoinStats != 0;
+    if (!flagSource) {
+        // The coin list's flags, shared with it; each country's flag cut out once.
+        std::shared_ptr<const FlagAtlas> flags = CoinListPanel::SharedFlags();
+        flagSource = [flags](const std::string& countryKey) {
+            const std::string prefix = "country.";
+            const bool keyed = countryKey.compare(0, prefix.size(), prefix) == 0;
+            return flags->FlagTexture(keyed ? countryKey.substr(prefix.size()) : countryKey);
+        };
+    }
     Build();
+    ShowInCoinView();
     UpdateDefaultSide(false);
     if (auto* localization = localization::LocalizationManager::instance)
         languageChanged = localization->UpdateLanguage.Connect([this] {
             const bool wasOpen = IsOpen();
             Build();
-                    if (wasOpen && frame.page)
+            ShowInCoinView();
+            if (wasOpen && frame.page)
                 frame.page->OpenInstant();
             UpdateCoinTexts();
         });
@@ -128,6 +157,8 @@ void CoinInfoView::Start() {
 }
 
 void CoinInfoView::OnDestroy() {
+    if (MenuController* menus = MenuController::instance; menus && frame.page)
+        menus->UnregisterCoinView();
     languageChanged.Disconnect();
     coinChanged.Disconnect();
     Clear();
@@ -153,69 +184,92 @@ void CoinInfoView::Build() {
     card.SetPivot({0.5f, 0.0f});
     card.SetOffsets({0.0f, 0.0f}, {0.0f, CARD_HEIGHT});
 
-    subtitlePos = {0.0f, 128.0f};
-    yearPos = {0.0f, 184.0f};
+    subtitlePos = {0.0f, NAME_TOP + NAME_HEIGHT};
+    yearPos = {0.0f, NAME_TOP + NAME_HEIGHT + LINE_HEIGHT};
     // The buttons lie under their texts (drawn first, so their press shade never greys the
     // letters) and still take the taps: texts are no ray-cast targets.
-    titleButton = &AddOverlayButton(card, "titleButton", 36.0f, 88.0f);
-    subtitleButton = &AddOverlayButton(card, "subtitleButton", subtitlePos.y, 56.0f);
-    yearButton = &AddOverlayButton(card, "yearButton", yearPos.y, 56.0f);
-    coinNameText = &AddLine(card, "coinNameText", NAME_SIZE, 36.0f, 88.0f);
-    coinSubtitleText = &AddLine(card, "coinSubtitleText", LINE_SIZE, subtitlePos.y, 56.0f);
-    coinYearText = &AddLine(card, "coinYearText", LINE_SIZE, yearPos.y, 56.0f,
+    titleButton = &AddOverlayButton(card, "titleButton", NAME_TOP, NAME_HEIGHT);
+    subtitleButton = &AddOverlayButton(card, "subtitleButton", subtitlePos.y, LINE_HEIGHT);
+    yearButton = &AddOverlayButton(card, "yearButton", yearPos.y, LINE_HEIGHT);
+    coinNameText = &AddLine(card, "coinNameText", NAME_SIZE, NAME_TOP, NAME_HEIGHT);
+    coinSubtitleText = &AddLine(card, "coinSubtitleText", LINE_SIZE, subtitlePos.y, LINE_HEIGHT);
+    coinYearText = &AddLine(card, "coinYearText", LINE_SIZE, yearPos.y, LINE_HEIGHT,
                             page::DIM_TEXT_COLOR);
 
+    // The two columns; the start column is on the left unless the language reads right to
+    // left.
+    const bool rtl = page::RightToLeft();
+    compositionWindow = &card.Add<Element>("compositionWindow");
+    page::PlaceTop(*compositionWindow, COLUMNS_TOP, COLUMNS_HEIGHT);
+    Element& block = *compositionWindow;
+    Element& startColumn = block.Add<Element>("StartColumn");
+    Element& endColumn = block.Add<Element>("EndColumn");
+    for (int i = 0; i < 2; ++i) {
+        Element& column = i == 0 ? startColumn : endColumn;
+        const bool left = (i == 0) != rtl;
+        column.SetAnchors({left ? 0.0f : 0.5f, 0.0f}, {left ? 0.5f : 1.0f, 1.0f});
+        column.SetOffsets({left ? 0.0f : COLUMN_GAP * 0.5f, 0.0f},
+                          {left ? -COLUMN_GAP * 0.5f : 0.0f, 0.0f});
+    }
+
     // The country: flag and name side by side, centred together, mirrored right to left.
-    Element& countryRow = card.Add<Element>("CountryRow");
-    page::PlaceTop(countryRow, 256.0f, 80.0f);
+    Element& countryRow = startColumn.Add<Element>("CountryRow");
+    page::PlaceTop(countryRow, 0.0f, COUNTRY_HEIGHT, 0.0f, 0.0f);
     countryFlagImage = &countryRow.Add<Image>("FlagPlaceholder");
     countryFlagImage->SetSize(FLAG_SIZE);
     countryFlagImage->SetColor(FLAG_PLACEHOLDER_COLOR);
-    countryFlagImage->SetCornerRadius(8.0f);
+    countryFlagImage->SetCornerRadius(6.0f);
     countryNameText = &page::AddLabel(countryRow, "countryNameText", SPEC_SIZE, page::TEXT_COLOR,
                                       page::Start());
 
-    compositionWindow = &card.Add<Element>("compositionWindow");
-    page::PlaceTop(*compositionWindow, COMPOSITION_TOP, COMPOSITION_HEIGHT, 0.0f, 0.0f);
-    Element& block = *compositionWindow;
-    compositionText = &AddLine(block, "compositionText", SPEC_SIZE, 0.0f, 64.0f);
-    // A bimetallic coin's two metals on two lines, the inner (core) one first.
-    compositionBimetallic = &block.Add<Element>("compositionBimetallic");
-    page::PlaceTop(*compositionBimetallic, 0.0f, 84.0f, 0.0f, 0.0f);
+    // One metal wraps onto a second line rather than running out of its column; a
+    // bimetallic coin's two metals take a line each, the inner (core) one first.
+    compositionText = &page::AddLabel(startColumn, "compositionText", COMPOSITION_SIZE,
+                                      page::TEXT_COLOR, engine::ui::HorizontalAlign::CENTER, true);
+    page::PlaceTop(*compositionText, COMPOSITION_TOP, COMPOSITION_HEIGHT, 0.0f, 0.0f);
+    compositionBimetallic = &startColumn.Add<Element>("compositionBimetallic");
+    page::PlaceTop(*compositionBimetallic, COMPOSITION_TOP, COMPOSITION_HEIGHT, 0.0f, 0.0f);
     compositionInnerText = &AddLine(*compositionBimetallic, "compositionInnerText",
-                                    BIMETAL_SIZE, 0.0f, 42.0f);
+                                    BIMETAL_SIZE, 0.0f, COMPOSITION_HEIGHT * 0.5f);
+    page::PlaceTop(*compositionInnerText, 0.0f, COMPOSITION_HEIGHT * 0.5f, 0.0f, 0.0f);
     compositionOuterText = &AddLine(*compositionBimetallic, "compositionOuterText",
-                                    BIMETAL_SIZE, 42.0f, 42.0f);
+                                    BIMETAL_SIZE, COMPOSITION_HEIGHT * 0.5f,
+                                    COMPOSITION_HEIGHT * 0.5f);
+    page::PlaceTop(*compositionOuterText, COMPOSITION_HEIGHT * 0.5f, COMPOSITION_HEIGHT * 0.5f,
+                   0.0f, 0.0f);
+    yearRangeText = &AddLine(startColumn, "yearRangeText", CAPTION_SIZE + 2.0f,
+                             COMPOSITION_TOP + COMPOSITION_HEIGHT, 30.0f, page::DIM_TEXT_COLOR);
+    page::PlaceTop(*yearRangeText, COMPOSITION_TOP + COMPOSITION_HEIGHT, 30.0f, 0.0f, 0.0f);
 
-    // Weight, diameter and thickness in three columns, each under its caption, in reading
+    // Weight, diameter and thickness in three cells, each under its caption, in reading
     // order (mirrored right to left).
     const char* captions[3] = {"specs.weight", "specs.diameter", "specs.thickness"};
     Label** values[3] = {&weightText, &diameterText, &thicknessText};
-    const bool rtl = page::RightToLeft();
     for (int i = 0; i < 3; ++i) {
         const int column = rtl ? 2 - i : i;
-        Image& cell = block.Add<Image>(std::string(captions[i]) + "Cell");
+        Image& cell = endColumn.Add<Image>(std::string(captions[i]) + "Cell");
         cell.SetAnchors({float(column) / 3.0f, 1.0f}, {float(column + 1) / 3.0f, 1.0f});
         cell.SetPivot({0.5f, 1.0f});
-        cell.SetOffsets({page::MARGIN * (column == 0) + 8.0f, -230.0f},
-                        {-page::MARGIN * (column == 2) - 8.0f, -94.0f});
+        cell.SetOffsets({column == 0 ? 0.0f : 4.0f, -CELL_HEIGHT},
+                        {column == 2 ? 0.0f : -4.0f, 0.0f});
         cell.SetColor(page::ROW_COLOR);
-        cell.SetCornerRadius(24.0f);
-        Label& caption = AddLine(cell, "Caption", CAPTION_SIZE, 12.0f, 44.0f, page::DIM_TEXT_COLOR);
-        page::FitText(caption, page::Localized(captions[i]), CAPTION_SIZE, INNER / 3.0f - 24.0f);
-        *values[i] = &AddLine(cell, "Value", SPEC_SIZE, 60.0f, 70.0f);
+        cell.SetCornerRadius(18.0f);
+        Label& caption = AddLine(cell, "Caption", CAPTION_SIZE, 8.0f, 30.0f, page::DIM_TEXT_COLOR);
+        page::PlaceTop(caption, 8.0f, 30.0f, 6.0f, 6.0f);
+        page::FitText(caption, page::Localized(captions[i]), CAPTION_SIZE, CELL_WIDTH);
+        *values[i] = &AddLine(cell, "Value", SPEC_SIZE, 40.0f, 42.0f);
+        page::PlaceTop(**values[i], 40.0f, 42.0f, 6.0f, 6.0f);
     }
-    yearRangeText = &AddLine(block, "yearRangeText", LINE_SIZE, 238.0f, 56.0f,
-                             page::DIM_TEXT_COLOR);
-    rulerIcon = &block.Add<Image>("rulerIcon");
+    rulerIcon = &endColumn.Add<Image>("rulerIcon");
     rulerIcon->SetAnchor({0.5f, 1.0f});
     rulerIcon->SetPivot({0.5f, 1.0f});
-    rulerIcon->SetPosition({0.0f, -306.0f});
-    rulerIcon->SetSize({40.0f, 6.0f});
+    rulerIcon->SetPosition({0.0f, -CELL_HEIGHT - 8.0f});
+    rulerIcon->SetSize({32.0f, 4.0f});
     rulerIcon->SetColor(page::DIM_TEXT_COLOR);
-    rulerText = &page::AddLabel(block, "rulerText", CAPTION_SIZE + 2.0f, page::TEXT_COLOR,
+    rulerText = &page::AddLabel(endColumn, "rulerText", CAPTION_SIZE, page::TEXT_COLOR,
                                 engine::ui::HorizontalAlign::CENTER, true);
-    page::PlaceTop(*rulerText, 316.0f, 74.0f);
+    page::PlaceTop(*rulerText, CELL_HEIGHT + 14.0f, COLUMNS_HEIGHT - CELL_HEIGHT - 14.0f, 0.0f,
+                   0.0f);
 
     individualCoinStats = &card.Add<Element>("individualCoinStats");
     page::PlaceTop(*individualCoinStats, STATS_TOP, PLATE_HEIGHT, 0.0f, 0.0f);
@@ -235,13 +289,13 @@ void CoinInfoView::Build() {
     Element& sideRow = card.Add<Element>("SideUpRow");
     sideRow.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     sideRow.SetPivot({0.5f, 0.0f});
-    sideRow.SetOffsets({0.0f, 26.0f}, {0.0f, 26.0f + SIDE_BUTTON_SIZE.y});
+    sideRow.SetOffsets({0.0f, 14.0f}, {0.0f, 14.0f + SIDE_BUTTON_SIZE.y});
     for (int i = 0; i < 2; ++i) {
         const bool heads = i == 0;
         auto& button = sideRow.Add<widgets::StandardButton>(
             heads ? "headsUpButton" : "tailsUpButton", widgets::StandardButton::Kind::STANDARD,
             widgets::StandardButton::Preset::MAKER);
-        const float x = (heads != rtl ? -1.0f : 1.0f) * (SIDE_BUTTON_SIZE.x * 0.5f + 16.0f);
+        const float x = (heads != rtl ? -1.0f : 1.0f) * (SIDE_BUTTON_SIZE.x * 0.5f + 12.0f);
         button.SetAnchor({0.5f, 0.5f});
         button.SetPosition({x, 0.0f});
         button.SetSize(SIDE_BUTTON_SIZE);
@@ -259,16 +313,29 @@ void CoinInfoView::Build() {
             else
                 UpdateDefaultSide(heads);
         });
-        Label& label = page::AddLabel(button, "Text", LINE_SIZE, glm::vec4(1.0f));
+        Label& label = page::AddLabel(button, "Text", SIDE_SIZE, glm::vec4(1.0f));
         label.Stretch(16.0f);
         page::FitText(label, page::Localized(heads ? "info.heads_up" : "info.tails_up"),
-                      LINE_SIZE, SIDE_BUTTON_SIZE.x - 40.0f);
+                      SIDE_SIZE, SIDE_BUTTON_SIZE.x - 40.0f);
         (heads ? headsUpButton : tailsUpButton) = &button;
         (heads ? headsUpButtonImg : tailsUpButtonImg) = &plate;
     }
 
     ShowIndividualCoinStats(statsShown);
     UpdateDefaultSide(defaultHeads);
+}
+
+void CoinInfoView::ShowInCoinView() {
+    MenuController* menus = MenuController::instance;
+    if (!menus || !frame.page)
+        return;
+    menus->RegisterCoinView(
+        frame.page,
+        {[this] { UpdateCoinTexts(); }, [this](bool heads) { UpdateDefaultSide(heads); },
+         [this](bool animated) {
+             if (hasShownCoin)
+                 UpdateCurrentCoinStats(shownCoinID, animated);
+         }});
 }
 
 bool CoinInfoView::IsOpen() const { return frame.page && frame.page->IsOpen(); }
@@ -317,16 +384,16 @@ void CoinInfoView::UpdateCoinTexts(const content::CoinInfo& coin) {
         countryFlagImage->SetColor(flag ? glm::vec4(1.0f) : FLAG_PLACEHOLDER_COLOR);
         // Flag and name centred together in the row.
         const std::string name = page::Localized(countryKey);
-        const float room = INNER - FLAG_SIZE.x - 24.0f;
+        const float room = COLUMN_WIDTH - FLAG_SIZE.x - 16.0f;
         page::FitText(*countryNameText, name, SPEC_SIZE, room);
         const float textWidth = std::min(room, countryNameText->PreferredSize().x);
-        const float total = FLAG_SIZE.x + 24.0f + textWidth;
+        const float total = FLAG_SIZE.x + 16.0f + textWidth;
         const bool rtl = page::RightToLeft();
         const float flagX = (rtl ? 1.0f : -1.0f) * (total * 0.5f - FLAG_SIZE.x * 0.5f);
         countryFlagImage->SetAnchor({0.5f, 0.5f});
         countryFlagImage->SetPosition({flagX, 0.0f});
         countryNameText->SetAnchor({0.5f, 0.5f});
-        countryNameText->SetSize({textWidth + 4.0f, 72.0f});
+        countryNameText->SetSize({textWidth + 4.0f, COUNTRY_HEIGHT});
         countryNameText->SetPosition(
             {(rtl ? -1.0f : 1.0f) * (total * 0.5f - textWidth * 0.5f), 0.0f});
     }
@@ -359,13 +426,12 @@ void CoinInfoView::UpdateCoinTexts(const content::CoinInfo& coin) {
     SetComposition(coin.composition);
     SizeButtonTo(titleButton, coinNameText);
 
-    const float cellWidth = INNER / 3.0f - 24.0f;
-    page::FitText(*weightText, Measure(coin.weight, "specs.grams"), SPEC_SIZE, cellWidth);
+    page::FitText(*weightText, Measure(coin.weight, "specs.grams"), SPEC_SIZE, CELL_WIDTH);
     page::FitText(*diameterText, Measure(coin.diameter, "specs.millimeters"), SPEC_SIZE,
-                  cellWidth);
+                  CELL_WIDTH);
     page::FitText(*thicknessText, Measure(coin.thickness, "specs.millimeters"), SPEC_SIZE,
-                  cellWidth);
-    yearRangeText->SetText(coin.yearRange);
+                  CELL_WIDTH);
+    page::FitText(*yearRangeText, coin.yearRange, CAPTION_SIZE + 2.0f, COLUMN_WIDTH);
 
     if (hasRuler) {
         bool two = false;
@@ -395,11 +461,19 @@ void CoinInfoView::SetComposition(const std::string& comp) {
     compositionText->SetVisible(!two);
     compositionBimetallic->SetVisible(two);
     if (!two) {
-        page::FitText(*compositionText, CoinText(comp), SPEC_SIZE, INNER);
+        // Wrapped in its column; a text too long for two lines is set smaller.
+        engine::ui::TextStyle style = compositionText->Style();
+        compositionText->SetText(CoinText(comp));
+        for (float size = COMPOSITION_SIZE; size >= COMPOSITION_SIZE * 0.6f; size -= 2.0f) {
+            style.size = size;
+            compositionText->SetStyle(style);
+            if (compositionText->PreferredSize(COLUMN_WIDTH).y <= COMPOSITION_HEIGHT)
+                break;
+        }
         return;
     }
-    page::FitText(*compositionInnerText, CoinText(first), BIMETAL_SIZE, INNER);
-    page::FitText(*compositionOuterText, CoinText(Trim(second)), BIMETAL_SIZE, INNER);
+    page::FitText(*compositionInnerText, CoinText(first), BIMETAL_SIZE, COLUMN_WIDTH);
+    page::FitText(*compositionOuterText, CoinText(Trim(second)), BIMETAL_SIZE, COLUMN_WIDTH);
 }
 
 void CoinInfoView::SetRulerOn(bool hasRuler) {
@@ -410,7 +484,7 @@ void CoinInfoView::SetRulerOn(bool hasRuler) {
 void CoinInfoView::SetSubtitlePosition(bool hasSubtitle) {
     // Without a subtitle the year moves up into the empty subtitle line.
     const float top = hasSubtitle ? yearPos.y : subtitlePos.y;
-    page::PlaceTop(*coinYearText, top, 56.0f);
+    page::PlaceTop(*coinYearText, top, LINE_HEIGHT);
 }
 
 void CoinInfoView::SizeButtonTo(widgets::StandardButton* button, Label* label) {
@@ -481,7 +555,8 @@ void CoinInfoView::ShowIndividualCoinStats(bool show) {
     if (compositionWindow) {
         const glm::vec2 at = show ? COMPOSITION_WITH_STATS : COMPOSITION_WITHOUT_STATS;
         // Higher with the counts shown, to leave them room below.
-        page::PlaceTop(*compositionWindow, COMPOSITION_TOP - at.y, COMPOSITION_HEIGHT, at.x, -at.x);
+        page::PlaceTop(*compositionWindow, COLUMNS_TOP - at.y, COLUMNS_HEIGHT, page::MARGIN + at.x,
+                       page::MARGIN - at.x);
     }
 }
 

@@ -10,8 +10,9 @@
 // of the language (or of the remote configuration's decimal override); the unit follows the
 // number, except in Arabic where it comes first. A count that grows past its plate shrinks.
 //
-// Flags: flagSource gives the texture for a country key ("country.jpn"); until one is
-// installed (or when it returns none) the flag is a plain placeholder plate.
+// Flags: flagSource gives the texture for a country key ("country.jpn"); without one
+// installed before Start, the card takes the coin list's flags. A country without a flag
+// is a plain placeholder plate.
 
 #include <functional>
 #include <memory>
@@ -109,10 +110,13 @@ class CoinInfoView : public engine::scene::SingleInstance<CoinInfoView> {
     const std::string& CurrentCoinID() const { return shownCoinID; }
     const page::Frame& PageFrame() const { return frame; }
 
-    /// Where the composition block sits with the counts shown and hidden.
-    static constexpr glm::vec2 COMPOSITION_WITH_STATS{0.0f, 45.0f};
-    static constexpr glm::vec2 COMPOSITION_WITHOUT_STATS{0.0f, 10.0f};
-    static constexpr float CARD_HEIGHT = 1000.0f;
+    /// How far up the two columns move with the counts shown and hidden (hidden, they
+    /// come down into half of the counts' room).
+    static constexpr glm::vec2 COMPOSITION_WITH_STATS{0.0f, 0.0f};
+    static constexpr glm::vec2 COMPOSITION_WITHOUT_STATS{0.0f, -28.0f};
+    /// The card's height in canvas units: it sits at the bottom of the safe area, below the
+    /// coin as the coin view frames it.
+    static constexpr float CARD_HEIGHT = 454.0f;
 
   protected:
     void Start() override;
@@ -121,6 +125,8 @@ class CoinInfoView : public engine::scene::SingleInstance<CoinInfoView> {
 
   private:
     void Build();
+    /// Hands the card to the menu controller as the coin view's contents.
+    void ShowInCoinView();
     void Clear();
     void PlacePlates(float width, float spacing);
     void SizeButtonTo(widgets::StandardButton* button, engine::ui::Label* label);

@@ -77,13 +77,25 @@ void CoinListPanel::OnDestroy() {
     countryBars.clear();
 }
 
+std::shared_ptr<const FlagAtlas> CoinListPanel::SharedFlags() {
+    static std::string loadedFrom;
+    static std::weak_ptr<const FlagAtlas> loaded;
+    const std::string folder = flagFolder.empty() ? FlagAtlas::DefaultFolder() : flagFolder;
+    if (auto atlas = loaded.lock(); atlas && loadedFrom == folder)
+        return atlas;
+    auto atlas = std::make_shared<const FlagAtlas>(FlagAtlas::Load(folder));
+    loaded = atlas;
+    loadedFrom = folder;
+    return atlas;
+}
+
 void CoinListPanel::Initialize() {
     const auto* picker = game::content::CoinPicker::instance;
     TOSSMERE_ASSERT(picker != nullptr,
                     "CoinListPanel: the flip scene needs its CoinPicker before the list is built");
     if (!picker || initialized)
         return;
-    flags = FlagAtlas::Load(flagFolder.empty() ? FlagAtlas::DefaultFolder() : flagFolder);
+    flags = SharedFlags();
     thumbnails = std::make_unique<CoinThumbnailAtlas>(int(picker->coinInfos.size()));
     // A coin's pictures replace its discs as soon as they are in.
     thumbnails->onReady = [this](int index, bool) {
@@ -145,7 +157,7 @@ void CoinListPanel::AddCoinsAndCountries() {
         if (!header || header->country != coin.country) {
             header = &content->Add<CountryBar>(text, coin.country);
             header->UpdateText();
-            header->SetFlag(flags);
+            header->SetFlag(*flags);
             countryBars.push_back(header);
         }
         CoinBar& bar = content->Add<CoinBar>(text);
@@ -333,7 +345,7 @@ void CoinListPanel::PreferShown() {
 }
 
 std::size_t CoinListPanel::PictureBytes() const {
-    return flags.Bytes() + (thumbnails ? thumbnails->Bytes() : 0);
+    return flags->Bytes() + (thumbnails ? thumbnails->Bytes() : 0);
 }
 
 void CoinListPanel::CoinPressed(int id) {

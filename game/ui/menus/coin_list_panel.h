@@ -79,7 +79,10 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     widgets::SmoothScrollView* ScrollRect() const { return scrollRect; }
     engine::ui::Element* Content() const;
     const CoinThumbnailAtlas* Thumbnails() const { return thumbnails.get(); }
-    const FlagAtlas& Flags() const { return flags; }
+    const FlagAtlas& Flags() const { return *flags; }
+    /// The flags of flagFolder (or the build's), loaded once while anyone holds them: the
+    /// list and the coin card share one picture.
+    static std::shared_ptr<const FlagAtlas> SharedFlags();
     /// Bytes the flag and thumbnail pictures hold on the CPU (the GPU holds as much again).
     std::size_t PictureBytes() const;
     /// The folder the flags are read from (before Initialize; tests).
@@ -107,7 +110,7 @@ class CoinListPanel : public engine::scene::SingleInstance<CoinListPanel> {
     engine::ui::LayoutGroup* content = nullptr;
     std::shared_ptr<engine::ui::TextLayouter> text;
     std::unique_ptr<CoinThumbnailAtlas> thumbnails;
-    FlagAtlas flags;
+    std::shared_ptr<const FlagAtlas> flags = std::make_shared<const FlagAtlas>();
     const ListBar* pendingScroll = nullptr;
     bool pendingSelect = false;
     bool rightToLeft = false;

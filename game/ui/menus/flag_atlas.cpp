@@ -1,9 +1,11 @@
 #include "game/ui/menus/flag_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/render/image.h"
 #include "engine/render/png_file.h"
 
 namespace game::ui::menus {
@@ -64,6 +66,34 @@ std::optional<engine::ui::Rect> FlagAtlas::Region(const std::string& country) co
     if (found == regions.end())
         return std::nullopt;
     return found->second;
+}
+
+}  // namespace game::ui::menus
+
+namespace game::ui::menus {
+
+std::shared_ptr<engine::render::Texture> FlagAtlas::FlagTexture(const std::string& country) const {
+    if (const auto kept = cutOut.find(country); kept != cutOut.end())
+        return kept->second;
+    const std::optional<engine::ui::Rect> region = Region(country);
+    if (!region)
+        return nullptr;
+    const int x = int(region->min.x), y = int(region->min.y);
+    const int w = int(region->max.x) - x, h = int(region->max.y) - y;
+    const int stride = texture->Width() * 4;
+    engine::render::Image image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+    const std::vector<std::uint8_t>& source = texture->Pixels();
+    for (int row = 0; row < h; ++row)
+        std::copy_n(source.begin() + std::ptrdiff_t((y + row) * stride + x * 4), w * 4,
+                    image.pixels.begin() + std::ptrdiff_t(row * w * 4));
+    auto flag = engine::render::Texture::FromImage(image, engine::render::TextureFormat::RGBA8);
+    flag->filter = engine::render::TextureFilter::BILINEAR;
+    flag->wrap = engine::render::TextureWrap::CLAMP;
+    cutOut[country] = flag;
+    return flag;
 }
 
 }  // namespace game::ui::menus

@@ -26,12 +26,16 @@ class FlagAtlas {
     /// The texels of country's flag (top-left origin), or nothing when the atlas lacks it.
     std::optional<engine::ui::Rect> Region(const std::string& country) const;
     std::size_t FlagCount() const { return regions.size(); }
+    /// Country's flag as a texture of its own (cut out of the picture at the first call and
+    /// kept), for a place that shows one flag; null when the atlas lacks it.
+    std::shared_ptr<engine::render::Texture> FlagTexture(const std::string& country) const;
     /// Bytes of the picture on the CPU (its GPU copy is the same again).
     std::size_t Bytes() const { return texture ? texture->Pixels().size() : 0; }
 
   private:
     std::shared_ptr<engine::render::Texture> texture;
     std::map<std::string, engine::ui::Rect, std::less<>> regions;
+    mutable std::map<std::string, std::shared_ptr<engine::render::Texture>, std::less<>> cutOut;
 };
 
 }  // namespace game::ui::menus

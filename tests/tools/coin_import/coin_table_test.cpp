@@ -227,5 +227,24 @@ TEST(CoinTable, TheCatalogueSourceKeepsAnyTextIntact) {
     EXPECT_NE(source.find("c.coinAsset = \"coin/quoted_coin\";"), std::string::npos);
 }
 
+// The English texts the game falls back on: a single metal keeps its semicolons, a
+// bimetallic coin's two keys take a part each.
+TEST(CoinTable, CompositionTextsSplitOnlyForTwoMetals) {
+    const std::string withTexts = header + ",Name EN,Subtitle EN,Ruler EN,Composition EN";
+    std::vector<std::string> one = GoodCells("one_metal");
+    one.insert(one.end(), {"One", "", "", "clad on copper (Ni 8.33%; Cu balance)"});
+    std::vector<std::string> two = GoodCells("two_metals");
+    two[std::size_t(ColumnOf("Comp Key"))] = "comp.inner;comp.outer";
+    two.insert(two.end(), {"Two", "", "", "nickel brass;cupronickel"});
+    const ImportResult result =
+        ReadCoinTable(withTexts + "\n" + Join(one) + "\n" + Join(two) + "\n");
+    ASSERT_EQ(result.rows.size(), 2u) << result.error;
+    const std::string source = CatalogueSource(result.rows, "table.csv");
+    EXPECT_NE(source.find("{\"comp.cn\", \"clad on copper (Ni 8.33%; Cu balance)\"}"),
+              std::string::npos);
+    EXPECT_NE(source.find("{\"comp.inner\", \"nickel brass\"}"), std::string::npos);
+    EXPECT_NE(source.find("{\"comp.outer\", \"cupronickel\"}"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace coin_import
