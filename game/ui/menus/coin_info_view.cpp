@@ -43,6 +43,10 @@ constexpr glm::vec4 FLAG_PLACEHOLDER_COLOR{0.80f, 0.81f, 0.84f, 1.0f};
 constexpr glm::vec4 PLATE_COLOR{0.13f, 0.13f, 0.15f, 0.85f};
 constexpr glm::vec4 SIDE_BUTTON_COLOR{0.05f, 0.30f, 0.72f, 1.0f};
 constexpr glm::vec2 SIDE_BUTTON_SIZE{360.0f, 68.0f};
+// The coin list's and the statistics' buttons in the top corner.
+constexpr glm::vec2 WAY_BUTTON_SIZE{260.0f, 72.0f};
+constexpr float WAY_BUTTON_GAP = 16.0f;
+constexpr float WAY_SIZE = 30.0f;
 // Name, subtitle and year lines from the card's top edge.
 constexpr float NAME_TOP = 14.0f;
 constexpr float NAME_HEIGHT = 58.0f;
@@ -319,6 +323,40 @@ void CoinInfoView::Build() {
                       SIDE_SIZE, SIDE_BUTTON_SIZE.x - 40.0f);
         (heads ? headsUpButton : tailsUpButton) = &button;
         (heads ? headsUpButtonImg : tailsUpButtonImg) = &plate;
+    }
+
+    // The coin view's ways on: the coin list and the statistics, stacked in the top corner
+    // the corner button does not use (the opposite one in a right-to-left language).
+    Element& ways = frame.page->Add<Element>("CoinViewButtons");
+    const float side = rtl ? 0.0f : 1.0f;
+    ways.SetAnchor({side, 1.0f});
+    ways.SetPivot({side, 1.0f});
+    ways.SetPosition({rtl ? page::MARGIN : -page::MARGIN, -page::MARGIN});
+    ways.SetSize({WAY_BUTTON_SIZE.x, 2.0f * WAY_BUTTON_SIZE.y + WAY_BUTTON_GAP});
+    const struct {
+        const char* name;
+        const char* key;
+        void (*open)(MenuController&);
+    } buttons[] = {
+        {"coinListButton", "menu.coins", [](MenuController& menus) { menus.OpenCoinList(false); }},
+        {"statsButton", "stats.title", [](MenuController& menus) { menus.OpenStatsMenu(); }}};
+    for (int i = 0; i < 2; ++i) {
+        auto& button = ways.Add<widgets::StandardButton>(buttons[i].name,
+                                                        widgets::StandardButton::Kind::STANDARD,
+                                                        widgets::StandardButton::Preset::MAKER);
+        button.SetAnchor({0.5f, 1.0f});
+        button.SetPivot({0.5f, 1.0f});
+        button.SetPosition({0.0f, -i * (WAY_BUTTON_SIZE.y + WAY_BUTTON_GAP)});
+        button.SetSize(WAY_BUTTON_SIZE);
+        button.Background().SetCornerRadius(WAY_BUTTON_SIZE.y * 0.5f);
+        button.SetBackgroundColor(glm::vec3(PLATE_COLOR));
+        button.AddClickListener([open = buttons[i].open] {
+            if (MenuController* menus = MenuController::instance)
+                open(*menus);
+        });
+        Label& label = page::AddLabel(button, "Text", WAY_SIZE, glm::vec4(1.0f));
+        label.Stretch(16.0f);
+        page::FitText(label, page::Localized(buttons[i].key), WAY_SIZE, WAY_BUTTON_SIZE.x - 40.0f);
     }
 
     ShowIndividualCoinStats(statsShown);
