@@ -9,12 +9,14 @@
 //                        the peak memory counts what the game holds with everything loaded
 //                        (on a software rasterizer the GPU's copies are in the process too).
 //
-// Each coin keeps its small look; then, as the flip view asks for the coin on screen once a
-// frame, three coins in turn get their full detail back from the cache (the last two kept).
+// Each coin and each high-quality floor keeps its small look; then, as the flip view asks for
+// the coin on screen and the floor in use once a frame, three coins in turn get their full
+// detail back from the cache (the last two kept), then one floor (the only one kept).
 //
 // Counters: looks generated, the cache's bytes on disk, the process's peak resident memory
-// (VmHWM) after the run, with every look loaded and kept (no GPU: CPU copies only), and the
-// mean time from asking for a coin's full detail to its being in (detail_swap_ms).
+// (VmHWM) after the run, with every look loaded and kept (no GPU: CPU copies only), the
+// mean time from asking for a coin's full detail to its being in (detail_swap_ms), and the
+// same for the floor (floor_swap_ms).
 // Each runs once, cold before warm. For a warm start's own peak memory run them as separate
 // processes: --benchmark_filter=Cold first, then one of the warm ones (they leave the folder
 // in /tmp/look_cache_bench for the next; remove it after).
@@ -120,6 +122,20 @@ double ShowThreeCoinsInFull() {
     return shown ? total / shown : 0.0;
 }
 
+// The flip view showing the first floor at high quality until its full detail is in; the time
+// it took, in milliseconds.
+double ShowAFloorInFull() {
+    const auto floors = game::content::FloorCatalogue::Load();
+    if (floors.empty())
+        return 0.0;
+    const std::string& reference = floors.front().floorMatHQAsset;
+    const auto asked = std::chrono::steady_clock::now();
+    while (!FloorAssets::HasDetail(reference) && FloorAssets::FindDetailed(reference))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+        .count();
+}
+
 // A new start: nothing in memory, the cache folder as the last run left it.
 void ForgetEverything() {
     CoinAssets::ForgetLoaded();
@@ -134,12 +150,15 @@ void Run(benchmark::State& state) {
     const int generatedBefore =
         CoinAssets::Generated() + FloorAssets::Generated() + EnvironmentAssets::Generated();
     double swap = 0.0;
+    double floorSwap = 0.0;
     for (auto _ : state) {
         ForgetEverything();
         LoadEverything();
         swap = ShowThreeCoinsInFull();
+        floorSwap = ShowAFloorInFull();
     }
     state.counters["detail_swap_ms"] = swap;
+    state.counters["floor_swap_ms"] = floorSwap;
     state.counters["generated"] = double(CoinAssets::Generated() + FloorAssets::Generated() +
                                          EnvironmentAssets::Generated() - generatedBefore);
     state.counters["coins"] = double(game::content::CoinCatalogue::Imported().size());

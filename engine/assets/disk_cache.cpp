@@ -75,7 +75,16 @@ DiskCache::Found DiskCache::Read(std::string_view name, std::string_view key) co
     std::ifstream file(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (file) {
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // Sized once: growing the buffer as the bytes come would hold up to twice the file
+        // at once, tens of megabytes for a full coin look.
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error) {
+            bytes.resize(std::size_t(size));
+            file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+            bytes.resize(std::size_t(file.gcount()));
+        } else {
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
     }
     auto reject = [&](const std::string& why) {
         found.problem = path + " " + why;

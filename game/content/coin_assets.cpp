@@ -42,7 +42,7 @@ std::atomic<int> generated{0};
 constexpr std::uint32_t FORMAT_VERSION = 1;
 constexpr const char* CACHE_KIND = "coin-look";
 // The small looks every coin keeps, made from the full ones; raise it when SmallOf changes.
-constexpr std::uint32_t SMALL_FORMAT_VERSION = 1;
+constexpr std::uint32_t SMALL_FORMAT_VERSION = 2;
 constexpr const char* SMALL_CACHE_KIND = "coin-look-small";
 // A face without relief needs few rings: its grid only carries the normal map's coordinates.
 constexpr int SMALL_RINGS = 4;
@@ -266,6 +266,11 @@ coin_art::CoinBody SmallOf(const coin_art::CoinBody& full,
     coin_art::CoinMeshSettings flat = full.settings;
     flat.rings = std::min(flat.rings, SMALL_RINGS);
     flat.segments = std::min(flat.segments, CoinAssets::SMALL_SEGMENTS);
+    // Each reed and edge letter needs vertices of its own, which would raise the segments to
+    // several hundred (most of a small look's bytes); at the small look's size they do not
+    // show, so its edge is smooth.
+    flat.reeds = 0;
+    flat.edgeLettering.clear();
     small.look.mesh = coin_art::CoinMeshGenerator::Generate(flat, nullptr, nullptr);
     if (!full.look.material)
         return small;
@@ -352,6 +357,9 @@ void AdvanceDetail(Detail& d) {
     const auto found = Loaded().find(d.wanted);
     if (found == Loaded().end() || !found->second.cache)
         return;
+    // The one on its way in takes the oldest one's place now rather than once it is in, so
+    // no more than KEPT_DETAILED full looks are held at once (what is on screen holds its own).
+    while (!d.kept.empty() && d.kept.size() >= CoinAssets::KEPT_DETAILED) d.kept.pop_back();
     d.reading = d.wanted;
     auto read = [cache = *found->second.cache, key = found->second.key, facts = found->second.facts,
                  quality = found->second.quality]() -> std::optional<coin_art::CoinBody> {

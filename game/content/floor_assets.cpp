@@ -1,13 +1,21 @@
 #include "game/content/floor_assets.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#if !defined(__EMSCRIPTEN__)
+#include <future>
+#endif
 
 #include "engine/assets/look_codec.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "game/content/look_cache.h"
 
 namespace game::content {
@@ -21,7 +29,6 @@ bool FloorAssets::made = false;
 int FloorAssets::textureSize = 1024;
 int FloorAssets::lowTextureSize = 256;
 engine::render::Renderer* FloorAssets::gpu = nullptr;
-std::atomic<int> FloorAssets::generated{0};
 
 namespace {
 
@@ -30,18 +37,162 @@ namespace {
 constexpr std::uint32_t FORMAT_VERSION = 1;
 constexpr const char* CACHE_KIND = "floor-look";
 constexpr std::string_view PREFIX = "floor/";
-
-// Written on the main thread (uploads) and read by workers deciding whether to make a floor.
-std::mutex loadedMutex;
-std::map<std::string, std::shared_ptr<const FloorLook>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<const FloorLook>> loaded;
-    return loaded;
-}
+std::atomic<int> generated{0};
+// The small copies high-quality floors keep, made from the full maps; raise it when SmallOf
+// changes.
+constexpr std::uint32_t SMALL_FORMAT_VERSION = 1;
+constexpr const char* SMALL_CACHE_KIND = "floor-small-look";
 
 struct FloorRequest {
     SurfaceKind kind;
     bool highQuality;
 };
+
+// What a loaded floor keeps: its look (small for a high-quality floor with a cache folder) and
+// where its full maps are read back from.
+struct Resident {
+    std::shared_ptr<const FloorLook> look;
+    bool full = true;
+    std::optional<engine::assets::DiskCache> cache;
+    std::string key;
+    std::string name;
+};
+
+// Written on the main thread (uploads) and read by workers deciding whether to make a floor.
+std::mutex loadedMutex;
+std::map<std::string, Resident>& Loaded() {
+    static std::map<std::string, Resident> loaded;
+    return loaded;
+}
+
+// The full-detail floors: the ones kept (the last asked first) and the one on its way in.
+// Main thread only.
+struct Detail {
+    struct Kept {
+        std::string reference;
+        std::shared_ptr<const FloorLook> look;
+    };
+    std::deque<Kept> kept;
+    std::string wanted;
+    std::string reading;
+#if !defined(__EMSCRIPTEN__)
+    std::future<std::shared_ptr<engine::render::Material>> read;
+#endif
+    std::shared_ptr<engine::render::Material> readNow;
+    std::shared_ptr<engine::render::Material> uploading;
+    std::size_t uploadStep = 0;
+    // Floors whose full maps could not be had: they keep their small copy.
+    std::set<std::string> failed;
+};
+
+Detail& Details() {
+    static Detail detail;
+    return detail;
+}
+
+// A map factor times smaller each way, each texel the mean of the ones it covers; a normal
+// map's means are made unit length again so the relief keeps its slopes' directions.
+std::shared_ptr<engine::render::Texture> Shrunk(const engine::render::Texture& full, int factor,
+                                                bool normals) {
+    const int channels = full.BytesPerPixel();
+    const int width = std::max(1, full.Width() / factor);
+    const int height = std::max(1, full.Height() / factor);
+    const int fx = full.Width() / width;
+    const int fy = full.Height() / height;
+    const std::vector<std::uint8_t>& source = full.Pixels();
+    engine::render::Image image = engine::render::Image::Filled(width, height, channels, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (int sy = y * fy; sy < (y + 1) * fy; ++sy) {
+                const std::uint8_t* row =
+                    &source[(std::size_t(sy) * full.Width() + std::size_t(x * fx)) * channels];
+                for (int sx = 0; sx < fx; ++sx)
+                    for (int c = 0; c < channels; ++c) sum[c] += float(row[sx * channels + c]);
+            }
+            for (float& c : sum) c /= float(fx * fy);
+            if (normals && channels == 4) {
+                float n[3];
+                float length = 0.0f;
+                for (int c = 0; c < 3; ++c) {
+                    n[c] = sum[c] / 255.0f * 2.0f - 1.0f;
+                    length += n[c] * n[c];
+                }
+                length = std::sqrt(length);
+                if (length > 1e-4f)
+                    for (int c = 0; c < 3; ++c) sum[c] = (n[c] / length * 0.5f + 0.5f) * 255.0f;
+            }
+            std::uint8_t* px = image.At(x, y);
+            for (int c = 0; c < channels; ++c)
+                px[c] = std::uint8_t(std::clamp(std::lround(sum[c]), 0L, 255L));
+        }
+    }
+    auto small = engine::render::Texture::FromImage(image, full.Format());
+    small->filter = full.filter;
+    small->wrap = full.wrap;
+    small->anisotropy = full.anisotropy;
+    return small;
+}
+
+// The small copy of a full high-quality material: the same figures, its maps size a side.
+std::shared_ptr<engine::render::Material> SmallOf(const engine::render::Material& full, int size) {
+    auto small = std::make_shared<engine::render::Material>(full);
+    const int normalMap = engine::render::Material::PropertyToId("_BumpMap");
+    for (const auto& [property, texture] : full.Textures()) {
+        if (!texture || texture->Pixels().empty() || texture->IsArray())
+            continue;
+        const int factor = std::max(1, texture->Width() / std::max(1, size));
+        small->SetTexture(property, Shrunk(*texture, factor, property == normalMap));
+    }
+    return small;
+}
+
+// Any thread: the material of an entry, or null (a problem is logged; the file is made anew).
+std::shared_ptr<engine::render::Material> ReadMaterial(const engine::assets::DiskCache& cache,
+                                                       const std::string& name,
+                                                       const std::string& key) {
+    engine::assets::DiskCache::Found found = cache.Read(name, key);
+    if (found.bytes) {
+        engine::assets::ByteReader in(*found.bytes);
+        auto material = engine::assets::LookCodec::GetMaterial(in);
+        if (material && in.ok() && in.AtEnd())
+            return material;
+        found.problem = cache.PathOf(name, key) + " does not decode";
+    }
+    if (!found.problem.empty())
+        engine::core::LogWarning("FloorAssets: " + found.problem + "; making it anew");
+    return nullptr;
+}
+
+void WriteMaterial(const engine::assets::DiskCache& cache, const std::string& name,
+                   const std::string& key, const engine::render::Material& material) {
+    engine::assets::ByteWriter out;
+    if (!engine::assets::LookCodec::PutMaterial(out, material))
+        return;
+    if (const std::string error = cache.Write(name, key, out.Bytes()); !error.empty())
+        engine::core::LogWarning("FloorAssets: " + error +
+                                 "; the floor will be made again next start");
+}
+
+// Any thread: the full material from the cache, else made now and kept there.
+std::shared_ptr<engine::render::Material> ReadOrMake(const engine::assets::DiskCache& cache,
+                                                     const std::string& name,
+                                                     const std::string& key, FloorRequest request,
+                                                     int size) {
+    if (auto material = ReadMaterial(cache, name, key))
+        return material;
+    const auto began = std::chrono::steady_clock::now();
+    auto material = FloorLook::MakeMaterial(request.kind, size, request.highQuality);
+    ++generated;
+    engine::assets::LookCodec::NarrowGreyMaps(*material);
+    WriteMaterial(cache, name, key, *material);
+    engine::core::LogInfo(
+        "FloorAssets: " + name + " made in " +
+        std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
+        " s");
+    return material;
+}
 
 // "floor/<look>/hq" or "floor/<look>/lq".
 std::optional<FloorRequest> Parse(const std::string& reference) {
@@ -67,21 +218,175 @@ struct FloorLoad {
     int size = 0;
     engine::assets::DiskCache cache;
     std::string key;
+    // Where a high-quality floor's small copy is kept (none: the floor keeps its full maps).
+    std::optional<engine::assets::DiskCache> smallCache;
+    std::string smallKey;
     std::shared_ptr<engine::render::Material> material;
     std::size_t uploadStep = 0;
 };
+
+// Main thread: sends the material's maps to the GPU, one a call; true once all are sent.
+bool UploadNext(engine::render::Material& material, std::size_t& step) {
+    const auto& textures = material.Textures();
+    if (step >= textures.size())
+        return true;
+    if (const auto& map = textures[step].second; FloorAssets::gpu && map) {
+        FloorAssets::gpu->Prepare(*map);
+        // The GPU holds it now and nothing writes it again.
+        map->ReleasePixels();
+    }
+    ++step;
+    return false;
+}
+
+// Main thread: one step of the wanted floor's full maps on their way in (the read, then one
+// upload a call).
+void AdvanceDetail(Detail& d) {
+    if (d.uploading) {
+        if (!UploadNext(*d.uploading, d.uploadStep))
+            return;
+        auto look = std::make_shared<FloorLook>();
+        look->mesh = FloorAssets::SharedPlane();
+        look->material = std::move(d.uploading);
+        d.kept.push_front({d.reading, std::move(look)});
+        while (d.kept.size() > FloorAssets::KEPT_DETAILED) d.kept.pop_back();
+        d.uploading.reset();
+        d.reading.clear();
+        return;
+    }
+    std::shared_ptr<engine::render::Material> arrived;
+    bool inFlight = false;
+#if !defined(__EMSCRIPTEN__)
+    if (d.read.valid()) {
+        inFlight = true;
+        if (d.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        arrived = d.read.get();
+    }
+#endif
+    if (d.readNow) {
+        inFlight = true;
+        arrived = std::move(d.readNow);
+    }
+    if (inFlight) {
+        if (arrived) {
+            d.uploading = std::move(arrived);
+            d.uploadStep = 0;
+        } else {
+            engine::core::LogWarning("FloorAssets: the full maps of " + d.reading +
+                                     " could not be had; its small copy stays");
+            d.failed.insert(d.reading);
+            d.reading.clear();
+        }
+        return;
+    }
+    if (d.wanted.empty() || d.failed.count(d.wanted))
+        return;
+    for (const Detail::Kept& kept : d.kept) {
+        if (kept.reference == d.wanted)
+            return;
+    }
+    std::optional<engine::assets::DiskCache> cache;
+    std::string key;
+    std::string name;
+    {
+        std::lock_guard lock(loadedMutex);
+        const auto found = Loaded().find(d.wanted);
+        if (found == Loaded().end() || found->second.full || !found->second.cache)
+            return;
+        cache = found->second.cache;
+        key = found->second.key;
+        name = found->second.name;
+    }
+    const std::optional<FloorRequest> request = Parse(d.wanted);
+    if (!request)
+        return;
+    // The one on its way in takes the oldest one's place now rather than once it is in, so
+    // no more than KEPT_DETAILED full looks are held at once (what is on screen holds its own).
+    while (!d.kept.empty() && d.kept.size() >= FloorAssets::KEPT_DETAILED) d.kept.pop_back();
+    d.reading = d.wanted;
+    auto read = [cache = *cache, key, name, request = *request,
+                 size = FloorAssets::textureSize]() {
+        return ReadOrMake(cache, name, key, request, size);
+    };
+#if !defined(__EMSCRIPTEN__)
+    d.read = std::async(std::launch::async, std::move(read));
+#else
+    d.readNow = read();
+    if (!d.readNow) {
+        engine::core::LogWarning("FloorAssets: the full maps of " + d.reading +
+                                 " could not be had; its small copy stays");
+        d.failed.insert(d.reading);
+        d.reading.clear();
+    }
+#endif
+}
 
 }  // namespace
 
 std::shared_ptr<const FloorLook> FloorAssets::Find(const std::string& reference) {
     std::lock_guard lock(loadedMutex);
     auto found = Loaded().find(reference);
-    return found == Loaded().end() ? nullptr : found->second;
+    return found == Loaded().end() ? nullptr : found->second.look;
+}
+
+std::shared_ptr<const FloorLook> FloorAssets::FindDetailed(const std::string& reference) {
+    std::shared_ptr<const FloorLook> resident;
+    {
+        std::lock_guard lock(loadedMutex);
+        const auto found = Loaded().find(reference);
+        if (found == Loaded().end())
+            return nullptr;
+        if (found->second.full)
+            return found->second.look;
+        resident = found->second.look;
+    }
+    Detail& d = Details();
+    d.wanted = reference;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto kept = d.kept.begin(); kept != d.kept.end(); ++kept) {
+            if (kept->reference != reference)
+                continue;
+            Detail::Kept hit = *kept;
+            d.kept.erase(kept);
+            d.kept.push_front(hit);
+            return hit.look;
+        }
+        if (pass == 0)
+            AdvanceDetail(d);
+    }
+    return resident;
+}
+
+bool FloorAssets::HasDetail(const std::string& reference) {
+    {
+        std::lock_guard lock(loadedMutex);
+        const auto found = Loaded().find(reference);
+        if (found == Loaded().end())
+            return false;
+        if (found->second.full)
+            return true;
+    }
+    const Detail& d = Details();
+    return std::any_of(d.kept.begin(), d.kept.end(),
+                       [&](const Detail::Kept& kept) { return kept.reference == reference; });
+}
+
+int FloorAssets::Generated() {
+    return generated.load();
 }
 
 void FloorAssets::ForgetLoaded() {
-    std::lock_guard lock(loadedMutex);
-    Loaded().clear();
+    {
+        std::lock_guard lock(loadedMutex);
+        Loaded().clear();
+    }
+    Detail& d = Details();
+#if !defined(__EMSCRIPTEN__)
+    if (d.read.valid())
+        d.read.wait();
+#endif
+    d = Detail{};
 }
 
 std::shared_ptr<engine::render::Mesh> FloorAssets::SharedPlane() {
@@ -100,67 +405,57 @@ LoadJob FloorAssets::Job(const std::string& reference) {
     if (!made || Find(reference))
         return job;  // nothing to make
     const int size = request->highQuality ? textureSize : std::min(textureSize, lowTextureSize);
-    auto load = std::make_shared<FloorLoad>(FloorLoad{
-        reference, *request, size, LookCache::Of(CACHE_KIND, FORMAT_VERSION), "", nullptr, 0});
-    load->key = load->cache.KeyOf(
+    auto load = std::make_shared<FloorLoad>(
+        FloorLoad{reference, *request, size, LookCache::Of(CACHE_KIND, FORMAT_VERSION), "",
+                  std::nullopt, "", nullptr, 0});
+    const std::string inputs =
         std::string(engine::render::SurfaceTextureGenerator::NameOf(request->kind)) + " " +
-        (request->highQuality ? "hq " : "lq ") + std::to_string(size));
+        (request->highQuality ? "hq " : "lq ") + std::to_string(size);
+    load->key = load->cache.KeyOf(inputs);
+    // Without a folder nothing can be read back later: the floor keeps its full maps.
+    const int smallSize = std::min(size, lowTextureSize);
+    if (request->highQuality && smallSize < size && !load->cache.folder().empty()) {
+        load->smallCache = LookCache::Of(SMALL_CACHE_KIND, SMALL_FORMAT_VERSION);
+        load->smallKey = load->smallCache->KeyOf(inputs + " " + std::to_string(smallSize));
+    }
     SharedPlane();
-    job.work = [load] {
+    job.work = [load, smallSize] {
         if (Find(load->reference))
             return Step::DONE;  // an earlier load of the same reference made it
-        engine::assets::DiskCache::Found found = load->cache.Read(load->reference, load->key);
-        if (found.bytes) {
-            engine::assets::ByteReader in(*found.bytes);
-            load->material = engine::assets::LookCodec::GetMaterial(in);
-            if (load->material && in.ok() && in.AtEnd())
-                return Step::DONE;
-            found.problem = load->cache.PathOf(load->reference, load->key) + " does not decode";
-            load->material = nullptr;
+        if (load->smallCache) {
+            load->material =
+                ReadMaterial(*load->smallCache, load->reference, load->smallKey);
+            if (!load->material) {
+                const auto full = ReadOrMake(load->cache, load->reference, load->key,
+                                             load->request, load->size);
+                load->material = SmallOf(*full, smallSize);
+                WriteMaterial(*load->smallCache, load->reference, load->smallKey,
+                              *load->material);
+            }
+            return Step::DONE;
         }
-        if (!found.problem.empty())
-            engine::core::LogWarning("FloorAssets: " + found.problem + "; making it anew");
-        const auto began = std::chrono::steady_clock::now();
         load->material =
-            FloorLook::MakeMaterial(load->request.kind, load->size, load->request.highQuality);
-        ++generated;
-        engine::assets::LookCodec::NarrowGreyMaps(*load->material);
-        engine::assets::ByteWriter out;
-        if (engine::assets::LookCodec::PutMaterial(out, *load->material)) {
-            if (const std::string error =
-                    load->cache.Write(load->reference, load->key, out.Bytes());
-                !error.empty())
-                engine::core::LogWarning("FloorAssets: " + error +
-                                         "; the floor will be made again next start");
-        }
-        engine::core::LogInfo(
-            "FloorAssets: " + load->reference + " made in " +
-            std::to_string(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
-            " s");
+            ReadOrMake(load->cache, load->reference, load->key, load->request, load->size);
         return Step::DONE;
     };
     // Main thread: each texture to the GPU, one a slice, then the floor into the store.
     job.upload = [load] {
         if (!load->material)
             return Step::DONE;  // made by an earlier load
-        const auto& textures = load->material->Textures();
-        if (load->uploadStep < textures.size()) {
-            if (const auto& map = textures[load->uploadStep].second; gpu && map) {
-                gpu->Prepare(*map);
-                // The GPU holds it now and nothing writes it again.
-                map->ReleasePixels();
-            }
-            ++load->uploadStep;
+        if (!UploadNext(*load->material, load->uploadStep))
             return Step::MORE;
-        }
         auto look = std::make_shared<FloorLook>();
         look->mesh = SharedPlane();
         look->material = std::move(load->material);
         if (gpu)
             gpu->Prepare(*look->mesh);
         std::lock_guard lock(loadedMutex);
-        Loaded()[load->reference] = std::move(look);
+        Resident& resident = Loaded()[load->reference];
+        resident.look = std::move(look);
+        resident.full = !load->smallCache;
+        resident.cache = load->cache;
+        resident.key = load->key;
+        resident.name = load->reference;
         return Step::DONE;
     };
     return job;

@@ -300,11 +300,19 @@ void FlipViewRenderer::UseCurrentSurroundings() {
     // floor before (a quality change) or the stand-in.
     const std::string wanted = highQuality ? current.floorMatHQAsset : current.floorMatLQAsset;
     const std::string other = highQuality ? current.floorMatLQAsset : current.floorMatHQAsset;
+    // The floor in use is asked for its full detail (its small copy is drawn until that is in).
     bool newFloor = false;
     for (const std::string& reference : {wanted, other}) {
-        if (reference == floorKey)
+        const auto loaded = reference == wanted ? content::FloorAssets::FindDetailed(reference)
+                                                : content::FloorAssets::Find(reference);
+        if (reference == floorKey) {
+            if (loaded && loaded->material != floor.material) {
+                floor = *loaded;
+                newFloor = true;
+            }
             break;
-        if (const auto loaded = content::FloorAssets::Find(reference)) {
+        }
+        if (loaded) {
             floor = *loaded;
             floorKey = reference;
             floorIsHighQuality = reference == current.floorMatHQAsset;

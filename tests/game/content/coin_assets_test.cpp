@@ -164,10 +164,14 @@ TEST_F(CoinAssetsTest, EachCoinKeepsASmallLookAndTheLastAskedComeBackInFull) {
     }
     // Only the last ones asked stay in full; the first is back to its small look.
     EXPECT_FALSE(CoinAssets::HasDetail(coins.front()->uniqueID));
-    EXPECT_EQ(CoinAssets::FindDetailed(coins.front()->uniqueID),
-              CoinAssets::Find(coins.front()->uniqueID));
     for (std::size_t i = 1; i < coins.size(); ++i)
         EXPECT_TRUE(CoinAssets::HasDetail(coins[i]->uniqueID)) << coins[i]->uniqueID;
+    EXPECT_EQ(CoinAssets::FindDetailed(coins.front()->uniqueID),
+              CoinAssets::Find(coins.front()->uniqueID));
+    // Asked again, it takes the oldest one's place at once, so no more than the kept number of
+    // full bodies are ever held; the one asked just before it stays.
+    EXPECT_FALSE(CoinAssets::HasDetail(coins[1]->uniqueID));
+    EXPECT_TRUE(CoinAssets::HasDetail(coins.back()->uniqueID));
     EXPECT_GE(CoinAssets::LastDetailSeconds(), 0.0);
 
     // A next start reads the small looks alone: the same maps, nothing made.

@@ -1,9 +1,13 @@
 // The floors' loader: materials made once and read from the look cache at later starts, a
-// damaged cache file made again, and a reference naming no surface failing its load.
+// damaged cache file made again, a high-quality floor's small copy with its full maps back for
+// the floor in use, and a reference naming no surface failing its load.
 
 #include "game/content/floor_assets.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "tests/game/content/look_load_fixture.h"
@@ -60,8 +64,8 @@ TEST_F(FloorAssetsTest, ASecondStartReadsTheFloorsFromTheCacheAndGeneratesNothin
 }
 
 TEST_F(FloorAssetsTest, ADamagedCacheFileIsReportedAndTheFloorMadeAgain) {
-    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/hq")), LoadStatus::SUCCEEDED);
-    const std::vector<std::uint8_t> slate = Albedo("floor/slate/hq");
+    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/lq")), LoadStatus::SUCCEEDED);
+    const std::vector<std::uint8_t> slate = Albedo("floor/slate/lq");
     const auto files = CacheFiles("floor-look");
     ASSERT_EQ(files.size(), 1u);
     Damage(files[0]);
@@ -69,16 +73,52 @@ TEST_F(FloorAssetsTest, ADamagedCacheFileIsReportedAndTheFloorMadeAgain) {
     FloorAssets::ForgetLoaded();
     const int before = FloorAssets::Generated();
     engine::core::LogCapture log;
-    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/hq")), LoadStatus::SUCCEEDED);
+    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/lq")), LoadStatus::SUCCEEDED);
     EXPECT_EQ(FloorAssets::Generated() - before, 1);
-    EXPECT_EQ(Albedo("floor/slate/hq"), slate);
+    EXPECT_EQ(Albedo("floor/slate/lq"), slate);
     EXPECT_TRUE(log.Contains("FloorAssets: " + files[0].string() +
                              " is damaged (its checksum does not match); making it anew"));
 
     // The file made again serves the start after.
     FloorAssets::ForgetLoaded();
-    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/hq")), LoadStatus::SUCCEEDED);
+    ASSERT_EQ(Run(FloorAssets::Job("floor/slate/lq")), LoadStatus::SUCCEEDED);
     EXPECT_EQ(FloorAssets::Generated() - before, 1);
+}
+
+// The side of the colour map of a floor's look.
+int AlbedoSide(const std::shared_ptr<const engine::render::FloorLook>& floor) {
+    return floor ? floor->material->GetTexture("_MainTex")->Width() : 0;
+}
+
+// Asks for reference's full detail once a frame, as the flip view does, until it is in.
+bool AskUntilDetailed(const std::string& reference) {
+    for (int frame = 0; frame < 5000 && !FloorAssets::HasDetail(reference); ++frame) {
+        FloorAssets::FindDetailed(reference);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return FloorAssets::HasDetail(reference);
+}
+
+TEST_F(FloorAssetsTest, AHighQualityFloorKeepsASmallCopyAndOnlyTheFloorInUseHasItsFullMaps) {
+    for (const char* reference : {"floor/marble/hq", "floor/wood/hq"})
+        ASSERT_EQ(Run(FloorAssets::Job(reference)), LoadStatus::SUCCEEDED) << reference;
+    const int generated = FloorAssets::Generated();
+    const auto small = FloorAssets::Find("floor/marble/hq");
+    EXPECT_EQ(AlbedoSide(small), 32);
+    EXPECT_TRUE(small->material->GetTexture("_BumpMap") != nullptr)
+        << "the small copy lost the high-quality floor's relief";
+    EXPECT_FALSE(FloorAssets::HasDetail("floor/marble/hq"));
+    EXPECT_EQ(FloorAssets::FindDetailed("floor/marble/hq"), small)
+        << "the small copy is not drawn while the full maps are read";
+
+    ASSERT_TRUE(AskUntilDetailed("floor/marble/hq"));
+    EXPECT_EQ(AlbedoSide(FloorAssets::FindDetailed("floor/marble/hq")), 64);
+    EXPECT_EQ(FloorAssets::Find("floor/marble/hq"), small) << "the small copy was dropped";
+
+    // The next floor in use takes the full detail's place.
+    ASSERT_TRUE(AskUntilDetailed("floor/wood/hq"));
+    EXPECT_FALSE(FloorAssets::HasDetail("floor/marble/hq"));
+    EXPECT_EQ(FloorAssets::Generated(), generated) << "the full maps were made, not read";
 }
 
 TEST_F(FloorAssetsTest, AReferenceNamingNoSurfaceFailsWithoutMakingAnything) {

@@ -716,6 +716,14 @@ class FlipViewLoadingTest : public engine::test::EngineTest {
         const auto floor = game::content::FloorAssets::Find(reference);
         return floor ? floor->material.get() : nullptr;
     }
+    // Whether material is one of reference's looks: its small copy or its full maps.
+    bool IsLookOf(const engine::render::Material* material, const std::string& reference) {
+        using game::content::FloorAssets;
+        const auto full =
+            FloorAssets::HasDetail(reference) ? FloorAssets::FindDetailed(reference) : nullptr;
+        return material &&
+               (material == Loaded(reference) || (full && material == full->material.get()));
+    }
     // Frames (each drawn) until the loader has nothing left, stepping real time so the
     // worker gets on.
     void RunUntilLoaded() {
@@ -744,9 +752,8 @@ TEST_F(FlipViewLoadingTest, AFloorIsDrawnOnceLoadedAndTheOneBeforeStaysOnScreenM
     picker->ChangeEnvironment();
     EXPECT_EQ(FloorDrawn(), standIn) << "drawn before it was loaded";
     RunUntilLoaded();
-    const engine::render::Material* wood = Loaded("floor/wood/hq");
-    ASSERT_NE(wood, nullptr);
-    EXPECT_EQ(FloorDrawn(), wood);
+    const engine::render::Material* wood = FloorDrawn();
+    ASSERT_TRUE(IsLookOf(wood, "floor/wood/hq"));
     const engine::render::RenderFrame& after = view->BuildFrame({64, 64});
     EXPECT_NE(after.environment.sky.get(), standInSky);
     EXPECT_EQ(after.environment.sky, game::content::EnvironmentAssets::Find("sky/room"));
@@ -756,14 +763,22 @@ TEST_F(FlipViewLoadingTest, AFloorIsDrawnOnceLoadedAndTheOneBeforeStaysOnScreenM
     EXPECT_EQ(FloorDrawn(), wood) << "the old floor left the screen before the new one was in";
     RunUntilLoaded();
     ASSERT_NE(Loaded("floor/marble/hq"), nullptr);
-    EXPECT_EQ(FloorDrawn(), Loaded("floor/marble/hq"));
+    // Its small copy first, then its full maps once they are read back.
+    for (int frame = 0; frame < 4000 && !game::content::FloorAssets::HasDetail("floor/marble/hq");
+         ++frame) {
+        FloorDrawn();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ASSERT_TRUE(game::content::FloorAssets::HasDetail("floor/marble/hq"));
+    EXPECT_EQ(FloorDrawn(),
+              game::content::FloorAssets::FindDetailed("floor/marble/hq")->material.get());
 }
 
 TEST_F(FlipViewLoadingTest, AFloorWhoseLookCannotBeMadeIsSkippedWithTheLoadersLogLine) {
     picker->ChangeFloor();
     RunUntilLoaded();
-    const engine::render::Material* wood = Loaded("floor/wood/hq");
-    ASSERT_NE(wood, nullptr);
+    const engine::render::Material* wood = FloorDrawn();
+    ASSERT_TRUE(IsLookOf(wood, "floor/wood/hq"));
     engine::core::LogCapture log;
     picker->floorIndex = 2;
     picker->ChangeFloor();
