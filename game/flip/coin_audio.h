@@ -113,8 +113,10 @@ class CoinSoundCache {
     /// Forgets this run's sets, as a new start would (the files stay).
     static void ForgetLoaded();
     /// After each write the cache's files beyond this many bytes go, those used longest
-    /// ago first (never the two just used); files of an earlier byte form go at once.
-    static inline std::uintmax_t maxDiskBytes = 64ull << 20;
+    /// ago first (never the two just used); files of an earlier byte form go at once. Room for
+    /// every coin on two floors: a smaller budget made each start remove sets it then made
+    /// again.
+    static inline std::uintmax_t maxDiskBytes = 256ull << 20;
 };
 
 /// The coin-sound object of the current floor.
