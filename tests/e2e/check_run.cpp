@@ -5,6 +5,7 @@
 //   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
 //                      [--result-label BEFORE AFTER HEADS TAILS]
 //                      [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...
+//                      [--coin-flips ID N]...
 //
 // FILE is a PNG the game wrote and FILE.json its notes (view, coin box in pixels, origin at
 // the bottom left, the texts the interface shows); VIEW is the view the picture must show
@@ -12,7 +13,9 @@
 // (HEADS or TAILS, as the player's language spells it) and the picture BEFORE does not.
 // --preference: the preference store holds the int VALUE under KEY. --label-follows: among
 // the texts picture FILE shows, in the interface's order, NEXT comes right after FIRST (a
-// switch's level after its row's name). Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
+// switch's level after its row's name). --coin-flips: the save file's record of coin ID
+// (its catalogue identifier) counts N flips, heads and tails and its own history alike; a
+// coin never flipped has no record, which counts as 0. Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
 // command line.
 
 #include <algorithm>
@@ -31,7 +34,9 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/image.h"
 #include "engine/render/png_file.h"
+#include "game/state/coin_data.h"
 #include "game/state/game_data.h"
+#include "game/state/save_data.h"
 #include "game/state/save_data_manager.h"
 
 namespace {
@@ -160,7 +165,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n"
                  "       [--result-label BEFORE AFTER HEADS TAILS]\n"
-                 "       [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...\n");
+                 "       [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...\n"
+                 "       [--coin-flips ID N]...\n");
     return 2;
 }
 
@@ -224,6 +230,32 @@ bool CheckLabelFollows(const LabelFollows& check) {
     return ok;
 }
 
+struct CoinFlips {
+    std::string id;
+    int flips;
+};
+
+// The coin's own record agrees with itself and holds the wanted number of flips; every
+// coin in the record is listed, so a flip counted for the wrong coin shows where it went.
+bool CheckCoinFlips(const CoinFlips& check, const game::state::SaveData* record) {
+    if (!record) {
+        std::printf("FAIL coin %s: no save record\n", check.id.c_str());
+        return false;
+    }
+    std::string listed;
+    for (const auto& [id, coin] : record->individualCoinData.Entries())
+        listed += " " + id + " (" + std::to_string(coin.timesHeads) + " heads, " +
+                  std::to_string(coin.timesTails) + " tails)";
+    const game::state::CoinData* coin = record->individualCoinData.TryGetValue(check.id);
+    const int counted = coin ? coin->timesHeads + coin->timesTails : 0;
+    const bool consistent = !coin || int(coin->flipHistory.size()) == counted;
+    const bool ok = consistent && counted == check.flips;
+    std::printf("%s coin %s: %d flips%s (wanted %d); the record holds%s\n", ok ? "ok  " : "FAIL",
+                check.id.c_str(), counted, consistent ? "" : ", unlike its own history",
+                check.flips, listed.empty() ? " no coin" : listed.c_str());
+    return ok;
+}
+
 int main(int argc, char** argv) {
     std::string dataDir;
     int flips = -1;
@@ -231,6 +263,7 @@ int main(int argc, char** argv) {
     std::optional<ResultLabel> resultLabel;
     std::vector<Preference> preferences;
     std::vector<LabelFollows> follows;
+    std::vector<CoinFlips> coinFlips;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc) {
@@ -249,6 +282,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--label-follows" && i + 3 < argc) {
             follows.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
             i += 3;
+        } else if (arg == "--coin-flips" && i + 2 < argc) {
+            coinFlips.push_back({argv[i + 1], std::atoi(argv[i + 2])});
+            i += 2;
         } else {
             return Usage();
         }
@@ -295,5 +331,6 @@ int main(int argc, char** argv) {
         ok = ok && kept;
     }
     for (const LabelFollows& check : follows) ok = CheckLabelFollows(check) && ok;
+    for (const CoinFlips& check : coinFlips) ok = CheckCoinFlips(check, record) && ok;
     return ok ? 0 : 1;
 }
