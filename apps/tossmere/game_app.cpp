@@ -474,6 +474,22 @@ void GameApp::WarmFlipView() {
     renderer->Render(warm);
 }
 
+void GameApp::WarmFlipViewWhileBooting() {
+    // Twice, out of sight, while the title shows: once the coin is in (the worker reads the
+    // floor meanwhile, so the driver's work holds back no load), and once everything is in,
+    // so the variants the real floor, sky and reflections need are made before the flip
+    // scene's first frame too. Not before the coin: the title's first frames would wait,
+    // and the coin's upload with them.
+    const game::scenes::Boot* boot = game::scenes::Boot::instance;
+    if (!flipView || !boot)
+        return;
+    const int due = boot->allAssetsLoaded ? 2 : boot->loadedAssets >= 1 ? 1 : 0;
+    if (flipViewWarmings >= due)
+        return;
+    flipViewWarmings = due;
+    WarmFlipView();
+}
+
 bool GameApp::BootWaitsForLoads() const {
     const game::scenes::Boot* boot = game::scenes::Boot::instance;
     return boot && boot->fadeInFinished && !boot->allAssetsLoaded;
@@ -498,6 +514,7 @@ void GameApp::RenderFrame() {
         // Headless, the title's first frame is drawn too: it is the one whose time counts.
         if (!options.headless || bootView->capturePending() || !firstFrameLogged)
             bootView->Render(*renderer, size);
+        WarmFlipViewWhileBooting();
         return;
     }
     if (!flipSceneSeen) {
@@ -693,7 +710,6 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
         LogInfo("tossmere: first frame after " + std::to_string(SecondsSinceProcessStart()) + " s");
         // The flip view's look is made now, while the title shows and the boot's loads run.
         MakeFlipView();
-        WarmFlipView();
     }
     for (const std::string& path : capturesThisFrame) WriteCaptureNotes(path);
     capturesThisFrame.clear();

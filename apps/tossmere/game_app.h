@@ -94,6 +94,7 @@ class GameApp {
     void RenderFrame();
     void MakeFlipView();
     void WarmFlipView();
+    void WarmFlipViewWhileBooting();
     void LogStartTimes();
     bool BootWaitsForLoads() const;
     bool Finished();
@@ -134,6 +135,8 @@ class GameApp {
     bool flipReadyLogged = false;
     bool finalShotTaken = true;
     bool readyShotTaken = true;
+    // How many of the boot's out-of-sight draws of the flip view have been made (0 to 2).
+    int flipViewWarmings = 0;
     int framesSinceScriptEnd = 0;
     int masterVolumeApplied = -1;
     int framesCounted = 0;

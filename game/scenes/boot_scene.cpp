@@ -1,5 +1,6 @@
 #include "game/scenes/boot_scene.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
@@ -159,6 +160,9 @@ void Boot::RequestInitialAssets() {
     // The boot keeps no handle to its loads: each completion is counted through the live
     // boot, if there still is one, and a completion after the scene change changes nothing.
     // A load may complete at once (already loaded), inside this loop.
+    loaderBudgetBefore = loader->frameBudgetSeconds;
+    loader->frameBudgetSeconds = std::max(loader->frameBudgetSeconds, loadBudgetSeconds);
+
     const auto counted = [] {
         if (Boot* boot = Boot::instance)
             boot->LoadFinished();
@@ -206,6 +210,18 @@ void Boot::RequestInitialAssets() {
     }
 }
 
+void Boot::RestoreLoadBudget() {
+    if (loaderBudgetBefore < 0.0)
+        return;
+    if (auto* loader = game::content::AssetLoadManager::instance)
+        loader->frameBudgetSeconds = loaderBudgetBefore;
+    loaderBudgetBefore = -1.0;
+}
+
+void Boot::OnDestroy() {
+    RestoreLoadBudget();
+}
+
 void Boot::LoadFinished() {
     ++loadedAssets;
     LogInfo(" assets loaded: " + std::to_string(loadedAssets) +
@@ -213,6 +229,8 @@ void Boot::LoadFinished() {
     if (loadedAssets < assetsToLoad || allAssetsLoaded)
         return;
     allAssetsLoaded = true;
+    // The loads after these are the background queue's, which share frames with the flip scene.
+    RestoreLoadBudget();
     LogInfo("BOOT - ALL ASSETS LOADED");
     LogInfo("boot end time: " + std::to_string(Time::time()));
     if (fadeInFinished)

@@ -47,6 +47,9 @@ class Boot : public engine::scene::SingleInstance<Boot> {
   public:
     /// The minimum time the title is shown once the boot has woken.
     static constexpr float titleSeconds = 0.5f;
+    /// Main-thread seconds the loader may take each frame while the boot waits for its loads:
+    /// the title draws little, and every slice taken now is one the flip scene waits less for.
+    static constexpr double loadBudgetSeconds = 0.012;
 
     /// Templates the catalogues are made from when none exists yet.
     std::string coinPicker;
@@ -76,6 +79,8 @@ class Boot : public engine::scene::SingleInstance<Boot> {
     float fadeOutTime = 0.2f;
     /// Game time when the boot woke.
     float startTime = 0.0f;
+    /// The loader's own frame budget while the boot's raised one is in force (negative: not raised).
+    double loaderBudgetBefore = -1.0;
     bool fadeInFinished = false;
     /// The scene the boot hands over to.
     std::string nextScene = "CoinScene";
@@ -101,9 +106,12 @@ class Boot : public engine::scene::SingleInstance<Boot> {
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     void RequestInitialAssets();
+    /// Gives the loader back the budget it had before the boot raised it.
+    void RestoreLoadBudget();
     void LoadFinished();
     void GoToFlipScene();
     void SetMakerNameAlpha(float alpha);

@@ -165,6 +165,23 @@ TEST_F(BootSceneTest, ALoadStillRunningAfterTheHalfSecondHandsOverWhenItComplete
     ASSERT_TRUE(RunUntilFlipScene(0.1f)) << log.Text();
 }
 
+// While its loads run the boot lets the loader take more of each frame (the title draws
+// little); once they are all in, the loader's own budget is back for the background queue.
+TEST_F(BootSceneTest, TheLoadersFrameBudgetIsRaisedOnlyWhileTheBootsLoadsRun) {
+    StartBoot({}, {"reflection/"});
+    AssetLoadManager* loader = AssetLoadManager::instance;
+    ASSERT_NE(loader, nullptr);
+    const double own = AssetLoadManager().frameBudgetSeconds;
+    ASSERT_LT(own, Boot::loadBudgetSeconds) << "the raise would change nothing";
+    EXPECT_EQ(loader->frameBudgetSeconds, Boot::loadBudgetSeconds);
+
+    released = true;
+    ASSERT_TRUE(WaitForWorker([] { return Boot::instance->allAssetsLoaded; })) << log.Text();
+    EXPECT_EQ(loader->frameBudgetSeconds, own);
+    ASSERT_TRUE(RunUntilFlipScene(1.0f)) << log.Text();
+    EXPECT_EQ(AssetLoadManager::instance->frameBudgetSeconds, own);
+}
+
 struct FailingLoad {
     const char* kind;
     bool coinErrorLine;
