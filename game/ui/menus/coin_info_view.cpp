@@ -178,6 +178,9 @@ void CoinInfoView::Clear() {
 void CoinInfoView::Build() {
     Clear();
     frame = page::BuildFrame("CoinInfo");
+    // In the coin view a tap beside the card belongs to the scene (it leaves the view): the
+    // screen-wide underlay takes no taps itself, only passes them to the card and buttons.
+    frame.root->SetRaycastTarget(false);
     if (!frame.card)
         return;
     // The coin stays in sight above the card: no dimming, and taps beside the card reach it.
@@ -392,8 +395,10 @@ void CoinInfoView::Close() {
 }
 
 void CoinInfoView::Update() {
-    if (frame.root && frame.page)
+    if (frame.root && frame.page) {
         frame.root->SetVisible(frame.page->IsVisible());
+        frame.root->SetBlocksRaycasts(frame.page->IsInteractive());
+    }
     if (plateT >= 1.0f)
         return;
     plateT = std::min(1.0f, plateT + engine::core::Time::unscaledDeltaTime() * 4.0f);

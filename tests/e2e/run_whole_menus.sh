@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A coin chosen in the coin list, its flip in the statistics and an option changed there all
+# outlive the game, end to end: from an empty data folder a first-time player accepts the
+# privacy policy with a click, picks a coin of another country in the coin list, flips it,
+# reads one flip for that coin on the statistics page and turns "Show recent flips" on there.
+# A second start of the same folder shows the flip and the switch kept. Nothing is stored by
+# hand: only the clicks change it.
+#
+#   run_whole_menus.sh TOSSMERE CHECK_RUN FIRST_SCRIPT SECOND_SCRIPT OUT_DIR
+set -euo pipefail
+tossmere=$1 check=$2 first=$3 second=$4 out=$5
+# See run_flip_inspect.sh: Mesa's allocations are freed only after it is unloaded.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
+data="$out/data"
+rm -rf "$data" "$out"/*.png "$out"/*.json
+mkdir -p "$out"
+# The player's desktop speaks English, so the page's words are known.
+export LANG=en_US.UTF-8 LANGUAGE= LC_ALL=
+start_coin=usa_washington_quarter
+chosen_coin=gbr_2_pound
+
+run() {
+    local log=$1
+    shift
+    if ! "$tossmere" --headless --data-dir "$data" --size 540x960 --seed 7 --quality low \
+        "$@" >"$log" 2>&1; then
+        echo "tossmere failed; the end of its log:"
+        tail -n 40 "$log"
+        exit 1
+    fi
+}
+
+run "$out/first.log" --script "$first" --shot-at 13 "$out/chosen.png" \
+    --shot-at 45 "$out/stats.png" --shot-at 49 "$out/stats_switched.png"
+# The flip counted for the chosen coin shows the choice took; the page's own row says so too.
+"$check" --data-dir "$data" --flips 1 --coin-flips "$chosen_coin" 1 \
+    --coin-flips "$start_coin" 0 --preference showRecentFlipHistory 1 \
+    --label-follows "$out/stats.png" "Total flips" 1 \
+    --label-follows "$out/stats.png" "2 Pounds" 0
+
+run "$out/second.log" --script "$second" --shot-at 13 "$out/stats_restarted.png"
+"$check" --data-dir "$data" --flips 1 --coin-flips "$chosen_coin" 1 \
+    --preference showRecentFlipHistory 1 \
+    --label-follows "$out/stats_restarted.png" "Total flips" 1 \
+    --label-follows "$out/stats_restarted.png" "2 Pounds" 0
