@@ -195,8 +195,11 @@ TEST_F(MenuSceneTest, TheKeyboardAndTheGamepadWorkTheMenus) {
         input->KeyPress(key);
         app.runFrames(2);
     };
-    press(Key::TAB);
-    EXPECT_EQ(interface.Focus().Focused(), panel()->masterButton);
+    // The coin view's own buttons (the card's) are in the Tab order too.
+    for (int i = 0; i < 8 && interface.Focus().Focused() != panel()->masterButton; ++i)
+        press(Key::TAB);
+    ASSERT_EQ(interface.Focus().Focused(), panel()->masterButton)
+        << "Tab never reached the corner button";
     press(Key::RETURN);
     Settle();
     ASSERT_EQ(menu()->menuState, MenuState::MAIN);
