@@ -208,51 +208,6 @@ coin_art::CoinBody ReadOrMake(const engine::assets::DiskCache& cache, const std:
     return body;
 }
 
-// A map factor times smaller each way, each texel the mean of the ones it covers; a normal
-// map's means are made unit length again so the relief keeps its slopes' directions.
-std::shared_ptr<engine::render::Texture> Shrunk(const engine::render::Texture& full, int factor,
-                                                bool normals) {
-    const int channels = full.BytesPerPixel();
-    const int width = std::max(1, full.Width() / factor);
-    const int height = std::max(1, full.Height() / factor);
-    const int fx = full.Width() / width;
-    const int fy = full.Height() / height;
-    const std::vector<std::uint8_t>& source = full.Pixels();
-    engine::render::Image image = engine::render::Image::Filled(width, height, channels, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (int sy = y * fy; sy < (y + 1) * fy; ++sy) {
-                const std::uint8_t* row =
-                    &source[(std::size_t(sy) * full.Width() + std::size_t(x * fx)) * channels];
-                for (int sx = 0; sx < fx; ++sx)
-                    for (int c = 0; c < channels; ++c) sum[c] += float(row[sx * channels + c]);
-            }
-            const float count = float(fx * fy);
-            for (float& c : sum) c /= count;
-            if (normals && channels == 4) {
-                float n[3];
-                float length = 0.0f;
-                for (int c = 0; c < 3; ++c) {
-                    n[c] = sum[c] / 255.0f * 2.0f - 1.0f;
-                    length += n[c] * n[c];
-                }
-                length = std::sqrt(length);
-                if (length > 1e-4f)
-                    for (int c = 0; c < 3; ++c) sum[c] = (n[c] / length * 0.5f + 0.5f) * 255.0f;
-            }
-            std::uint8_t* px = image.At(x, y);
-            for (int c = 0; c < channels; ++c)
-                px[c] = std::uint8_t(std::clamp(std::lround(sum[c]), 0L, 255L));
-        }
-    }
-    auto small = engine::render::Texture::FromImage(image, full.Format());
-    small->filter = full.filter;
-    small->wrap = full.wrap;
-    small->anisotropy = full.anisotropy;
-    return small;
-}
-
 // The small look every coin keeps: the full body's figures, its maps at smallFaceSize a face
 // and a mesh with flat faces (the normal map shows the relief) at few segments.
 coin_art::CoinBody SmallOf(const coin_art::CoinBody& full,
@@ -280,7 +235,7 @@ coin_art::CoinBody SmallOf(const coin_art::CoinBody& full,
     for (const auto& [property, texture] : full.look.material->Textures()) {
         if (!texture || texture->Pixels().empty() || texture->IsArray())
             continue;
-        small.look.material->SetTexture(property, Shrunk(*texture, factor, property == normalMap));
+        small.look.material->SetTexture(property, ShrunkMap(*texture, factor, property == normalMap));
     }
     return small;
 }
