@@ -760,7 +760,9 @@ TEST_F(FlipViewLoadingTest, AFloorIsDrawnOnceLoadedAndTheOneBeforeStaysOnScreenM
 
     picker->NextFloor();
     EXPECT_EQ(Loaded("floor/marble/hq"), nullptr);
-    EXPECT_EQ(FloorDrawn(), wood) << "the old floor left the screen before the new one was in";
+    // The wood stays, in its small copy or its full maps, whichever has come in by now.
+    EXPECT_TRUE(IsLookOf(FloorDrawn(), "floor/wood/hq"))
+        << "the old floor left the screen before the new one was in";
     RunUntilLoaded();
     ASSERT_NE(Loaded("floor/marble/hq"), nullptr);
     // Its small copy first, then its full maps once they are read back.
