@@ -9,26 +9,10 @@
 #   run_whole_menus.sh TOSSMERE CHECK_RUN FIRST_SCRIPT SECOND_SCRIPT OUT_DIR
 set -euo pipefail
 tossmere=$1 check=$2 first=$3 second=$4 out=$5
-# See run_flip_inspect.sh: Mesa's allocations are freed only after it is unloaded.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 data="$out/data"
-rm -rf "$data" "$out"/*.png "$out"/*.json
-mkdir -p "$out"
-# The player's desktop speaks English, so the page's words are known.
-export LANG=en_US.UTF-8 LANGUAGE= LC_ALL=
-start_coin=usa_washington_quarter
+# shellcheck source=menu_runs.sh
+source "$(dirname "$0")/menu_runs.sh"
 chosen_coin=gbr_2_pound
-
-run() {
-    local log=$1
-    shift
-    if ! "$tossmere" --headless --data-dir "$data" --size 540x960 --seed 7 --quality low \
-        "$@" >"$log" 2>&1; then
-        echo "tossmere failed; the end of its log:"
-        tail -n 40 "$log"
-        exit 1
-    fi
-}
 
 run "$out/first.log" --script "$first" --shot-at 13 "$out/chosen.png" \
     --shot-at 45 "$out/stats.png" --shot-at 49 "$out/stats_switched.png"
