@@ -5,15 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
-#if !defined(__EMSCRIPTEN__)
-#include <future>
-#endif
 
 #include "engine/assets/look_codec.h"
 #include "engine/audio/coin_sound_set.h"
@@ -65,34 +60,6 @@ struct Resident {
 std::map<std::string, Resident>& Loaded() {
     static std::map<std::string, Resident> loaded;
     return loaded;
-}
-
-// The full-detail bodies: the ones kept (the last asked first) and the one on its way in.
-struct Detail {
-    struct Kept {
-        std::string id;
-        std::shared_ptr<const coin_art::CoinBody> body;
-    };
-    std::deque<Kept> kept;
-    // The coin asked for last, and since when.
-    std::string wanted;
-    std::chrono::steady_clock::time_point askedAt;
-    double lastSeconds = -1.0;
-    // The coin whose full body is being read, then uploaded one slice a call.
-    std::string reading;
-#if !defined(__EMSCRIPTEN__)
-    std::future<std::optional<coin_art::CoinBody>> read;
-#endif
-    std::optional<coin_art::CoinBody> readNow;
-    std::shared_ptr<coin_art::CoinBody> uploading;
-    int uploadStep = 0;
-    // Coins whose full body could not be had: they keep their small look.
-    std::set<std::string> failed;
-};
-
-Detail& Details() {
-    static Detail detail;
-    return detail;
 }
 
 const CoinInfo* FindByReference(const std::string& reference) {
@@ -245,100 +212,38 @@ std::string SmallInputsOf(const coin_art::CoinFacts& facts, const coin_art::Coin
            std::to_string(CoinAssets::SMALL_SEGMENTS) + " " + std::to_string(SMALL_RINGS);
 }
 
-// Main thread: one step of the full body on its way in (read, then one upload a call).
-void AdvanceDetail(Detail& d) {
-    if (d.uploading) {
-        const coin_art::CoinLook& look = d.uploading->look;
-        const int step = d.uploadStep++;
-        engine::render::Renderer* gpu = CoinAssets::gpu;
-        if (step == 0) {
-            if (gpu && look.mesh)
-                gpu->Prepare(*look.mesh);
-            return;
-        }
-        const std::size_t texture = static_cast<std::size_t>(step - 1);
-        if (look.material && texture < look.material->Textures().size()) {
-            if (const auto& map = look.material->Textures()[texture].second; gpu && map) {
-                gpu->Prepare(*map);
-                map->ReleasePixels();
-            }
-            return;
-        }
-        d.kept.push_front({d.reading, std::move(d.uploading)});
-        while (d.kept.size() > CoinAssets::KEPT_DETAILED) d.kept.pop_back();
-        if (d.reading == d.wanted)
-            d.lastSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - d.askedAt).count();
-        d.uploading.reset();
-        d.reading.clear();
-        return;
-    }
-    std::optional<coin_art::CoinBody> arrived;
-    bool inFlight = false;
-#if !defined(__EMSCRIPTEN__)
-    if (d.read.valid()) {
-        inFlight = true;
-        if (d.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
-        arrived = d.read.get();
-    }
-#endif
-    if (d.readNow) {
-        inFlight = true;
-        arrived = std::move(d.readNow);
-        d.readNow.reset();
-    }
-    if (inFlight) {
-        if (arrived) {
-            arrived->look.heads = {};
-            arrived->look.tails = {};
-            d.uploading = std::make_shared<coin_art::CoinBody>(std::move(*arrived));
-            d.uploadStep = 0;
-        } else {
-            engine::core::LogWarning("CoinAssets: the full look of " + d.reading +
-                                     " could not be had; its small look stays");
-            d.failed.insert(d.reading);
-            d.reading.clear();
-        }
-        return;
-    }
-    // Nothing on its way: start the coin asked for last, unless it is in or cannot be had.
-    if (d.wanted.empty() || d.failed.count(d.wanted))
-        return;
-    for (const Detail::Kept& kept : d.kept) {
-        if (kept.id == d.wanted)
-            return;
-    }
-    const auto found = Loaded().find(d.wanted);
-    if (found == Loaded().end() || !found->second.cache)
-        return;
-    // The one on its way in takes the oldest one's place now rather than once it is in, so
-    // no more than KEPT_DETAILED full looks are held at once (what is on screen holds its own).
-    while (!d.kept.empty() && d.kept.size() >= CoinAssets::KEPT_DETAILED) d.kept.pop_back();
-    d.reading = d.wanted;
-    auto read = [cache = *found->second.cache, key = found->second.key, facts = found->second.facts,
-                 quality = found->second.quality]() -> std::optional<coin_art::CoinBody> {
-        bool madeNow = false;
-        coin_art::CoinBody body = ReadOrMake(cache, key, facts, quality, madeNow);
-        if (madeNow)
-            ++generated;
-        if (!body.look.mesh || !body.look.material)
-            return std::nullopt;
-        return body;
-    };
-#if !defined(__EMSCRIPTEN__)
-    d.read = std::async(std::launch::async, std::move(read));
-#else
-    // Without threads the read takes this frame; the browser keeps no looks on disk, so it
-    // only happens where a folder was set for it.
-    d.readNow = read();
-    if (!d.readNow) {
-        engine::core::LogWarning("CoinAssets: the full look of " + d.reading +
-                                 " could not be had; its small look stays");
-        d.failed.insert(d.reading);
-        d.reading.clear();
-    }
-#endif
+// Main thread: the full-detail bodies, read back from the look cache for the coin on screen.
+DetailStream<coin_art::CoinBody>& Details() {
+    static DetailStream<coin_art::CoinBody> details({
+        .owner = "CoinAssets",
+        .what = "full look",
+        .fallback = "small look",
+        .kept = CoinAssets::KEPT_DETAILED,
+        .upload = [](engine::render::Renderer* gpu, const coin_art::CoinBody& body, int step) {
+            return UploadSlice(gpu, body.look.mesh.get(), body.look.material.get(), step);
+        },
+        .gpu = &CoinAssets::gpu,
+        .readOf = [](const std::string& id) -> DetailStream<coin_art::CoinBody>::Read {
+            const auto found = Loaded().find(id);
+            if (found == Loaded().end() || !found->second.cache)
+                return {};
+            return [cache = *found->second.cache, key = found->second.key,
+                    facts = found->second.facts,
+                    quality = found->second.quality]() -> std::shared_ptr<coin_art::CoinBody> {
+                bool madeNow = false;
+                coin_art::CoinBody body = ReadOrMake(cache, key, facts, quality, madeNow);
+                if (madeNow)
+                    ++generated;
+                if (!body.look.mesh || !body.look.material)
+                    return nullptr;
+                // The face reliefs the body was made from are not drawn.
+                body.look.heads = {};
+                body.look.tails = {};
+                return std::make_shared<coin_art::CoinBody>(std::move(body));
+            };
+        },
+    });
+    return details;
 }
 
 }  // namespace
@@ -354,23 +259,8 @@ std::shared_ptr<const coin_art::CoinBody> CoinAssets::FindDetailed(const std::st
         return nullptr;
     if (found->second.full)
         return found->second.body;
-    Detail& d = Details();
-    if (d.wanted != uniqueID) {
-        d.wanted = uniqueID;
-        d.askedAt = std::chrono::steady_clock::now();
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto kept = d.kept.begin(); kept != d.kept.end(); ++kept) {
-            if (kept->id != uniqueID)
-                continue;
-            Detail::Kept hit = *kept;
-            d.kept.erase(kept);
-            d.kept.push_front(hit);
-            return hit.body;
-        }
-        if (pass == 0)
-            AdvanceDetail(d);
-    }
+    if (auto detailed = Details().Ask(uniqueID))
+        return detailed;
     return found->second.body;
 }
 
@@ -378,15 +268,11 @@ bool CoinAssets::HasDetail(const std::string& uniqueID) {
     const auto found = Loaded().find(uniqueID);
     if (found == Loaded().end())
         return false;
-    if (found->second.full)
-        return true;
-    const Detail& d = Details();
-    return std::any_of(d.kept.begin(), d.kept.end(),
-                       [&](const Detail::Kept& kept) { return kept.id == uniqueID; });
+    return found->second.full || Details().Has(uniqueID);
 }
 
 double CoinAssets::LastDetailSeconds() {
-    return Details().lastSeconds;
+    return Details().LastSeconds();
 }
 
 int CoinAssets::Generated() {
@@ -395,12 +281,7 @@ int CoinAssets::Generated() {
 
 void CoinAssets::ForgetLoaded() {
     Loaded().clear();
-    Detail& d = Details();
-#if !defined(__EMSCRIPTEN__)
-    if (d.read.valid())
-        d.read.wait();
-#endif
-    d = Detail{};
+    Details().Forget();
 }
 
 engine::audio::CoinShape CoinAssets::SoundShape(const coin_art::CoinFacts& facts) {
@@ -508,20 +389,8 @@ LoadJob CoinAssets::Job(const std::string& reference) {
             return load->body ? Step::MORE : Step::DONE;
         }
         const coin_art::CoinLook& look = load->body->look;
-        if (step == 1) {
-            if (gpu && look.mesh)
-                gpu->Prepare(*look.mesh);
+        if (!UploadSlice(gpu, look.mesh.get(), look.material.get(), step - 1))
             return Step::MORE;
-        }
-        const std::size_t texture = static_cast<std::size_t>(step - 2);
-        if (look.material && texture < look.material->Textures().size()) {
-            if (const auto& map = look.material->Textures()[texture].second; gpu && map) {
-                gpu->Prepare(*map);
-                // The GPU holds it now and nothing writes it again.
-                map->ReleasePixels();
-            }
-            return Step::MORE;
-        }
         Resident& resident = Loaded()[id];
         resident.body = std::make_shared<const coin_art::CoinBody>(std::move(*load->body));
         resident.full = !load->smallCache;

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
-#if !defined(__EMSCRIPTEN__)
-#include <future>
-#endif
 
 #include "engine/assets/look_codec.h"
 #include "engine/core/log.h"
@@ -63,31 +58,6 @@ std::mutex loadedMutex;
 std::map<std::string, Resident>& Loaded() {
     static std::map<std::string, Resident> loaded;
     return loaded;
-}
-
-// The full-detail floors: the ones kept (the last asked first) and the one on its way in.
-// Main thread only.
-struct Detail {
-    struct Kept {
-        std::string reference;
-        std::shared_ptr<const FloorLook> look;
-    };
-    std::deque<Kept> kept;
-    std::string wanted;
-    std::string reading;
-#if !defined(__EMSCRIPTEN__)
-    std::future<std::shared_ptr<engine::render::Material>> read;
-#endif
-    std::shared_ptr<engine::render::Material> readNow;
-    std::shared_ptr<engine::render::Material> uploading;
-    std::size_t uploadStep = 0;
-    // Floors whose full maps could not be had: they keep their small copy.
-    std::set<std::string> failed;
-};
-
-Detail& Details() {
-    static Detail detail;
-    return detail;
 }
 
 // The small copy of a full high-quality material: the same figures, its maps size a side.
@@ -178,104 +148,51 @@ struct FloorLoad {
     std::optional<engine::assets::DiskCache> smallCache;
     std::string smallKey;
     std::shared_ptr<engine::render::Material> material;
-    std::size_t uploadStep = 0;
+    int uploadStep = 0;
 };
 
-// Main thread: sends the material's maps to the GPU, one a call; true once all are sent.
-bool UploadNext(engine::render::Material& material, std::size_t& step) {
-    const auto& textures = material.Textures();
-    if (step >= textures.size())
-        return true;
-    if (const auto& map = textures[step].second; FloorAssets::gpu && map) {
-        FloorAssets::gpu->Prepare(*map);
-        // The GPU holds it now and nothing writes it again.
-        map->ReleasePixels();
-    }
-    ++step;
-    return false;
-}
-
-// Main thread: one step of the wanted floor's full maps on their way in (the read, then one
-// upload a call).
-void AdvanceDetail(Detail& d) {
-    if (d.uploading) {
-        if (!UploadNext(*d.uploading, d.uploadStep))
-            return;
-        auto look = std::make_shared<FloorLook>();
-        look->mesh = FloorAssets::SharedPlane();
-        look->material = std::move(d.uploading);
-        d.kept.push_front({d.reading, std::move(look)});
-        while (d.kept.size() > FloorAssets::KEPT_DETAILED) d.kept.pop_back();
-        d.uploading.reset();
-        d.reading.clear();
-        return;
-    }
-    std::shared_ptr<engine::render::Material> arrived;
-    bool inFlight = false;
-#if !defined(__EMSCRIPTEN__)
-    if (d.read.valid()) {
-        inFlight = true;
-        if (d.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
-        arrived = d.read.get();
-    }
-#endif
-    if (d.readNow) {
-        inFlight = true;
-        arrived = std::move(d.readNow);
-    }
-    if (inFlight) {
-        if (arrived) {
-            d.uploading = std::move(arrived);
-            d.uploadStep = 0;
-        } else {
-            engine::core::LogWarning("FloorAssets: the full maps of " + d.reading +
-                                     " could not be had; its small copy stays");
-            d.failed.insert(d.reading);
-            d.reading.clear();
-        }
-        return;
-    }
-    if (d.wanted.empty() || d.failed.count(d.wanted))
-        return;
-    for (const Detail::Kept& kept : d.kept) {
-        if (kept.reference == d.wanted)
-            return;
-    }
-    std::optional<engine::assets::DiskCache> cache;
-    std::string key;
-    std::string name;
-    {
-        std::lock_guard lock(loadedMutex);
-        const auto found = Loaded().find(d.wanted);
-        if (found == Loaded().end() || found->second.full || !found->second.cache)
-            return;
-        cache = found->second.cache;
-        key = found->second.key;
-        name = found->second.name;
-    }
-    const std::optional<FloorRequest> request = Parse(d.wanted);
-    if (!request)
-        return;
-    // The one on its way in takes the oldest one's place now rather than once it is in, so
-    // no more than KEPT_DETAILED full looks are held at once (what is on screen holds its own).
-    while (!d.kept.empty() && d.kept.size() >= FloorAssets::KEPT_DETAILED) d.kept.pop_back();
-    d.reading = d.wanted;
-    auto read = [cache = *cache, key, name, request = *request,
-                 size = FloorAssets::textureSize]() {
-        return ReadOrMake(cache, name, key, request, size);
-    };
-#if !defined(__EMSCRIPTEN__)
-    d.read = std::async(std::launch::async, std::move(read));
-#else
-    d.readNow = read();
-    if (!d.readNow) {
-        engine::core::LogWarning("FloorAssets: the full maps of " + d.reading +
-                                 " could not be had; its small copy stays");
-        d.failed.insert(d.reading);
-        d.reading.clear();
-    }
-#endif
+// Main thread: the full maps of high-quality floors, read back from the look cache for the
+// floor in use.
+DetailStream<FloorLook>& Details() {
+    static DetailStream<FloorLook> details({
+        .owner = "FloorAssets",
+        .what = "full maps",
+        .fallback = "small copy",
+        .kept = FloorAssets::KEPT_DETAILED,
+        // All floors share one plane, sent with the first floor: only the maps go.
+        .upload = [](engine::render::Renderer* gpu, const FloorLook& look, int step) {
+            return UploadSlice(gpu, nullptr, look.material.get(), step);
+        },
+        .gpu = &FloorAssets::gpu,
+        .readOf = [](const std::string& reference) -> DetailStream<FloorLook>::Read {
+            std::optional<engine::assets::DiskCache> cache;
+            std::string key;
+            std::string name;
+            {
+                std::lock_guard lock(loadedMutex);
+                const auto found = Loaded().find(reference);
+                if (found == Loaded().end() || found->second.full || !found->second.cache)
+                    return {};
+                cache = found->second.cache;
+                key = found->second.key;
+                name = found->second.name;
+            }
+            const std::optional<FloorRequest> request = Parse(reference);
+            if (!request)
+                return {};
+            return [cache = *cache, key, name, request = *request, size = FloorAssets::textureSize,
+                    plane = FloorAssets::SharedPlane()]() -> std::shared_ptr<FloorLook> {
+                auto material = ReadOrMake(cache, name, key, request, size);
+                if (!material)
+                    return nullptr;
+                auto look = std::make_shared<FloorLook>();
+                look->mesh = plane;
+                look->material = std::move(material);
+                return look;
+            };
+        },
+    });
+    return details;
 }
 
 }  // namespace
@@ -286,7 +203,8 @@ std::shared_ptr<const FloorLook> FloorAssets::Find(const std::string& reference)
     return found == Loaded().end() ? nullptr : found->second.look;
 }
 
-std::shared_ptr<const FloorLook> FloorAssets::FindDetailed(const std::string& reference) {
+std::shared_ptr<const FloorLook> FloorAssets::FindDetailed(
+    const std::string& reference) {
     std::shared_ptr<const FloorLook> resident;
     {
         std::lock_guard lock(loadedMutex);
@@ -297,20 +215,8 @@ std::shared_ptr<const FloorLook> FloorAssets::FindDetailed(const std::string& re
             return found->second.look;
         resident = found->second.look;
     }
-    Detail& d = Details();
-    d.wanted = reference;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto kept = d.kept.begin(); kept != d.kept.end(); ++kept) {
-            if (kept->reference != reference)
-                continue;
-            Detail::Kept hit = *kept;
-            d.kept.erase(kept);
-            d.kept.push_front(hit);
-            return hit.look;
-        }
-        if (pass == 0)
-            AdvanceDetail(d);
-    }
+    if (auto detailed = Details().Ask(reference))
+        return detailed;
     return resident;
 }
 
@@ -323,9 +229,7 @@ bool FloorAssets::HasDetail(const std::string& reference) {
         if (found->second.full)
             return true;
     }
-    const Detail& d = Details();
-    return std::any_of(d.kept.begin(), d.kept.end(),
-                       [&](const Detail::Kept& kept) { return kept.reference == reference; });
+    return Details().Has(reference);
 }
 
 int FloorAssets::Generated() {
@@ -337,12 +241,7 @@ void FloorAssets::ForgetLoaded() {
         std::lock_guard lock(loadedMutex);
         Loaded().clear();
     }
-    Detail& d = Details();
-#if !defined(__EMSCRIPTEN__)
-    if (d.read.valid())
-        d.read.wait();
-#endif
-    d = Detail{};
+    Details().Forget();
 }
 
 std::shared_ptr<engine::render::Mesh> FloorAssets::SharedPlane() {
@@ -398,7 +297,7 @@ LoadJob FloorAssets::Job(const std::string& reference) {
     job.upload = [load] {
         if (!load->material)
             return Step::DONE;  // made by an earlier load
-        if (!UploadNext(*load->material, load->uploadStep))
+        if (!UploadSlice(gpu, nullptr, load->material.get(), load->uploadStep++))
             return Step::MORE;
         auto look = std::make_shared<FloorLook>();
         look->mesh = SharedPlane();

@@ -7,6 +7,7 @@
 
 #include "engine/platform/data_folder.h"
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 
 namespace game::content {
 
@@ -64,6 +65,27 @@ std::shared_ptr<engine::render::Texture> ShrunkMap(const engine::render::Texture
     small->wrap = full.wrap;
     small->anisotropy = full.anisotropy;
     return small;
+}
+
+bool UploadSlice(engine::render::Renderer* gpu, const engine::render::Mesh* mesh,
+                 const engine::render::Material* material, int step) {
+    if (mesh) {
+        if (step == 0) {
+            if (gpu)
+                gpu->Prepare(*mesh);
+            return false;
+        }
+        --step;
+    }
+    const std::size_t texture = static_cast<std::size_t>(step);
+    if (!material || texture >= material->Textures().size())
+        return true;
+    if (const auto& map = material->Textures()[texture].second; gpu && map) {
+        gpu->Prepare(*map);
+        // The GPU holds it now and nothing writes it again.
+        map->ReleasePixels();
+    }
+    return false;
 }
 
 }  // namespace game::content
