@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -80,7 +79,7 @@ struct CoinLoad {
     engine::audio::CoinShape shape;
     engine::audio::FloorAcoustics floor;
     engine::audio::CoinSoundRecipe recipe;
-    std::optional<engine::audio::CoinSoundSet> sounds;
+    std::optional<flip::CoinSoundCache::Prepared> sounds;
     // The look cache and this body's entry in it; the small looks' cache and its entry.
     std::optional<engine::assets::DiskCache> cache;
     std::string key;
@@ -326,13 +325,9 @@ LoadJob CoinAssets::Job(const std::string& reference) {
             load->floor = tuning.Floor(flip::CoinSoundTuning::DEFAULT_FLOOR);
             load->recipe = tuning.recipe;
         }
-        // A set kept in its file from an earlier start is read where the coin is handed over.
-        std::error_code missing;
-        load->makeSounds = !flip::CoinSoundCache::Holds(load->shape, load->floor, load->recipe) &&
-                           !std::filesystem::exists(
-                               flip::CoinSoundCache::FilePath(engine::audio::CoinSoundSet::CacheKey(
-                                   load->shape, load->floor, load->recipe)),
-                               missing);
+        // The set is read from its files in the background (made where they are missing),
+        // so the coin's hand-over finds it in memory.
+        load->makeSounds = !flip::CoinSoundCache::Holds(load->shape, load->floor, load->recipe);
     }
     if (load->makeLook) {
         load->cache = LookCache::Of(CACHE_KIND, FORMAT_VERSION);
@@ -371,9 +366,9 @@ LoadJob CoinAssets::Job(const std::string& reference) {
             return load->makeSounds ? Step::MORE : Step::DONE;
         }
         if (load->makeSounds && !load->sounds) {
-            load->sounds =
-                engine::audio::CoinSoundSet::Make(load->shape, load->floor, load->recipe);
-            ++generated;
+            load->sounds = flip::CoinSoundCache::Prepare(load->shape, load->floor, load->recipe);
+            if (load->sounds->madeCoinPart || load->sounds->madeFloorPart)
+                ++generated;
         }
         return Step::DONE;
     };

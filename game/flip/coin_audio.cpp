@@ -169,23 +169,39 @@ bool WriteFile(const std::string& key, const CoinSoundSet& set, CoinSoundPart pa
     return static_cast<bool>(written);
 }
 
-// The part of key from its file; nullopt when there is none or it is damaged (logged).
-std::optional<CoinSoundSet> ReadFile(const std::string& key, CoinSoundPart part) {
+// The part of key from its file, not marked used (any thread); nullopt when there is none or
+// it is damaged (logged).
+std::optional<CoinSoundSet> ReadUnmarked(const std::string& key, CoinSoundPart part) {
     using engine::platform::DataFolder;
     const std::string path = CoinSoundCache::FilePath(key);
     const DataFolder::ReadResult file = DataFolder::ReadFile(path);
     if (file.status == DataFolder::ReadStatus::OK) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
-        std::optional<CoinSoundSet> set = CoinSoundSet::FromBytes({data, file.bytes.size()}, part);
-        if (set)
-            MarkUsed(path);
-        return set;
+        return CoinSoundSet::FromBytes({data, file.bytes.size()}, part);
     }
     if (file.status == DataFolder::ReadStatus::FAILED) {
         engine::core::LogWarning("CoinSoundCache: cannot read " + path + " (" + file.error +
                                  "); making the sounds anew");
     }
     return std::nullopt;
+}
+
+// The same, marked used.
+std::optional<CoinSoundSet> ReadFile(const std::string& key, CoinSoundPart part) {
+    std::optional<CoinSoundSet> set = ReadUnmarked(key, part);
+    if (set)
+        MarkUsed(CoinSoundCache::FilePath(key));
+    return set;
+}
+
+void LogMade(const CoinShape& coin, const FloorAcoustics& floor, const CoinSoundSet& set,
+             std::chrono::steady_clock::time_point began) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - began)
+                        .count();
+    engine::core::LogInfo("CoinSoundCache: made the sounds of " + coin.id + " on " + floor.name +
+                          " (" + std::to_string(set.ClipCount()) + " in all) in " +
+                          std::to_string(ms) + " ms");
 }
 
 // The coin's own part: from memory, its file, or made now and written. made tells which.
@@ -268,14 +284,8 @@ CoinSoundSet CoinSoundCache::Get(const CoinShape& coin, const FloorAcoustics& fl
         set.Take(CoinSoundSet::MakeFloorPart(coin, floor, recipe), CoinSoundPart::FLOOR);
         wrote = WriteFile(key, set, CoinSoundPart::FLOOR) || wrote;
     }
-    if (made) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - began)
-                            .count();
-        engine::core::LogInfo("CoinSoundCache: made the sounds of " + coin.id + " on " +
-                              floor.name + " (" + std::to_string(set.ClipCount()) + " in all) in " +
-                              std::to_string(ms) + " ms");
-    }
+    if (made)
+        LogMade(coin, floor, set, began);
     if (wrote)
         Prune(coin, floor, recipe);
     if (source)
@@ -305,6 +315,51 @@ void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
     if (wrote)
         Prune(coin, floor, recipe);
     RememberIn(Loaded(), key, std::move(set));
+}
+
+CoinSoundCache::Prepared CoinSoundCache::Prepare(const CoinShape& coin,
+                                                 const FloorAcoustics& floor,
+                                                 const CoinSoundRecipe& recipe) {
+    const auto began = std::chrono::steady_clock::now();
+    Prepared prepared;
+    if (std::optional<CoinSoundSet> read =
+            ReadUnmarked(CoinSoundSet::CoinPartKey(coin, recipe), CoinSoundPart::COIN)) {
+        prepared.set = std::move(*read);
+    } else {
+        prepared.set = CoinSoundSet::MakeCoinPart(coin, recipe);
+        prepared.madeCoinPart = true;
+    }
+    if (std::optional<CoinSoundSet> read =
+            ReadUnmarked(CoinSoundSet::CacheKey(coin, floor, recipe), CoinSoundPart::FLOOR)) {
+        prepared.set.Take(*read, CoinSoundPart::FLOOR);
+    } else {
+        prepared.set.Take(CoinSoundSet::MakeFloorPart(coin, floor, recipe), CoinSoundPart::FLOOR);
+        prepared.madeFloorPart = true;
+    }
+    if (prepared.madeCoinPart || prepared.madeFloorPart)
+        LogMade(coin, floor, prepared.set, began);
+    return prepared;
+}
+
+void CoinSoundCache::Keep(const CoinShape& coin, const FloorAcoustics& floor,
+                          const CoinSoundRecipe& recipe, Prepared prepared) {
+    TOSSMERE_ASSERT(prepared.set.Complete(),
+                    "CoinSoundCache::Keep: keep a set made by CoinSoundCache::Prepare");
+    const std::string coinKey = CoinSoundSet::CoinPartKey(coin, recipe);
+    const std::string key = CoinSoundSet::CacheKey(coin, floor, recipe);
+    bool wrote = false;
+    if (prepared.madeCoinPart)
+        wrote = WriteFile(coinKey, prepared.set, CoinSoundPart::COIN);
+    else
+        MarkUsed(FilePath(coinKey));
+    if (prepared.madeFloorPart)
+        wrote = WriteFile(key, prepared.set, CoinSoundPart::FLOOR) || wrote;
+    else
+        MarkUsed(FilePath(key));
+    RememberIn(LoadedCoinParts(), coinKey, prepared.set.Part(CoinSoundPart::COIN));
+    if (wrote)
+        Prune(coin, floor, recipe);
+    RememberIn(Loaded(), key, std::move(prepared.set));
 }
 
 void CoinSoundCache::ForgetLoaded() {

@@ -107,6 +107,21 @@ class CoinSoundCache {
     static void Keep(const engine::audio::CoinShape& coin,
                      const engine::audio::FloorAcoustics& floor,
                      const engine::audio::CoinSoundRecipe& recipe, engine::audio::CoinSoundSet set);
+    /// A set from its two files, each part missing (or damaged) made anew: what a coin's
+    /// load does in the background, so the hand-over of the coin finds the set in memory.
+    /// Safe on any thread: it touches nothing of this run's sets; Keep it on the main thread.
+    struct Prepared {
+        engine::audio::CoinSoundSet set;
+        bool madeCoinPart = false;
+        bool madeFloorPart = false;
+    };
+    static Prepared Prepare(const engine::audio::CoinShape& coin,
+                            const engine::audio::FloorAcoustics& floor,
+                            const engine::audio::CoinSoundRecipe& recipe);
+    /// Keeps a prepared set in memory; only the parts it made are written. Main thread.
+    static void Keep(const engine::audio::CoinShape& coin,
+                     const engine::audio::FloorAcoustics& floor,
+                     const engine::audio::CoinSoundRecipe& recipe, Prepared prepared);
     /// The file that holds the part of that key: the floor's part of a set for a
     /// CoinSoundSet::CacheKey, the coin's own part for a CoinSoundSet::CoinPartKey.
     static std::string FilePath(const std::string& key);

@@ -212,6 +212,37 @@ TEST_F(CoinSoundCacheTest, EveryFloorSharesTheCoinsOwnFile) {
     }
 }
 
+// A coin's load prepares its set in the background: at a warm start it reads both files and
+// makes nothing; on a floor new to the coin it makes only that floor's part, and the hand-over
+// then finds the set in memory.
+TEST_F(CoinSoundCacheTest, APreparedSetReadsWhatIsOnDiskAndMakesOnlyWhatIsMissing) {
+    const engine::audio::CoinShape& coin = ModalSynth::ReferenceCoin();
+    const FloorAcoustics& felt = tuning.Floor("floor.felt");
+    const FloorAcoustics& glass = tuning.Floor("floor.glass");
+    CoinSoundCache::Prepared cold = CoinSoundCache::Prepare(coin, felt, tuning.recipe);
+    EXPECT_TRUE(cold.madeCoinPart && cold.madeFloorPart);
+    CoinSoundCache::Keep(coin, felt, tuning.recipe, std::move(cold));
+    EXPECT_EQ(CacheFiles().size(), 2u);
+
+    CoinSoundCache::ForgetLoaded();  // a new start
+    const std::string coinFile = CoinSoundCache::FilePath(CoinSoundSet::CoinPartKey(coin, tuning.recipe));
+    const auto coinFileBytes = std::filesystem::file_size(coinFile);
+    CoinSoundCache::Prepared warm = CoinSoundCache::Prepare(coin, felt, tuning.recipe);
+    EXPECT_FALSE(warm.madeCoinPart || warm.madeFloorPart) << "a warm start made its sounds again";
+    EXPECT_EQ(warm.set.ToBytes(), CoinSoundSet::Make(coin, felt, tuning.recipe).ToBytes());
+    CoinSoundCache::Keep(coin, felt, tuning.recipe, std::move(warm));
+    CoinSoundCache::Source source{};
+    CoinSoundCache::Get(coin, felt, tuning.recipe, &source);
+    EXPECT_EQ(source, CoinSoundCache::Source::MEMORY);
+
+    CoinSoundCache::Prepared newFloor = CoinSoundCache::Prepare(coin, glass, tuning.recipe);
+    EXPECT_FALSE(newFloor.madeCoinPart);
+    EXPECT_TRUE(newFloor.madeFloorPart);
+    CoinSoundCache::Keep(coin, glass, tuning.recipe, std::move(newFloor));
+    EXPECT_EQ(CacheFiles().size(), 3u);
+    EXPECT_EQ(std::filesystem::file_size(coinFile), coinFileBytes);
+}
+
 // Files of an earlier byte form go at the next write; beyond the budget the files used longest
 // ago go, never those just used.
 TEST_F(CoinSoundCacheTest, OldFilesAndTheLeastRecentlyUsedGoWhenTheCacheOutgrowsItsBudget) {
