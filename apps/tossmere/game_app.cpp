@@ -235,6 +235,7 @@ bool GameApp::Open() {
         game::content::FloorAssets::gpu = renderer.get();
         game::content::EnvironmentAssets::made = true;
         game::content::EnvironmentAssets::size = quality.environmentSize;
+        game::content::EnvironmentAssets::gpu = renderer.get();
     }
     bootView = std::make_unique<game::scenes::BootView>();
     openingFade = std::make_unique<game::scenes::OpeningFade>();

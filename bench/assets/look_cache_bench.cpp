@@ -191,12 +191,14 @@ void BM_EveryLookWarmCacheOnGpu(benchmark::State& state) {
     }
     CoinAssets::gpu = renderer.get();
     FloorAssets::gpu = renderer.get();
+    EnvironmentAssets::gpu = renderer.get();
     Run(state);
     renderer->Finish();
     state.counters["peak_RSS_MB"] = PeakResidentMegabytes();
     ForgetEverything();
     CoinAssets::gpu = nullptr;
     FloorAssets::gpu = nullptr;
+    EnvironmentAssets::gpu = nullptr;
 }
 BENCHMARK(BM_EveryLookWarmCacheOnGpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 

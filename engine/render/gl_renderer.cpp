@@ -808,6 +808,10 @@ void GlRenderer::Prepare(const Texture& texture) {
         impl->cache->Get(texture);
 }
 
+bool GlRenderer::Prepare(const Cubemap& cube) {
+    return !impl->cache || impl->cache->Prepare(cube);
+}
+
 void GlRenderer::Flush() {
     glFlush();
 }

@@ -27,6 +27,7 @@ class GlRenderer : public Renderer {
     std::string Name() const override { return "GL"; }
     void Prepare(const Mesh& mesh) override;
     void Prepare(const Texture& texture) override;
+    bool Prepare(const Cubemap& cube) override;
 
     /// Hands the submitted commands to the driver without waiting for them (glFlush).
     void Flush();

@@ -102,7 +102,10 @@ GlResourceCache::~GlResourceCache() {
         glDeleteBuffers(1, &mesh.ibo);
     }
     for (auto& [id, texture] : textures) glDeleteTextures(1, &texture.texture);
-    for (auto& [id, cube] : cubemaps) glDeleteTextures(1, &cube.texture);
+    for (auto& [id, cube] : cubemaps) {
+        glDeleteTextures(1, &cube.texture);
+        glDeleteTextures(1, &cube.source);  // 0 (ignored) unless one was on its way
+    }
     for (auto& [id, target] : renderTextures) glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &flatNormal);
@@ -121,6 +124,7 @@ void GlResourceCache::CollectReleased() {
             textures.erase(texture);
         } else if (auto cube = cubemaps.find(id); cube != cubemaps.end()) {
             glDeleteTextures(1, &cube->second.texture);
+            glDeleteTextures(1, &cube->second.source);
             cubemaps.erase(cube);
         } else if (auto target = renderTextures.find(id); target != renderTextures.end()) {
             glDeleteFramebuffers(1, &target->second.framebuffer);
@@ -291,74 +295,101 @@ void GlResourceCache::UploadTexture(const Texture& texture, GlTexture& gl) {
 
 const GlCubemap& GlResourceCache::Get(const Cubemap& cubemap) {
     GlCubemap& gl = cubemaps[cubemap.Id()];
-    if (gl.texture == 0 || gl.revision != cubemap.Revision()) {
-        UploadCubemap(cubemap, gl);
+    // A cube not (fully) sent yet is sent whole now: it is about to be drawn.
+    while (!UploadCubemapSlice(cubemap, gl)) {
     }
     return gl;
 }
 
-void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
-    ++uploads;
-    int size = std::max(1, cubemap.Size());
-    int levels = int(std::floor(std::log2(float(size)))) + 1;
-    // Below 4x4 a face holds too little to be worth a level; the last level is roughness 1.
-    int usedLevels = std::max(1, levels - 2);
-    std::vector<float> rgba(std::size_t(size) * size * 4);
+bool GlResourceCache::Prepare(const Cubemap& cubemap) {
+    return UploadCubemapSlice(cubemap, cubemaps[cubemap.Id()]);
+}
 
-    // The source keeps a full mip chain so the convolution can read wide lobes cheaply.
-    GLuint source = 0;
-    glGenTextures(1, &source);
+namespace {
+
+// Below 4x4 a face holds too little to be worth a level; the last level is roughness 1.
+int CubeLevels(int size) {
+    const int levels = int(std::floor(std::log2(float(size)))) + 1;
+    return std::max(1, levels - 2);
+}
+
+// Sends one face's texels, widened to RGBA, as level 0 of the bound cube's face.
+void SendFace(const Cubemap& cubemap, int face, int size, std::vector<float>& rgba) {
+    const auto& texels = cubemap.Face(face);
+    for (std::size_t i = 0; i < texels.size() && i * 4 + 3 < rgba.size(); ++i) {
+        rgba[i * 4] = texels[i].r;
+        rgba[i * 4 + 1] = texels[i].g;
+        rgba[i * 4 + 2] = texels[i].b;
+        rgba[i * 4 + 3] = 1.0f;
+    }
+    glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA16F, size, size, 0,
+                 GL_RGBA, GL_FLOAT, texels.empty() ? nullptr : rgba.data());
+}
+
+void CubeSampling(GLint minFilter) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+// The slices of a cube, so no frame sends a whole one: each face into the source (which keeps
+// a full mip chain so the convolution can read wide lobes cheaply) and into level 0 of the
+// cube drawn, the source's mips, then each rougher level convolved from the source.
+bool GlResourceCache::UploadCubemapSlice(const Cubemap& cubemap, GlCubemap& gl) {
+    const bool current = gl.texture != 0 && gl.revision == cubemap.Revision();
+    if (current && gl.nextSlice == 0)
+        return true;
+    if (!current && gl.nextSlice != 0 && gl.pendingRevision != cubemap.Revision()) {
+        // Changed while on its way: start again.
+        glDeleteTextures(1, &gl.source);
+        gl.source = 0;
+        gl.nextSlice = 0;
+    }
+    const int size = std::max(1, cubemap.Size());
+    const int usedLevels = CubeLevels(size);
+    const int slice = gl.nextSlice++;
     glActiveTexture(UPLOAD_UNIT);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
-        const auto& texels = cubemap.Face(face);
-        for (std::size_t i = 0; i < texels.size() && i * 4 + 3 < rgba.size(); ++i) {
-            rgba[i * 4] = texels[i].r;
-            rgba[i * 4 + 1] = texels[i].g;
-            rgba[i * 4 + 2] = texels[i].b;
-            rgba[i * 4 + 3] = 1.0f;
-        }
-        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA16F, size, size, 0,
-                     GL_RGBA, GL_FLOAT, texels.empty() ? nullptr : rgba.data());
+    if (slice == 0) {
+        ++uploads;
+        gl.pendingRevision = cubemap.Revision();
+        glGenTextures(1, &gl.source);
+        if (gl.texture == 0)
+            glGenTextures(1, &gl.texture);
+        return false;
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-
-    if (gl.texture == 0) {
-        glGenTextures(1, &gl.texture);
-    }
-    glBindTexture(GL_TEXTURE_CUBE_MAP, gl.texture);
-    for (int level = 0; level < usedLevels; ++level) {
-        int levelSize = std::max(1, size >> level);
-        for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
-            const void* data = nullptr;
-            if (level == 0) {
-                const auto& texels = cubemap.Face(face);
-                for (std::size_t i = 0; i < texels.size() && i * 4 + 3 < rgba.size(); ++i) {
-                    rgba[i * 4] = texels[i].r;
-                    rgba[i * 4 + 1] = texels[i].g;
-                    rgba[i * 4 + 2] = texels[i].b;
-                    rgba[i * 4 + 3] = 1.0f;
-                }
-                data = texels.empty() ? nullptr : rgba.data();
-            }
+    if (slice <= Cubemap::FACE_COUNT) {
+        const int face = slice - 1;
+        std::vector<float> rgba(std::size_t(size) * size * 4);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl.source);
+        SendFace(cubemap, face, size, rgba);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl.texture);
+        SendFace(cubemap, face, size, rgba);
+        for (int level = 1; level < usedLevels; ++level) {
+            const int levelSize = std::max(1, size >> level);
             glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, GL_RGBA16F,
-                         levelSize, levelSize, 0, GL_RGBA, GL_FLOAT, data);
+                         levelSize, levelSize, 0, GL_RGBA, GL_FLOAT, nullptr);
         }
+        return false;
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, usedLevels - 1);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-
-    if (prefilter != nullptr && usedLevels > 1) {
+    const int prefilterSlices = prefilter != nullptr ? usedLevels - 1 : 0;
+    if (slice == Cubemap::FACE_COUNT + 1) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl.source);
+        CubeSampling(GL_LINEAR_MIPMAP_LINEAR);
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl.texture);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, usedLevels - 1);
+        CubeSampling(GL_LINEAR_MIPMAP_LINEAR);
+        if (prefilterSlices > 0)
+            return false;
+    } else {
+        const int level = slice - (Cubemap::FACE_COUNT + 1);
+        const int levelSize = std::max(1, size >> level);
+        const float roughness = float(level) / float(usedLevels - 1);
         GLint previousFramebuffer = 0;
         GLint viewport[4];
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -371,34 +402,35 @@ void GlResourceCache::UploadCubemap(const Cubemap& cubemap, GlCubemap& gl) {
         glDisable(GL_CULL_FACE);
         glUseProgram(prefilter->Handle());
         glActiveTexture(GL_TEXTURE0 + std::max(0, prefilter->EngineSamplerUnit("uSource")));
-        glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl.source);
         glUniform1f(prefilter->Location("uSourceSize"), float(size));
         glBindVertexArray(fullscreenVao);
-        for (int level = 1; level < usedLevels; ++level) {
-            int levelSize = std::max(1, size >> level);
-            float roughness = float(level) / float(usedLevels - 1);
-            glUniform1f(prefilter->Location("uRoughness"), roughness);
-            glViewport(0, 0, levelSize, levelSize);
-            for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), gl.texture,
-                                       level);
-                glUniform1i(prefilter->Location("uFace"), face);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-            }
+        glUniform1f(prefilter->Location("uRoughness"), roughness);
+        glViewport(0, 0, levelSize, levelSize);
+        for (int face = 0; face < Cubemap::FACE_COUNT; ++face) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                   GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), gl.texture,
+                                   level);
+            glUniform1i(prefilter->Location("uFace"), face);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
         glDeleteFramebuffers(1, &framebuffer);
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        if (level < prefilterSlices)
+            return false;
     }
-    glDeleteTextures(1, &source);
+    glDeleteTextures(1, &gl.source);
+    gl.source = 0;
+    gl.nextSlice = 0;
     gl.maxLod = float(usedLevels - 1);
     const auto& sh = cubemap.IrradianceSH();
     for (int i = 0; i < 9; ++i) {
         gl.sh[i] = sh[i] / std::numbers::pi_v<float>;
     }
     gl.revision = cubemap.Revision();
+    return true;
 }
 
 GLuint GlResourceCache::Get(const RenderTexture& target) {

@@ -54,6 +54,11 @@ struct GlCubemap {
     /// Irradiance coefficients divided by pi, so the shader's sum is the diffuse radiance.
     std::array<glm::vec3, 9> sh{};
     std::uint64_t revision = 0;
+    /// A cube on its way up (GlResourceCache::Prepare): the next slice (0: none on its way),
+    /// the source it is convolved from, and the revision being sent.
+    int nextSlice = 0;
+    GLuint source = 0;
+    std::uint64_t pendingRevision = 0;
 };
 
 struct GlRenderTexture {
@@ -77,6 +82,10 @@ class GlResourceCache {
     GLuint Get(const Texture& texture);
     /// The prefiltered cubemap with its irradiance terms.
     const GlCubemap& Get(const Cubemap& cubemap);
+    /// Moves the cube's upload on by one slice (a face, the source's mips, or one prefiltered
+    /// level); true once it is on the GPU whole (the call sent nothing). Get finishes a cube
+    /// still on its way.
+    bool Prepare(const Cubemap& cubemap);
     /// The framebuffer that draws into the render texture's colour.
     GLuint Get(const RenderTexture& target);
 
@@ -96,7 +105,7 @@ class GlResourceCache {
   private:
     void UploadMesh(const Mesh& mesh, GlMesh& gl);
     void UploadTexture(const Texture& texture, GlTexture& gl);
-    void UploadCubemap(const Cubemap& cubemap, GlCubemap& gl);
+    bool UploadCubemapSlice(const Cubemap& cubemap, GlCubemap& gl);
     const GlProgram* prefilter;
     GLuint fullscreenVao;
     GLuint white = 0;

@@ -17,6 +17,7 @@ enum class ScreenshotFormat {
     RGB565,  ///< quantised to 5-6-5 bits (the developer capture's format), stored as 8-bit PNG
 };
 
+class Cubemap;
 class Mesh;
 class Texture;
 
@@ -39,6 +40,13 @@ class Renderer {
     /// renderer without a GPU does nothing.
     virtual void Prepare(const Mesh& mesh) { (void)mesh; }
     virtual void Prepare(const Texture& texture) { (void)texture; }
+    /// Moves a cube's upload (with its prefiltered levels) on by one slice, so none of its
+    /// frames sends it whole; true once it is on the GPU (the call sent nothing). A renderer
+    /// without a GPU has nothing to send: true.
+    virtual bool Prepare(const Cubemap& cube) {
+        (void)cube;
+        return true;
+    }
 
     /// Reads the last frame back and writes it to path as a PNG (RGB); false with a log line
     /// when there is no frame or the file cannot be written.

@@ -8,6 +8,7 @@
 #include "engine/assets/look_codec.h"
 #include "engine/core/log.h"
 #include "engine/render/procedural/environment_generator.h"
+#include "engine/render/renderer.h"
 #include "game/content/environment_catalogue.h"
 #include "game/content/environment_picker.h"
 #include "game/content/look_cache.h"
@@ -20,6 +21,7 @@ using engine::render::Cubemap;
 
 bool EnvironmentAssets::made = false;
 int EnvironmentAssets::size = 128;
+engine::render::Renderer* EnvironmentAssets::gpu = nullptr;
 std::atomic<int> EnvironmentAssets::generated{0};
 
 namespace {
@@ -106,8 +108,11 @@ LoadJob EnvironmentAssets::Job(const std::string& reference) {
         if (found.bytes) {
             engine::assets::ByteReader in(*found.bytes);
             load->cube = engine::assets::LookCodec::GetCubemap(in);
-            if (load->cube && in.ok() && in.AtEnd())
+            if (load->cube && in.ok() && in.AtEnd()) {
+                // Worked out here rather than by the upload's last slice.
+                load->cube->IrradianceSH();
                 return Step::DONE;
+            }
             found.problem = load->cache.PathOf(name, load->key) + " does not decode";
             load->cube = nullptr;
         }
@@ -122,6 +127,7 @@ LoadJob EnvironmentAssets::Job(const std::string& reference) {
             !error.empty())
             engine::core::LogWarning("EnvironmentAssets: " + error +
                                      "; the surroundings will be made again next start");
+        load->cube->IrradianceSH();
         engine::core::LogInfo(
             "EnvironmentAssets: " + load->look + " made in " +
             std::to_string(
@@ -129,8 +135,11 @@ LoadJob EnvironmentAssets::Job(const std::string& reference) {
             " s");
         return Step::DONE;
     };
-    // The GPU copy (and its prefiltered levels) is made where the cube is first drawn.
+    // Main thread: the cube to the GPU a slice at a time (a face, then each prefiltered
+    // level), then into the store.
     job.upload = [load] {
+        if (load->cube && gpu && !gpu->Prepare(*load->cube))
+            return Step::MORE;
         if (load->cube) {
             std::lock_guard lock(loadedMutex);
             Loaded().emplace(load->look, std::move(load->cube));

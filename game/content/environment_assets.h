@@ -3,7 +3,8 @@
 // loader and kept for the whole run. References "sky/<look>" and "reflection/<look>" both name
 // the HDR cubemap of a look: one cube serves as the sky and as the source of reflections, so
 // the second of the two loads finds it made. The cube is read from the look cache or generated
-// on the loader's worker.
+// on the loader's worker, then sent to the GPU a face or a prefiltered level a slice on the main
+// thread, so no frame sends a whole cube.
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,10 @@
 
 #include "engine/assets/asset_streamer.h"
 #include "engine/render/cubemap.h"
+
+namespace engine::render {
+class Renderer;
+}
 
 namespace game::content {
 
@@ -21,6 +26,8 @@ class EnvironmentAssets {
     static bool made;
     /// Side of each face of the cube (the app sets it from its graphics quality).
     static int size;
+    /// Where the uploads go; null: the first draw sends the cube whole.
+    static engine::render::Renderer* gpu;
 
     /// The loaded cube of reference ("sky/room" or "reflection/room"); empty when it is not
     /// loaded (yet).

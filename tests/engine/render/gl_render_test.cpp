@@ -145,6 +145,34 @@ TEST_F(GlRenderTest, MetalStandsOutFromFloorAndSky) {
     EXPECT_LT(std::abs(metalColor.r - metalColor.b), floorColor.r - floorColor.b);
 }
 
+// A cube sent a slice at a time (between frames, as a loader sends it) is the same cube the
+// first draw would have sent whole, and that draw then sends nothing.
+TEST_F(GlRenderTest, ACubeSentInSlicesDrawsAsOneSentWhole) {
+    RenderFrame frame = MetalOnFloor();
+    frame.environment.sky = EnvironmentGenerator::Room(32);
+    renderer->Render(frame);
+    renderer->Render(frame);
+    const auto whole = renderer->ReadPixels();
+    ASSERT_TRUE(whole);
+
+    frame.environment.sky = EnvironmentGenerator::Room(32);
+    int slices = 0;
+    while (!renderer->Prepare(*frame.environment.sky)) {
+        ++slices;
+        ASSERT_LT(slices, 100) << "the cube's upload never ends";
+    }
+    EXPECT_GE(slices, Cubemap::FACE_COUNT) << "at least a face a slice";
+    EXPECT_TRUE(renderer->Prepare(*frame.environment.sky)) << "a cube sent is not sent again";
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().uploads, 0);
+    const auto sliced = renderer->ReadPixels();
+    ASSERT_TRUE(sliced);
+    int differing = 0;
+    for (std::size_t i = 0; i < whole->pixels.size(); ++i)
+        differing += std::abs(int(whole->pixels[i]) - int(sliced->pixels[i])) > 2;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GlRenderTest, BlobShadowDarkensTheFloor) {
     RenderFrame frame = MetalOnFloor();
     frame.items.erase(frame.items.begin() + 1);
