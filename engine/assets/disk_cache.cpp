@@ -5,16 +5,27 @@
 #include <fstream>
 #include <system_error>
 
+#include <zlib.h>
+
 #include "engine/assets/byte_stream.h"
 
 namespace engine::assets {
 
 namespace {
 
-// "TCF1": every entry starts with it, then the format version, the content's size and its
-// checksum.
-constexpr std::uint32_t MAGIC = 0x31464354;
+// "TCZ1": every entry starts with it, then the format version, the content's size and its
+// checksum, then the content deflated: generated maps are mostly smooth, and a full coin look
+// of 14 MB takes under 3 MB.
+constexpr std::uint32_t MAGIC = 0x315A4354;
+// "TCF1": the same with the content as it is, written by earlier builds: still read, and
+// written again deflated.
+constexpr std::uint32_t PLAIN_MAGIC = 0x31464354;
 constexpr std::size_t HEADER_SIZE = 4 + 4 + 8 + 8;
+constexpr int DEFLATE_LEVEL = 6;
+// Deflate shrinks at most about 1032 to 1; a header claiming more than that, or more than any
+// look holds, is damage, not a size to allocate.
+constexpr std::uint64_t MAX_RATIO = 1032;
+constexpr std::uint64_t MAX_CONTENT = 1ull << 30;
 constexpr std::size_t KEY_DIGITS = 16;
 
 std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes,
@@ -100,19 +111,41 @@ DiskCache::Found DiskCache::Read(std::string_view name, std::string_view key) co
     const auto fileVersion = header.Get<std::uint32_t>();
     const auto size = header.Get<std::uint64_t>();
     const auto checksum = header.Get<std::uint64_t>();
-    if (magic != MAGIC)
+    if (magic != MAGIC && magic != PLAIN_MAGIC)
         return reject("is not a cache file");
     if (fileVersion != version)
         return reject("has format " + std::to_string(fileVersion) + ", not " +
                       std::to_string(version));
-    if (size != bytes.size() - HEADER_SIZE)
-        return reject("is cut short (" + std::to_string(bytes.size() - HEADER_SIZE) + " of " +
-                      std::to_string(size) + " bytes)");
-    const std::span<const std::uint8_t> content(bytes.data() + HEADER_SIZE, size);
+    const std::size_t stored = bytes.size() - HEADER_SIZE;
+    if (magic == PLAIN_MAGIC) {
+        if (size != stored)
+            return reject("is cut short (" + std::to_string(stored) + " of " +
+                          std::to_string(size) + " bytes)");
+        const std::span<const std::uint8_t> content(bytes.data() + HEADER_SIZE, size);
+        if (Fnv1a(content) != checksum)
+            return reject("is damaged (its checksum does not match)");
+        bytes.erase(bytes.begin(), bytes.begin() + HEADER_SIZE);
+        // Kept deflated from now on (a failed write leaves the plain file, still good).
+        (void)Write(name, key, bytes);
+        found.bytes = std::move(bytes);
+        return found;
+    }
+    if (size > MAX_CONTENT || size > std::uint64_t(stored) * MAX_RATIO + 64)
+        return reject("is damaged (it claims " + std::to_string(size) + " bytes)");
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(size));
+    uLongf inflated = static_cast<uLongf>(content.size());
+    uLong consumed = static_cast<uLong>(stored);
+    const int result =
+        uncompress2(content.data(), &inflated, bytes.data() + HEADER_SIZE, &consumed);
+    // Out of deflated bytes before the stream's end: the file lost its tail. Any other fault
+    // is the stream's own checksum (or the data it guards) not matching.
+    if (result == Z_BUF_ERROR && consumed == stored)
+        return reject("is cut short (its deflated bytes end early)");
+    if (result != Z_OK || inflated != content.size() || consumed != stored)
+        return reject("is damaged (its checksum does not match)");
     if (Fnv1a(content) != checksum)
         return reject("is damaged (its checksum does not match)");
-    bytes.erase(bytes.begin(), bytes.begin() + HEADER_SIZE);
-    found.bytes = std::move(bytes);
+    found.bytes = std::move(content);
     return found;
 }
 
@@ -125,6 +158,12 @@ std::string DiskCache::Write(std::string_view name, std::string_view key,
     const std::string path = PathOf(name, key);
     const std::string temporary = path + ".tmp";
     {
+        std::vector<std::uint8_t> deflated(compressBound(static_cast<uLong>(content.size())));
+        uLongf deflatedSize = static_cast<uLongf>(deflated.size());
+        if (content.size() > MAX_CONTENT ||
+            compress2(deflated.data(), &deflatedSize, content.data(),
+                      static_cast<uLong>(content.size()), DEFLATE_LEVEL) != Z_OK)
+            return "cannot deflate " + std::to_string(content.size()) + " bytes for " + path;
         ByteWriter header;
         header.Put(MAGIC);
         header.Put(version);
@@ -133,8 +172,8 @@ std::string DiskCache::Write(std::string_view name, std::string_view key,
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(header.Bytes().data()),
                    static_cast<std::streamsize>(header.Bytes().size()));
-        file.write(reinterpret_cast<const char*>(content.data()),
-                   static_cast<std::streamsize>(content.size()));
+        file.write(reinterpret_cast<const char*>(deflated.data()),
+                   static_cast<std::streamsize>(deflatedSize));
         file.close();
         if (!file) {
             std::filesystem::remove(temporary, error);

@@ -1,7 +1,8 @@
 #pragma once
 // Files of generated content kept between runs, so a warm start makes nothing it made
 // before. Each entry is one file, "<kind>-<name>-<key>.bin" in the cache's folder, where key
-// is a hash of every input that changes the content and of the format version. A file is
+// is a hash of every input that changes the content and of the format version; the content is
+// kept deflated (zlib), a file of the earlier plain form read and written again deflated. A file is
 // written whole or not at all (a temporary file renamed over it); a file that is short, whose
 // checksum does not match or that has another format version is reported and removed, so it
 // is made again. Writing an entry removes the other entries of the same kind and name: the

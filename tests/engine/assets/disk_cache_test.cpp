@@ -76,6 +76,52 @@ TEST_F(DiskCacheTest, ACacheWithoutAFolderKeepsNothing) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// Content of the kind the cache holds (smooth maps) goes to disk deflated, and reads back.
+TEST_F(DiskCacheTest, SmoothContentIsKeptDeflated) {
+    const DiskCache cache(folder.string(), "look", 2);
+    std::vector<std::uint8_t> smooth(1 << 20);
+    for (std::size_t i = 0; i < smooth.size(); ++i) smooth[i] = std::uint8_t((i / 512) & 0xff);
+    const std::string key = cache.KeyOf("smooth");
+    ASSERT_EQ(cache.Write("map", key, smooth), "");
+    EXPECT_LT(fs::file_size(cache.PathOf("map", key)), smooth.size() / 20);
+    EXPECT_EQ(cache.SizeOnDisk(), fs::file_size(cache.PathOf("map", key)));
+    const DiskCache::Found found = cache.Read("map", key);
+    ASSERT_TRUE(found.bytes) << found.problem;
+    EXPECT_EQ(*found.bytes, smooth);
+}
+
+// An entry an earlier build wrote as it was ("TCF1", the content plain) is still read, and
+// from then on kept deflated.
+TEST_F(DiskCacheTest, AnEntryOfTheEarlierPlainFormIsReadAndWrittenAgainDeflated) {
+    const DiskCache cache(folder.string(), "look", 2);
+    const std::string key = cache.KeyOf("inputs");
+    std::vector<std::uint8_t> plain{'T', 'C', 'F', '1', 2, 0, 0, 0};
+    const std::uint64_t size = content.size();
+    std::uint64_t checksum = 14695981039346656037ull;
+    for (std::uint8_t b : content) {
+        checksum ^= b;
+        checksum *= 1099511628211ull;
+    }
+    for (int i = 0; i < 8; ++i) plain.push_back(std::uint8_t(size >> (8 * i)));
+    for (int i = 0; i < 8; ++i) plain.push_back(std::uint8_t(checksum >> (8 * i)));
+    plain.insert(plain.end(), content.begin(), content.end());
+    fs::create_directories(folder);
+    {
+        std::ofstream out(cache.PathOf("sky/room", key), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(plain.data()), std::streamsize(plain.size()));
+    }
+    const DiskCache::Found found = cache.Read("sky/room", key);
+    ASSERT_TRUE(found.bytes) << found.problem;
+    EXPECT_EQ(*found.bytes, content);
+    std::ifstream in(cache.PathOf("sky/room", key), std::ios::binary);
+    std::string magic(4, ' ');
+    in.read(magic.data(), 4);
+    EXPECT_EQ(magic, "TCZ1");
+    const DiskCache::Found again = cache.Read("sky/room", key);
+    ASSERT_TRUE(again.bytes) << again.problem;
+    EXPECT_EQ(*again.bytes, content);
+}
+
 struct Damage {
     const char* name;
     // Changes the file's bytes.
@@ -117,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Empty", [](std::vector<char>& b) { b.clear(); }, "cut short"},
         Damage{"CutShort", [](std::vector<char>& b) { b.pop_back(); }, "cut short"},
         Damage{"FlippedByte", [](std::vector<char>& b) { b.back() ^= 0x40; }, "checksum"},
+        Damage{"FlippedByteInTheMiddle", [](std::vector<char>& b) { b[b.size() / 2 + 12] ^= 0x40; },
+               "damaged"},
+        // The content's size in the header: a damaged one must not be allocated.
+        Damage{"HugeSize", [](std::vector<char>& b) { b[15] = 0x7f; }, "claims"},
         Damage{"OtherVersion", [](std::vector<char>& b) { b[4] = 9; }, "format 9"},
         Damage{"NotACacheFile", [](std::vector<char>& b) { b[0] = 'x'; }, "not a cache file"}),
     [](const auto& info) { return std::string(info.param.name); });
