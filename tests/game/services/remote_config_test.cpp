@@ -36,6 +36,8 @@ TEST(RemoteConfigAnswer, ReadsPayloadsOfEveryShape) {
         {"wrong types are rejected one by one",
          R"({"featureFlagPayloads":{"StartingCoin":{"id":"x"},"use_comma":"[1]","decimal_override":null,"current_version_android":"3"}})",
          true, {{"current_version_android", "3"}}, {"StartingCoin", "use_comma", "decimal_override"}},
+        {"a name given twice takes its last value", R"({"featureFlagPayloads":{"use_comma":null,"use_comma":"true","StartingCoin":"\"a\"","StartingCoin":[1]}})",
+         true, {{"use_comma", "true"}}, {"StartingCoin"}},
         {"other flags are ignored", R"({"featureFlagPayloads":{"dark_mode":"\"on\""}})", true, {}, {}},
         {"no payloads: nothing set", R"({"featureFlags":{}})", true, {}, {}},
         {"malformed", R"({"featureFlagPayloads":{"StartingCoin":)", false, {}, {}},
