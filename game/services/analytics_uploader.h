@@ -35,7 +35,8 @@ class AnalyticsUploader {
     struct Options {
         std::string host;  // "" = offline: nothing is sent
         std::string key;   // never logged
-        // About 22 MB at ~735 bytes a stored event: twelve days of a heavy player offline.
+        // About 22 MB at ~735 bytes a stored event: some three weeks offline for a player who
+        // flips every 10 s three hours a day (about 1,500 events a day).
         std::size_t maxRecords = 30000;
         std::size_t batchSize = 50;
         double firstBackoffSeconds = 5.0;

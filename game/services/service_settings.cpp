@@ -3,9 +3,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/data_folder.h"
 
 namespace game::services {
@@ -31,6 +33,32 @@ std::string String(const rapidjson::Value& object, const char* name, const char*
     return std::string(value->GetString(), value->GetStringLength());
 }
 
+// "http://127.0.0.1:8000" and the like: an origin whose host is this machine.
+bool IsLoopback(const std::string& origin) {
+    const auto start = origin.find("://");
+    const auto colon = origin.rfind(':');
+    if (start == std::string::npos || colon == std::string::npos || colon <= start + 3)
+        return false;
+    const std::string name = origin.substr(start + 3, colon - start - 3);
+    if (name == "localhost" || name == "[::1]")
+        return true;
+    // A dotted IPv4 literal in 127.0.0.0/8, not a name that merely starts with "127.".
+    int parts = 0;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const auto dot = std::min(name.find('.', at), name.size());
+        const std::string part = name.substr(at, dot - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(part) > 255)
+            return false;
+        if (parts == 0 && part != "127")
+            return false;
+        ++parts;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
+
 // A host is kept only when it is an http(s) URL; the trailing "/" goes so paths append cleanly.
 std::string CleanHost(std::string host, const char* source) {
     while (!host.empty() && (host.back() == '/' || host.back() == ' '))
@@ -40,6 +68,12 @@ std::string CleanHost(std::string host, const char* source) {
     if (host.rfind("http://", 0) != 0 && host.rfind("https://", 0) != 0) {
         engine::core::LogWarning(std::string("Analytics host from ") + source +
                                  " is not an http or https URL; running offline");
+        return "";
+    }
+    // The key and the player's events cross the network: in the clear only to this machine.
+    if (host.rfind("http://", 0) == 0 && !IsLoopback(engine::net::OriginOf(host))) {
+        engine::core::LogWarning(std::string("Analytics host from ") + source +
+                                 " uses plain http to another machine; https is needed; running offline");
         return "";
     }
     return host;

@@ -33,8 +33,8 @@ struct ServiceSettings {
     static ServiceSettings Load();
     /// The settings a services.json with text holds (no environment). On a broken document
     /// returns all empty and sets error (when given) to a one-line reason. Fields of the
-    /// wrong type are left empty, each with a log line; a host that is not an http(s) URL is
-    /// dropped with a log line (the game then runs offline).
+    /// wrong type are left empty, each with a log line; a host that is not an https URL (or
+    /// an http one on this machine) is dropped with a log line (the game then runs offline).
     static ServiceSettings FromJson(std::string_view text, std::string* error = nullptr);
     /// True when analytics and remote configuration have somewhere to go.
     bool Online() const { return !analyticsHost.empty(); }

@@ -91,6 +91,24 @@ TEST_F(ServiceSettingsTest, WrongTypesAndBadHostsAreDroppedOneByOne) {
     EXPECT_TRUE(log.Contains("\"analytics.key\" is not a string"));
 }
 
+TEST_F(ServiceSettingsTest, PlainHttpIsOnlyForThisMachine) {
+    struct Case {
+        const char* host;
+        bool kept;
+    };
+    const Case cases[] = {{"https://collector.example", true}, {"http://127.0.0.1:8000", true},
+                          {"http://localhost:8000/", true},    {"http://[::1]:9", true},
+                          {"http://collector.example", false}, {"http://127.0.0.1.evil.example", false},
+                          {"http://10.0.0.5:8000", false},
+                          {"http://127.0.0.1@evil.example/", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        const ServiceSettings settings =
+            ServiceSettings::FromJson(std::string(R"({"analytics":{"host":")") + c.host + R"(","key":"k"}})");
+        EXPECT_EQ(settings.Online(), c.kept);
+    }
+}
+
 TEST_F(ServiceSettingsTest, TheEnvironmentOverridesTheAnalyticsPair) {
     folder.Write("services.json", R"({"analytics":{"host":"http://file-host","key":"file-key"},
         "feedback":{"email":"a@b"}})");
