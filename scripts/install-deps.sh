@@ -22,7 +22,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libicu-dev fonts-noto-core
   libfribidi-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libepoxy-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   librsvg2-bin
 )
 # Debian's nodejs comes without npm; a node that brings its own npm needs no package.

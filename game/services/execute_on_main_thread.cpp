@@ -23,7 +23,9 @@ void ExecuteOnMainThread::Awake() {
     engine::scene::DontDestroyOnLoad(&gameObject());
 }
 
-void ExecuteOnMainThread::Enqueue(std::function<void()> action) {
+void ExecuteOnMainThread::Enqueue(std::function<void()> action) { Post(std::move(action)); }
+
+void ExecuteOnMainThread::Post(std::function<void()> action) {
     if (!action)
         return;
     std::lock_guard lock(_lock);

@@ -19,6 +19,9 @@ class ExecuteOnMainThread : public engine::scene::Component {
     /// Queues action to run on the main thread in the next drain; callable from any thread.
     /// An empty action is ignored.
     void Enqueue(std::function<void()> action);
+    /// As Enqueue, without an instance at hand: for worker threads whose work may finish
+    /// while the instance is being replaced or destroyed (the queue is static).
+    static void Post(std::function<void()> action);
 
   protected:
     void Awake() override;
