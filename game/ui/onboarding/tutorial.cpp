@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/element_bindings.h"
 #include "engine/core/log.h"
+#include "engine/core/rotation.h"
 #include "engine/routine/waits.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -40,8 +41,8 @@ constexpr float HINT_GAP = 90.0f;
 constexpr glm::vec2 HINT_BAR{170.0f, 26.0f};
 // The other-ways note: under the top bar, clear of the prompt at the bottom.
 constexpr float NOTE_TOP = 330.0f;
-constexpr glm::vec2 NOTE_SIZE{920.0f, 200.0f};
-constexpr float NOTE_TEXT = 52.0f;
+constexpr glm::vec2 NOTE_SIZE{920.0f, 170.0f};
+constexpr float NOTE_TEXT = 44.0f;
 
 std::string Localized(const std::string& key) {
     if (auto* localization = localization::LocalizationManager::instance)
@@ -93,7 +94,33 @@ void Tutorial::Start() {
                 follow->target = introPath.Get();
         }
     }
+    PlaceCameraAtIntroStart();
     BuildElements();
+}
+
+void Tutorial::PlaceCameraAtIntroStart() {
+    // Until the glide starts the camera holds still (the policy's window and the graphics
+    // measurement come first); it holds the glide's first view, not wherever it was made.
+    CoinCamera* camera = CoinCamera::instance;
+    engine::scene::Object* path = introPath.Get();
+    auto* animator = path ? path->GetComponent<engine::anim::Animator>() : nullptr;
+    if (!camera || !animator)
+        return;
+    animator->Play("CamIntro");
+    animator->Advance(0.0f);
+    animator->Play("Idle");
+    const glm::vec3 start = path->transform().position();
+    if (engine::scene::Object* tracker = introCamTracker.Get())
+        tracker->transform().SetPosition(start);
+    const CameraState state = camera->camState;
+    camera->BeginIntro();
+    glm::vec3 position = start - engine::core::TurnAboutVertical(engine::core::FORWARD,
+                                                                 camera->currentRotationAngle) *
+                                     camera->currentDistance;
+    position.y = camera->transform().position().y;
+    camera->transform().SetPosition(position);
+    camera->transform().SetRotation(engine::core::LookRotation(start - position));
+    camera->camState = state;
 }
 
 void Tutorial::OnDestroy() {
@@ -268,6 +295,21 @@ engine::routine::Routine Tutorial::OtherWaysRoutine() {
     }
 }
 
+void Tutorial::CutOtherWaysShort() {
+    if (curStep != TutStep::OTHERWAYS)
+        return;
+    // The note belongs to the flip view: over the coin view or a page it would cover their
+    // buttons. The step ends as if the note had played.
+    StopAllRoutines();
+    if (otherWays.currentState() != "") {
+        otherWays.Play("Hidden");
+        otherWays.Advance(0.0f);
+    }
+    if (otherWaysRoot)
+        otherWaysRoot->SetVisible(false);
+    NextStep();
+}
+
 // [SECTION] The trigger
 
 void TutorialTrigger::Awake() {
@@ -284,6 +326,11 @@ void TutorialTrigger::Awake() {
         if (Tutorial::instance && Tutorial::instance->curStep == TutStep::INITFLIP)
             NextStep();
     }));
+    connections.push_back(game::flip::FlipEvents().viewChanged.Connect(
+        [](game::flip::GameState, game::flip::GameState to) {
+            if (to != game::flip::GameState::FLIP && Tutorial::instance)
+                Tutorial::instance->CutOtherWaysShort();
+        }));
     if (Tutorial* tutorial = Tutorial::instance) {
         Listen(tutorial->SwipeAnim());
         Listen(tutorial->OtherWays());

@@ -46,6 +46,9 @@ class Tutorial : public engine::scene::SingleInstance<Tutorial> {
 
     /// Finishes the current step and starts the next.
     void NextStep();
+    /// Ends the other-ways step at once, its note hidden or never shown (the player left the
+    /// flip view); nothing in any other step.
+    void CutOtherWaysShort();
 
     /// The players of the swipe hint and the other-ways note (for tests and tools).
     engine::anim::AnimationPlayer& SwipeAnim() { return swipeAnim; }
@@ -60,6 +63,7 @@ class Tutorial : public engine::scene::SingleInstance<Tutorial> {
     void OnDestroy() override;
 
   private:
+    void PlaceCameraAtIntroStart();
     void BuildElements();
     void DestroyElements();
     void SceneReadyToFlip();
