@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/physics/plane_collider.h"
@@ -51,8 +52,10 @@
 #include "game/ui/menus/stats_panel.h"
 #include "game/ui/menus/temp_history.h"
 #include "game/ui/menus/temp_history_view.h"
+#include "game/ui/onboarding/onboarding_manager.h"
+#include "game/ui/onboarding/tutorial.h"
+#include "game/ui/widgets/interface_animation.h"
 #include "game/ui/widgets/interface_canvas.h"
-#include "game/ui/widgets/onboarding_manager.h"
 #include "game/ui/widgets/popup_view.h"
 #include "game/ui/widgets/simple_popup.h"
 
@@ -236,7 +239,18 @@ void BuildCoinScene() {
     auto* graphics = services->AddComponent<game::graphics::GraphicsDetect>();
     graphics->ApplyTuning(sceneTuning);
 
-    CreateObject("Onboarding")->AddComponent<game::ui::widgets::OnboardingManager>();
+    // The guided first run. The guide hears the opening's end before the tutorial, so the
+    // tutorial's camera glide takes over from the guide's resting view.
+    CreateObject("Onboarding")->AddComponent<game::ui::onboarding::OnboardingManager>();
+    Object* introPath = CreateObject("IntroPath");
+    introPath->AddComponent<engine::anim::Animator>(
+                 game::ui::widgets::InterfaceController("tutorial_intro.json"))
+        ->BindTransform("path/", introPath);
+    Object* tutorialObject = CreateObject("Tutorial");
+    tutorialObject->SetActive(false);
+    tutorialObject->AddComponent<game::ui::onboarding::Tutorial>()->introPath = introPath;
+    tutorialObject->AddComponent<game::ui::onboarding::TutorialTrigger>();
+    tutorialObject->SetActive(true);
 
     Object* windEffect = CreateObject("WindPFX");
     Object* backdrop = CreateObject("CoinSelectBG");

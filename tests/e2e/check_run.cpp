@@ -5,7 +5,7 @@
 //   tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...
 //                      [--result-label BEFORE AFTER HEADS TAILS]
 //                      [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...
-//                      [--coin-flips ID N]...
+//                      [--coin-flips ID N]... [--shows FILE TEXT]... [--hides FILE TEXT]...
 //
 // FILE is a PNG the game wrote and FILE.json its notes (view, coin box in pixels, origin at
 // the bottom left, the texts the interface shows); VIEW is the view the picture must show
@@ -15,7 +15,8 @@
 // the texts picture FILE shows, in the interface's order, NEXT comes right after FIRST (a
 // switch's level after its row's name). --coin-flips: the save file's record of coin ID
 // (its catalogue identifier) counts N flips, heads and tails and its own history alike; a
-// coin never flipped has no record, which counts as 0. Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
+// coin never flipped has no record, which counts as 0. --shows / --hides: among the texts
+// picture FILE shows, TEXT is (is not) one. Prints what it measured; exit code 0 when everything holds, 1 otherwise, 2 for a bad
 // command line.
 
 #include <algorithm>
@@ -166,7 +167,7 @@ int Usage() {
                  "usage: tossmere-check-run --data-dir DIR --flips N [--shot FILE VIEW]...\n"
                  "       [--result-label BEFORE AFTER HEADS TAILS]\n"
                  "       [--preference KEY VALUE]... [--label-follows FILE FIRST NEXT]...\n"
-                 "       [--coin-flips ID N]...\n");
+                 "       [--coin-flips ID N]... [--shows FILE TEXT]... [--hides FILE TEXT]...\n");
     return 2;
 }
 
@@ -208,6 +209,27 @@ struct Preference {
     std::string key;
     int value;
 };
+
+struct LabelShown {
+    std::string file;
+    std::string text;
+    bool wanted;
+};
+
+bool CheckLabelShown(const LabelShown& check) {
+    const std::optional<Notes> notes = ReadNotes(check.file + ".json");
+    if (!notes) {
+        std::printf("FAIL %s: no notes\n", check.file.c_str());
+        return false;
+    }
+    std::string shown;
+    for (const std::string& label : notes->labels) shown += " '" + label + "'";
+    const bool ok = Shows(*notes, check.text) == check.wanted;
+    std::printf("%s %s: %s '%s' among%s\n", ok ? "ok  " : "FAIL", check.file.c_str(),
+                check.wanted ? "shows" : "does not show", check.text.c_str(),
+                shown.empty() ? " nothing" : shown.c_str());
+    return ok;
+}
 
 struct LabelFollows {
     std::string file;
@@ -264,6 +286,7 @@ int main(int argc, char** argv) {
     std::vector<Preference> preferences;
     std::vector<LabelFollows> follows;
     std::vector<CoinFlips> coinFlips;
+    std::vector<LabelShown> labelsShown;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc) {
@@ -282,6 +305,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--label-follows" && i + 3 < argc) {
             follows.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
             i += 3;
+        } else if ((arg == "--shows" || arg == "--hides") && i + 2 < argc) {
+            labelsShown.push_back({argv[i + 1], argv[i + 2], arg == "--shows"});
+            i += 2;
         } else if (arg == "--coin-flips" && i + 2 < argc) {
             coinFlips.push_back({argv[i + 1], std::atoi(argv[i + 2])});
             i += 2;
@@ -331,6 +357,7 @@ int main(int argc, char** argv) {
         ok = ok && kept;
     }
     for (const LabelFollows& check : follows) ok = CheckLabelFollows(check) && ok;
+    for (const LabelShown& check : labelsShown) ok = CheckLabelShown(check) && ok;
     for (const CoinFlips& check : coinFlips) ok = CheckCoinFlips(check, record) && ok;
     return ok ? 0 : 1;
 }

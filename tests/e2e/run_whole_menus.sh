@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A coin chosen in the coin list, its flip in the statistics and an option changed there all
 # outlive the game, end to end: from an empty data folder a first-time player accepts the
-# privacy policy with a click, picks a coin of another country in the coin list, flips it,
-# reads one flip for that coin on the statistics page and turns "Show recent flips" on there.
+# privacy policy with a click, makes the guided first flip with the coin it was given, picks
+# a coin of another country in the coin list, flips it, reads one flip for that coin on the
+# statistics page and turns "Show recent flips" on there.
 # A second start of the same folder shows the flip and the switch kept. Nothing is stored by
 # hand: only the clicks change it.
 #
@@ -14,16 +15,17 @@ data="$out/data"
 source "$(dirname "$0")/menu_runs.sh"
 chosen_coin=gbr_2_pound
 
-run "$out/first.log" --script "$first" --shot-at 13 "$out/chosen.png" \
-    --shot-at 45 "$out/stats.png" --shot-at 49 "$out/stats_switched.png"
-# The flip counted for the chosen coin shows the choice took; the page's own row says so too.
-"$check" --data-dir "$data" --flips 1 --coin-flips "$chosen_coin" 1 \
-    --coin-flips "$start_coin" 0 --preference showRecentFlipHistory 1 \
-    --label-follows "$out/stats.png" "Total flips" 1 \
+run "$out/first.log" --script "$first" --shot-at 20 "$out/chosen.png" \
+    --shot-at 52 "$out/stats.png" --shot-at 56 "$out/stats_switched.png"
+# The flip counted for the chosen coin shows the choice took (the first flip stays with the
+# coin the game started with); the page's own row says so too.
+"$check" --data-dir "$data" --flips 2 --coin-flips "$chosen_coin" 1 \
+    --coin-flips "$start_coin" 1 --preference showRecentFlipHistory 1 \
+    --label-follows "$out/stats.png" "Total flips" 2 \
     --label-follows "$out/stats.png" "2 Pounds" 0
 
 run "$out/second.log" --script "$second" --shot-at 13 "$out/stats_restarted.png"
-"$check" --data-dir "$data" --flips 1 --coin-flips "$chosen_coin" 1 \
+"$check" --data-dir "$data" --flips 2 --coin-flips "$chosen_coin" 1 \
     --preference showRecentFlipHistory 1 \
-    --label-follows "$out/stats_restarted.png" "Total flips" 1 \
+    --label-follows "$out/stats_restarted.png" "Total flips" 2 \
     --label-follows "$out/stats_restarted.png" "2 Pounds" 0

@@ -37,7 +37,7 @@
 #include "game/state/game_data.h"
 #include "game/state/save_data_manager.h"
 #include "game/ui/menus/menu_controller.h"
-#include "game/ui/widgets/onboarding_manager.h"
+#include "game/ui/onboarding/onboarding_manager.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/test_fixture.h"
 

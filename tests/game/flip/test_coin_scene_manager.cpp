@@ -41,7 +41,7 @@ TEST_F(CoinSceneTest, ReturningPlayerReachesAFlipReadyCoinAtTheStartPose) {
               game::content::CoinPicker::instance->IndexOf("usa_washington_quarter"));
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
     EXPECT_TRUE(log.Contains("fade in finished time: ")) << log.Text();
-    EXPECT_EQ(ui::widgets::OnboardingManager::instance, nullptr);
+    EXPECT_EQ(ui::onboarding::OnboardingManager::instance, nullptr);
 }
 
 TEST_F(CoinSceneTest, StreaksFollowTheRevealsAndTheRecordStreakIsSaved) {

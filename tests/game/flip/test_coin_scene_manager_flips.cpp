@@ -13,8 +13,11 @@
 
 #include "engine/core/rotation.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/review_service.h"
 #include "engine/routine/waits.h"
 #include "engine/scene/collision.h"
+#include "game/ui/menus/flip_result.h"
+#include "game/ui/onboarding/onboarding_prompt.h"
 #include "tests/game/flip/coin_scene_fixture.h"
 
 namespace game::flip::test {
@@ -56,11 +59,37 @@ TEST_F(CoinSceneTest, ASwipeUpFlipsTheCoinAndTheResultReachesTheSaveFile) {
     EXPECT_EQ(GameData::saveData->totalTails, heads ? 0 : 1);
 }
 
+// Stand-in for the platform's store: a review request that never gets through, recorded.
+class UnreachableStore : public engine::platform::ReviewService {
+  public:
+    explicit UnreachableStore(std::vector<std::string>& calls) : calls(calls) {}
+    void RequestReviewFlow(std::function<void(const engine::platform::ReviewRequest&)> done) override {
+        calls.push_back("request");
+        engine::platform::ReviewRequest request;
+        request.error = "no connection";
+        done(request);
+    }
+    void LaunchReviewFlow(const engine::platform::ReviewRequest&, std::function<void()> done) override {
+        calls.push_back("launch");
+        done();
+    }
+    bool OpenStorePage() override {
+        calls.push_back("store");
+        return true;
+    }
+
+  private:
+    std::vector<std::string>& calls;
+};
+
 // The road a new player takes, from an empty data folder: the privacy policy first, then
-// flips. Onboarding is a stand-in that never completes, so this player never leaves it and
-// the rate prompt (which waits for onboarding) never comes. When onboarding lands, the last
-// block changes: the guided first flips end onboarding and the rate prompt follows.
-TEST_F(CoinSceneTest, AFirstTimePlayerAcceptsThePolicyFlipsAndStaysInOnboarding) {
+// the guided steps with the gestures they teach (each refused until its turn), and a
+// returning player's freedom once the environments have been opened and closed.
+TEST_F(CoinSceneTest, AFirstTimePlayerIsGuidedFromThePolicyToEveryGesture) {
+    using ui::onboarding::OnboardingManager;
+    using ui::onboarding::OnboardState;
+    std::vector<std::string> reviewCalls;
+    engine::platform::SetReviewService(std::make_unique<UnreachableStore>(reviewCalls));
     StartNew();
     app.runFrames(3);
     ui::widgets::SimplePopup* popup = menu()->simplePopup.Get();
@@ -78,25 +107,60 @@ TEST_F(CoinSceneTest, AFirstTimePlayerAcceptsThePolicyFlipsAndStaysInOnboarding)
     EXPECT_FALSE(popup->isOpen);
     EXPECT_EQ(GameData::termsAccepted, 1);
     ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f)) << log.Text();
+    OnboardingManager* guide = OnboardingManager::instance;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->onboardingBegun);
     ASSERT_TRUE(SettleCoin());
+    ASSERT_TRUE(app.runUntil([&] { return guide->Prompt()->shown(); }, 5.0f));
+    EXPECT_EQ(guide->Prompt()->textKey(), "tut.swipe_to_flip");
 
-    constexpr int flips = 3;
-    for (int i = 0; i < flips; ++i) {
-        ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f))
-            << "not ready for flip " << i + 1;
-        ASSERT_TRUE(SwipeUp()) << "swipe " << i + 1 << " did not launch the coin";
-        ASSERT_TRUE(RunUntilRevealed()) << "flip " << i + 1 << " was never revealed";
-    }
-    EXPECT_EQ(totalFlips(), flips);
+    // Only the swipe up works: a tap does not open the coin view, a swipe down not the
+    // environments.
+    Touch({540.0f, 900.0f}, 0.05f);
+    EXPECT_EQ(controller()->curState, GameState::FLIP);
+    Touch({540.0f, 1200.0f}, 0.3f, {0.0f, -600.0f});
+    EXPECT_EQ(controller()->curState, GameState::FLIP);
+
+    ASSERT_TRUE(SwipeUp());
+    EXPECT_FALSE(guide->Prompt()->shown());
+    EXPECT_EQ(guide->onboardState, OnboardState::INITFLIP);
+    ASSERT_TRUE(RunUntilRevealed());
+    EXPECT_EQ(totalFlips(), 1);
+    ASSERT_TRUE(app.runUntil([&] { return guide->Prompt()->shown(); }, 10.0f));
+    EXPECT_EQ(guide->Prompt()->textKey(), "tut.tap_to_inspect");
+    EXPECT_FALSE(game::ui::menus::FlipResult::instance->isRevealed)
+        << "the first result stays over the tap prompt";
+
+    Touch({540.0f, 900.0f}, 0.05f);
+    ASSERT_EQ(controller()->curState, GameState::COIN);
+    EXPECT_EQ(GameData::envOnboardNeeded, 1) << "the inspect step is stored at once";
+    input->KeyPress(engine::input::Key::ESCAPE);
+    app.runFrames(2);
+    ASSERT_EQ(controller()->curState, GameState::FLIP);
+    ASSERT_TRUE(app.runUntil([&] { return guide->Prompt()->shown(); }, 5.0f));
+    EXPECT_EQ(guide->Prompt()->textKey(), "tut.swipe_down");
+    EXPECT_EQ(guide->onboardState, OnboardState::SWIPEDOWN);
+
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 10.0f));
+    Touch({540.0f, 1200.0f}, 0.3f, {0.0f, -600.0f});
+    ASSERT_EQ(controller()->curState, GameState::ENV) << log.Text();
+    input->KeyPress(engine::input::Key::ESCAPE);
+    app.runFrames(2);
+    EXPECT_EQ(controller()->curState, GameState::FLIP);
+    EXPECT_EQ(GameData::onboardingComplete, 1);
+    EXPECT_EQ(guide->Prompt()->textKey(), "tut.finished");
+    EXPECT_EQ(analytics()->Count("IntroComplete"), 1);
+    EXPECT_GE(analytics()->Count("TutorialStepComplete"), 6);
+    EXPECT_TRUE(app.runUntil([] { return OnboardingManager::instance == nullptr; }, 2.5f))
+        << "the guide stays after completing";
+    EXPECT_FALSE(controller()->camHoldDisabled || controller()->coinTapDisabled);
+    // Every gesture works now, and the first flip-ready moment asks for a rating.
     ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 15.0f));
-
-    // Expected to change when onboarding lands (see above).
-    EXPECT_EQ(GameData::onboardingComplete, 0);
-    ASSERT_NE(ui::widgets::OnboardingManager::instance, nullptr);
-    const auto& heard = ui::widgets::OnboardingManager::instance->actionsReceived;
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), ui::widgets::OnboardAction::FLIPEND), flips);
-    EXPECT_EQ(menu()->reviewFlowsRequested, 0);
-    EXPECT_EQ(GameData::appRatePromptedCount, 0);
+    ASSERT_TRUE(SwipeUp());
+    ASSERT_TRUE(RunUntilRevealed());
+    ASSERT_TRUE(app.runUntil([&] { return GameData::appRatePromptedCount > 0; }, 15.0f));
+    EXPECT_EQ(reviewCalls, std::vector<std::string>{"request"});
+    engine::platform::SetReviewService(nullptr);
 }
 
 struct FirstRunCase {
@@ -118,9 +182,9 @@ TEST_P(FirstRunCoin, TheFirstCoinFollowsTheLanguageAndTheSuggestion) {
     app.runFrames(5);
     EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), c.expected) << log.Text();
     EXPECT_EQ(analytics()->Count("StartingCoinNotFound") > 0, c.reportsMiss);
-    ASSERT_NE(ui::widgets::OnboardingManager::instance, nullptr);
-    EXPECT_EQ(ui::widgets::OnboardingManager::instance->actionsReceived.front(),
-              ui::widgets::OnboardAction::INIT);
+    ASSERT_NE(ui::onboarding::OnboardingManager::instance, nullptr);
+    EXPECT_EQ(ui::onboarding::OnboardingManager::instance->onboardState,
+              ui::onboarding::OnboardState::SWIPEUP);
 }
 
 void PrintTo(const FirstRunCase& c, std::ostream* out) {
@@ -160,7 +224,7 @@ TEST_F(CoinSceneTest, RemoteConfigurationChangesTheFirstCoinOnlyUntilOnboardingB
     EXPECT_EQ(analytics()->Count("StartingCoinNotFound"), 0);
     EXPECT_EQ(controller()->flipObject->GetComponent<Coin>(), coin());
 
-    ui::widgets::OnboardingManager::instance->onboardingBegun = true;
+    ui::onboarding::OnboardingManager::instance->onboardingBegun = true;
     controller()->SetStartingCoin("chn_1_yuan");
     app.runFrames(3);
     EXPECT_EQ(game::content::CoinPicker::GetCurCoinID(), "arg_1_peso");

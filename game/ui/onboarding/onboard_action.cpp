@@ -1,6 +1,6 @@
-#include "game/ui/widgets/onboard_action.h"
+#include "game/ui/onboarding/onboard_action.h"
 
-namespace game::ui::widgets {
+namespace game::ui::onboarding {
 
 const char* OnboardActionName(OnboardAction action) {
     switch (action) {
@@ -16,4 +16,4 @@ const char* OnboardActionName(OnboardAction action) {
     return "UNKNOWN";
 }
 
-}  // namespace game::ui::widgets
+}  // namespace game::ui::onboarding

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace game::ui::widgets {
+namespace game::ui::onboarding {
 
 /// The argument of OnboardingManager::NotifyAction.
 enum class OnboardAction : std::int32_t {
@@ -20,4 +20,4 @@ enum class OnboardAction : std::int32_t {
 /// The action's name ("FLIPEND").
 const char* OnboardActionName(OnboardAction action);
 
-}  // namespace game::ui::widgets
+}  // namespace game::ui::onboarding
