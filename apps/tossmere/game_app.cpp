@@ -50,6 +50,8 @@
 #include "game/scenes/boot_scene.h"
 #include "game/scenes/boot_view.h"
 #include "game/scenes/coin_scene.h"
+#include "game/services/execute_on_main_thread.h"
+#include "game/services/services_initializer.h"
 #include "game/state/game_data.h"
 #include "game/state/save_data.h"
 #include "game/ui/widgets/interface_canvas.h"
@@ -382,6 +384,10 @@ void GameApp::StartScene() {
     game::ui::widgets::InterfaceCanvas::SetSafeAreaInsets(options.safeAreaInsets);
     game::ui::widgets::InterfaceCanvas::SetTextInput(textInput.get());
     game::graphics::CreateFrameRateManager();
+    // The main-thread queue and the online services live for the whole run, across scenes.
+    engine::scene::Object* services = engine::scene::CreateObject("OnlineServices");
+    services->AddComponent<game::services::ExecuteOnMainThread>();
+    services->AddComponent<game::services::ServicesInitializer>();
     game::scenes::RegisterBootScene();
     engine::scene::World::Current()->LoadScene(game::scenes::bootSceneName);
 }

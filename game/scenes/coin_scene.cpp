@@ -34,6 +34,8 @@
 #include "game/graphics/graphics_detect.h"
 #include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
+#include "game/services/remote_config_manager.h"
+#include "game/state/game_data.h"
 #include "game/state/save_data_manager.h"
 #include "game/tuning/tuning.h"
 #include "game/ui/menus/coin_info_view.h"
@@ -219,6 +221,16 @@ void BuildCoinScene() {
     Object* services = CreateObject("Services");
     services->AddComponent<game::state::SaveDataManager>();
     services->AddComponent<game::services::AnalyticsManager>();
+    // Remote configuration: woken before the controller (which is awake by the first frame),
+    // so its first apply, at Start, comes before the controller chooses the first coin.
+    auto* remoteConfig = services->AddComponent<game::services::RemoteConfigManager>();
+    remoteConfig->numberFormatChanged = [menu] {
+        if (auto* coinView = game::ui::menus::CoinInfoView::instance) {
+            coinView->decimalOverride = game::state::GameData::decimalOverride != 0;
+            coinView->useComma = game::state::GameData::useComma != 0;
+        }
+        menu->UpdateCoinTexts();
+    };
     services->AddComponent<game::localization::LocalizationManager>();
     // The loader outlives scene loads (the boot makes it when the game starts there).
     if (!game::content::AssetLoadManager::instance)

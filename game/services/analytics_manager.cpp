@@ -11,6 +11,7 @@
 #include "game/flip/flip_events.h"
 #include "game/graphics/graphics_detect.h"
 #include "game/graphics/graphics_events.h"
+#include "game/services/services_initializer.h"
 #include "game/state/game_data.h"
 
 namespace game::services {
@@ -152,6 +153,11 @@ void AnalyticsManager::LogEvent(AnalyticsEvent event) {
     if (!controller || controller->debugMode)
         return;
     try {
+        if (auto* services = OnlineServices(); services && services->analytics) {
+            static const std::map<std::string, std::string> none;
+            services->analytics->Record(event, userPropertiesPending ? userProperties : none);
+            userPropertiesPending = false;
+        }
         events.push_back(std::move(event));
     } catch (const std::exception& e) {
         engine::core::LogError(std::string("analytics: could not log an event: ") + e.what());
@@ -162,6 +168,7 @@ void AnalyticsManager::SetUserProperties() {
     userProperties["totalFlips"] = std::to_string(TotalFlips());
     userProperties["totalPlayTime"] = Number(totalPlayTime);
     userProperties["totalIdleTime"] = Number(totalIdleTime);
+    userPropertiesPending = true;
 }
 
 void AnalyticsManager::TouchedScreen() {

@@ -3,9 +3,10 @@
 // parameters. It hears the flip core, the catalogues and graphics detection through their
 // events.
 //
-// Stand-in until the online services land: events are only kept in a list in memory, in
-// order, so that tests can read them back; nothing is stored, and nothing is sent anywhere.
-// While the flip scene's debug mode is on not even the list grows.
+// Each event goes to the online services' durable outbox (AnalyticsUploader), which sends it
+// once the privacy policy is accepted and a collector is configured. The events of this run
+// are also kept in `events`, in order, for the game's own tools and tests. While the flip
+// scene's debug mode is on nothing is logged (the user properties are still set).
 
 #include <map>
 #include <string>
@@ -68,7 +69,7 @@ class AnalyticsManager : public engine::scene::SingleInstance<AnalyticsManager> 
     /// The user properties as last set (name to decimal text).
     std::map<std::string, std::string> userProperties;
 
-    /// The events sent to the service, oldest first.
+    /// The events logged in this run, oldest first.
     std::vector<AnalyticsEvent> events;
     /// The number of sent events with that name.
     int Count(const std::string& name) const;
@@ -99,6 +100,8 @@ class AnalyticsManager : public engine::scene::SingleInstance<AnalyticsManager> 
     std::vector<engine::core::Connection> connections;
     void LogEvent(AnalyticsEvent event);
     void SetUserProperties();
+    /// The user properties were set since the last logged event: it carries them.
+    bool userPropertiesPending = false;
 };
 
 }  // namespace game::services

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 
 #include "engine/core/log.h"
 #include "game/services/analytics_manager.h"
@@ -181,13 +182,7 @@ void AnalyticsUploader::Record(const AnalyticsEvent& event, const std::map<std::
     outbox.Append(std::string_view(buffer.GetString(), buffer.GetSize()));
 }
 
-void AnalyticsUploader::Update(double now_, bool allowed) {
-    now = now_;
-    if (!allowed || options.host.empty() || inFlight || now < nextAttemptAt)
-        return;
-    const std::vector<engine::net::Outbox::Record> records = outbox.Peek(options.batchSize);
-    if (records.empty())
-        return;
+engine::net::HttpRequest AnalyticsUploader::BatchRequest(const std::vector<engine::net::Outbox::Record>& records) const {
     // The stored events are JSON objects already; the batch only strings them together.
     rapidjson::StringBuffer head;
     Writer writer(head);
@@ -215,16 +210,46 @@ void AnalyticsUploader::Update(double now_, bool allowed) {
     request.headers = {{"Content-Type", "application/json"}};
     request.body = std::move(body);
     request.timeoutSeconds = options.requestTimeoutSeconds;
+    return request;
+}
+
+void AnalyticsUploader::Update(double now_, bool allowed) {
+    now = now_;
+    if (!allowed || options.host.empty() || inFlight || now < nextAttemptAt)
+        return;
+    const std::vector<engine::net::Outbox::Record> records = outbox.Peek(options.batchSize);
+    if (records.empty())
+        return;
     inFlight = true;
     const std::int64_t lastSequence = records.back().sequence;
     const std::size_t count = records.size();
     std::weak_ptr<AnalyticsUploader*> token = alive;
-    http->Send(std::move(request), [token, lastSequence, count](engine::net::HttpResponse response) {
+    http->Send(BatchRequest(records), [token, lastSequence, count](engine::net::HttpResponse response) {
         ExecuteOnMainThread::Post([token, lastSequence, count, response = std::move(response)] {
             if (const auto self = token.lock(); self && *self)
                 (*self)->OnAnswer(lastSequence, count, response);
         });
     });
+}
+
+void AnalyticsUploader::FlushBeforeExit(double seconds, bool allowed) {
+    if (!allowed || options.host.empty() || inFlight || now < nextAttemptAt)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (outbox.Count() > 0 && now >= nextAttemptAt) {
+        const std::vector<engine::net::Outbox::Record> records = outbox.Peek(options.batchSize);
+        auto answer = std::make_shared<std::promise<engine::net::HttpResponse>>();
+        std::future<engine::net::HttpResponse> future = answer->get_future();
+        engine::net::HttpRequest request = BatchRequest(records);
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0.05)
+            return;
+        request.timeoutSeconds = std::min(request.timeoutSeconds, left);
+        http->Send(std::move(request), [answer](engine::net::HttpResponse response) { answer->set_value(std::move(response)); });
+        if (future.wait_until(until) != std::future_status::ready)
+            return;  // what is left waits in the outbox for the next start
+        OnAnswer(records.back().sequence, records.size(), future.get());
+    }
 }
 
 void AnalyticsUploader::OnAnswer(std::int64_t lastSequence, std::size_t count, const engine::net::HttpResponse& response) {

@@ -56,6 +56,10 @@ class AnalyticsUploader {
     /// events wait. Call once per frame.
     void Update(double now, bool allowed);
 
+    /// At the app's end: sends what waits, batch after batch, for at most seconds of wall
+    /// time, waiting on this thread (the frames are over). What is left stays in the outbox.
+    void FlushBeforeExit(double seconds, bool allowed);
+
     /// The id this install reports as (made once, kept in the outbox's file).
     const std::string& DistinctId() const { return distinctId; }
     std::size_t Pending() const { return outbox.Count(); }
@@ -67,6 +71,7 @@ class AnalyticsUploader {
   private:
     void OnAnswer(std::int64_t lastSequence, std::size_t count, const engine::net::HttpResponse& response);
     std::string NextUuid();
+    engine::net::HttpRequest BatchRequest(const std::vector<engine::net::Outbox::Record>& records) const;
 
     engine::net::Outbox outbox;
     Options options;
