@@ -16,6 +16,7 @@
 #include "game/localization/localization_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/execute_on_main_thread.h"
+#include "game/services/services_initializer.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/spinner.h"
@@ -71,8 +72,6 @@ FeedbackPanel::~FeedbackPanel() = default;
 // [SECTION] building
 
 void FeedbackPanel::Start() {
-    if (!settingsGiven)
-        settings = services::ServiceSettings::Load();
     if (!http)
         http = engine::net::MakeHttpClient();
     if (deviceModel.empty())
@@ -482,7 +481,22 @@ void FeedbackPanel::Update() {
 
 // [SECTION] sending
 
-const services::FeedbackForm& FeedbackPanel::Form(FeedbackSubject subject) const {
+const services::ServiceSettings& FeedbackPanel::Settings() {
+    if (settingsGiven)
+        return settings;
+    // The services' start-up read them once for the run; a scene without it (a tool) reads
+    // them here, once.
+    if (const services::OnlineServicesKit* kit = services::OnlineServices())
+        return kit->settings;
+    if (!settingsLoaded) {
+        settings = services::ServiceSettings::Load();
+        settingsLoaded = true;
+    }
+    return settings;
+}
+
+const services::FeedbackForm& FeedbackPanel::Form(FeedbackSubject subject) {
+    const services::ServiceSettings& settings = Settings();
     switch (subject) {
         case FeedbackSubject::COIN_REQUEST: return settings.coinRequest;
         case FeedbackSubject::FEATURE_REQUEST: return settings.featureRequest;
@@ -586,10 +600,11 @@ void FeedbackPanel::EmailFallback() {
     emailSubject = FeedbackEmailSubject(CurrentOptionText());
     emailBody =
         FeedbackEmailBody(mainFormTitleText, mainField->Text(), nameField->Text(), emailField->Text());
-    if (settings.feedbackEmail.empty())
+    const std::string& address = Settings().feedbackEmail;
+    if (address.empty())
         engine::core::LogWarning("Feedback: no feedback e-mail address is set; the mail opens "
                                  "without one");
-    lastMailto = FeedbackMailto(settings.feedbackEmail, emailSubject, emailBody);
+    lastMailto = FeedbackMailto(address, emailSubject, emailBody);
     engine::platform::OpenURL(lastMailto);
     // The message is on its way in the mail app. The clear button follows the emptied
     // field (hidden), rather than standing beside nothing to clear.

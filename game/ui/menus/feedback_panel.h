@@ -18,8 +18,8 @@
 // The clear buttons fade in and out; their turn when pressed is kept as an angle
 // (clearRotation) that nothing draws yet, as interface elements have no rotation.
 //
-// The forms and the e-mail address come from services (the data folder's settings) unless
-// a test set them before Start. With no form set up for a subject, submitting logs one line
+// The forms and the e-mail address come from the services' settings (the data folder's
+// services.json) unless a test set them. With no form set up for a subject, submitting logs one line
 // and reports a failed send, and the page otherwise works.
 
 #include <array>
@@ -60,8 +60,9 @@ class FeedbackPanel : public engine::scene::SingleInstance<FeedbackPanel> {
     FeedbackPanel();
     ~FeedbackPanel() override;
 
-    /// The forms and the feedback e-mail address; read from the data folder at Start unless
-    /// settingsGiven (tests, tools).
+    /// The forms and the feedback e-mail address when settingsGiven (tests, tools); else
+    /// the services' own, read once at start (or from the data folder when the scene has no
+    /// services).
     services::ServiceSettings settings;
     bool settingsGiven = false;
     /// The client the form is posted through; made at Start when none was given.
@@ -145,9 +146,11 @@ class FeedbackPanel : public engine::scene::SingleInstance<FeedbackPanel> {
     void TurnClear(int index);
     void Finished(const engine::net::HttpResponse& response);
     void Fail(const std::string& why);
-    const services::FeedbackForm& Form(FeedbackSubject subject) const;
+    const services::ServiceSettings& Settings();
+    const services::FeedbackForm& Form(FeedbackSubject subject);
 
     page::Frame frame;
+    bool settingsLoaded = false;
     Spinner* spinner = nullptr;
     glm::vec2 restingPosition{0.0f};
     // Real seconds since the user stopped typing (the blocker goes 0.01 s later).

@@ -72,6 +72,7 @@ class FeedbackSendTest : public test::MenuSceneTest {
         page = FeedbackPanel::instance;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->IsOpen());
+        page->settingsGiven = true;
         auto& s = page->settings;
         s.coinRequest = {formsBase.empty() ? "" : formsBase + "coin", {"11", "12", "13"}};
         s.featureRequest = {formsBase.empty() ? "" : formsBase + "feature", {"21", "22", "23"}};
