@@ -259,7 +259,7 @@ void AnalyticsUploader::OnAnswer(std::int64_t lastSequence, std::size_t count, c
         outbox.RemoveThrough(lastSequence);
         failures = 0;
         nextAttemptAt = now;
-        LogInfo("Analytics: delivered " + std::to_string(count) + " events");
+        engine::core::LogDebug("Analytics: delivered " + std::to_string(count) + " events");
         return;
     }
     if (response.networkError.empty() && status >= 400 && status < 500 && status != 429 && status != 408) {

@@ -35,7 +35,8 @@ class AnalyticsUploader {
     struct Options {
         std::string host;  // "" = offline: nothing is sent
         std::string key;   // never logged
-        std::size_t maxRecords = 50000;
+        // About 22 MB at ~735 bytes a stored event: twelve days of a heavy player offline.
+        std::size_t maxRecords = 30000;
         std::size_t batchSize = 50;
         double firstBackoffSeconds = 5.0;
         double maxBackoffSeconds = 600.0;

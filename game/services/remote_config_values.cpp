@@ -44,6 +44,12 @@ bool ScalarText(const rapidjson::Value& value, std::string* text) {
     return false;
 }
 
+void Reject(RemoteConfigParse& parse, std::string_view name) {
+    parse.values.erase(std::string(name));
+    if (std::find(parse.rejected.begin(), parse.rejected.end(), name) == parse.rejected.end())
+        parse.rejected.emplace_back(name);
+}
+
 }  // namespace
 
 RemoteConfigParse ParseRemoteConfigAnswer(std::string_view body) {
@@ -86,13 +92,15 @@ RemoteConfigParse ParseRemoteConfigAnswer(std::string_view body) {
             if (inner.HasParseError()) {
                 text = std::string(member.value.GetString(), member.value.GetStringLength());
             } else if (!ScalarText(inner, &text)) {
-                parse.rejected.push_back(std::string(name));
+                Reject(parse, name);
                 continue;
             }
         } else if (!ScalarText(member.value, &text)) {
-            parse.rejected.push_back(std::string(name));
+            Reject(parse, name);
             continue;
         }
+        // A name given twice takes its last value, as most JSON readers do.
+        parse.rejected.erase(std::remove(parse.rejected.begin(), parse.rejected.end(), name), parse.rejected.end());
         parse.values[std::string(name)] = std::move(text);
     }
     parse.ok = true;

@@ -62,6 +62,10 @@ LocalHttpServer::LocalHttpServer() : impl(std::make_unique<Impl>()) {
     impl->server.Get(".*", serve);
     impl->server.Post(".*", serve);
     impl->server.set_payload_max_length(64u << 20);
+    // Stop waits for open keep-alive connections to time out; a client that outlives the
+    // server must not hold a test up for long.
+    impl->server.set_keep_alive_timeout(1);
+    impl->server.set_read_timeout(1, 0);
     port = impl->server.bind_to_any_port("127.0.0.1");
     if (port <= 0)
         throw std::runtime_error("the test HTTP server could not bind a port on 127.0.0.1");
