@@ -41,6 +41,7 @@
 #include "game/tuning/tuning.h"
 #include "game/ui/menus/coin_info_view.h"
 #include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/menus/feedback_panel.h"
 #include "game/ui/menus/flip_result.h"
 #include "game/ui/menus/flip_result_view.h"
 #include "game/ui/menus/halvane_panel.h"
@@ -208,6 +209,7 @@ void BuildCoinScene() {
     interface->AddComponent<game::ui::menus::HalvanePanel>()->links = {
         {"maker.website", sceneTuning.GetString("makerWebsiteUrl", "")},
         {"maker.social", sceneTuning.GetString("makerSocialUrl", "")}};
+    interface->AddComponent<game::ui::menus::FeedbackPanel>();
     // The main menu and options, drawn over the views above.
     interface->AddComponent<game::ui::menus::MainPanel>();
     // The environment chooser's wheels of surroundings and floors.

@@ -26,6 +26,8 @@
 #include "game/state/game_data.h"
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/menus/env_view.h"
+#include "game/ui/menus/feedback_panel.h"
+#include "game/ui/menus/halvane_panel.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
 #include "game/ui/widgets/button.h"
@@ -159,6 +161,13 @@ void MenuController::Start() {
     if (widgets::MasterButton* master = Master()) {
         master->onOpenMenu = [this] { OpenMainMenu(); };
         master->onXPressed = [this] { MenuXButtonPressed(); };
+    }
+    // The maker's page offers rating and feedback through this controller's flows.
+    if (HalvanePanel* halvane = HalvanePanel::instance) {
+        if (!halvane->rateApp)
+            halvane->rateApp = [this] { RateApp(); };
+        if (!halvane->leaveFeedback)
+            halvane->leaveFeedback = [this] { OpenFeedbackPanel(); };
     }
     // The swipe analysis may have woken after this controller.
     ResolutionChanged();
@@ -864,6 +873,64 @@ void MenuController::OpenLowFrameRatePrompt(float frameRate) {
 void MenuController::LowerFrameRateDeclined() {
     lowerFrameRateDeclinedThisSession = true;
     GameData::LowerFrameRateDeclined();
+}
+
+void MenuController::OpenFeedbackSuccessPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeSingleButton("menu.feedback_submitted", "menu.feedback_thanks", "menu.ok",
+                                  [this] { CloseFeedbackSuccessPopup(); });
+    popup->Open();
+}
+
+void MenuController::OpenFeedbackFailedNetworkErrorPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeSingleButton("menu.submit_failed", "menu.feedback_network_error", "menu.ok",
+                                  [this] { CloseFeedbackFailedPopup(); });
+    popup->Open();
+}
+
+void MenuController::OpenFeedbackFailedHTTPErrorPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeTwoButton(
+        "menu.submit_failed", "menu.feedback_misc_error", "menu.no_polite", "menu.send_email",
+        [this] { CloseFeedbackFailedPopup(); }, [this] { EmailFallbackChosen(); },
+        widgets::SimplePopup::OFFER_YES_COLOR);
+    popup->Open();
+}
+
+void MenuController::CloseFeedbackSuccessPopup() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+}
+
+void MenuController::CloseFeedbackFailedPopup() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+}
+
+void MenuController::EmailFallbackChosen() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+    if (FeedbackPanel* feedback = FeedbackPanel::instance)
+        feedback->EmailFallback();
 }
 
 // [SECTION] rating

@@ -211,6 +211,16 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void DontUpdate();
     void OpenLowFrameRatePrompt(float frameRate);
     void LowerFrameRateDeclined();
+    /// The feedback page's results: each hides the corner button and closes the page under
+    /// its popup; the popup's buttons bring both back.
+    void OpenFeedbackSuccessPopup();
+    void OpenFeedbackFailedNetworkErrorPopup();
+    /// Offers sending the message by e-mail instead (EmailFallbackChosen).
+    void OpenFeedbackFailedHTTPErrorPopup();
+    void CloseFeedbackSuccessPopup();
+    void CloseFeedbackFailedPopup();
+    /// Reopens the feedback page and opens its message as an e-mail.
+    void EmailFallbackChosen();
     // Rating.
     /// Counts the prompt and runs the platform's in-app review flow (at most once per
     /// install: the flip controller asks only while the stored count is 0).

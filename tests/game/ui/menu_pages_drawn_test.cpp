@@ -19,7 +19,10 @@
 #include "game/content/coin_catalogue.h"
 #include "game/graphics/flip_view_renderer.h"
 #include "game/state/game_data.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
 #include "game/ui/menus/coin_info_view.h"
+#include "game/ui/menus/feedback_panel.h"
 #include "game/ui/menus/halvane_panel.h"
 #include "game/ui/menus/language_panel.h"
 #include "game/ui/menus/popup_text.h"
@@ -180,6 +183,51 @@ TEST_P(MenuPagesDrawn, TheClearingCountdownAndTheClearedMessageShow) {
     if (dir)
         engine::render::PngFile::Save(std::string(dir) + "/stats_cleared_" + GetParam() + ".png",
                                       *image);
+}
+
+TEST_P(MenuPagesDrawn, TheFeedbackPageDrawsItsFieldsAndItsSendingOverlay) {
+    if (!renderer)
+        GTEST_SKIP() << "no GL on this machine";
+    state::GameData::SaveName("Ann");
+    auto* feedback = interface->AddComponent<FeedbackPanel>();
+    feedback->settingsGiven = true;
+    Frame();
+    SwitchLanguage(GetParam());
+    // Translation help names the language in its own words in the title.
+    feedback->subjectDropdown->SetValue(3);
+    const std::string language = GetParam();
+    feedback->mainField->SetText(language == "ar"   ? "العملة تدور طويلاً قبل أن تستقر."
+                                 : language == "ja" ? "コインが止まるまでの時間が長すぎます。"
+                                                    : "The coin spins too long before it settles.");
+    Wait(0.4f);
+    Shoot(feedback->PageFrame().page, feedback->PageFrame().card, "feedback");
+
+    // While a post runs the overlay covers the card with the spinner.
+    feedback->PageFrame().page->OpenInstant();
+    feedback->submitting = true;
+    Wait(0.2f);
+    ASSERT_TRUE(feedback->loadingOverlay->IsVisible());
+    std::optional<Image> image = Draw();
+    ASSERT_TRUE(image.has_value());
+    const Ink covered = Measure(*image, feedback->PageFrame().card->ScreenRect());
+    EXPECT_LT(covered.light, covered.count / 2) << "the overlay does not dim the card";
+    if (const char* dir = std::getenv("TOSSMERE_SHOT_DIR"))
+        engine::render::PngFile::Save(std::string(dir) + "/feedback_sending_" + language + ".png",
+                                      *image);
+    feedback->submitting = false;
+
+    // The subject list open over the page.
+    feedback->subjectDropdown->Open();
+    Wait(0.2f);
+    image = Draw();
+    ASSERT_TRUE(image.has_value());
+    ASSERT_NE(feedback->subjectDropdown->List(), nullptr);
+    const Ink list = Measure(*image, feedback->subjectDropdown->List()->ScreenRect());
+    EXPECT_GT(list.dark, list.count / 200) << "no option texts in the open list";
+    if (const char* dir = std::getenv("TOSSMERE_SHOT_DIR"))
+        engine::render::PngFile::Save(std::string(dir) + "/feedback_subjects_" + language + ".png",
+                                      *image);
+    feedback->subjectDropdown->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagesDrawn, ::testing::Values("en", "ar", "ja"),
