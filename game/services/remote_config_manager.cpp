@@ -35,10 +35,18 @@ void RemoteConfigManager::Start() {
     if (store)
         store->SetDefaults({});
     Apply();
+    if (store && !store->Online()) {
+        // Nothing to ask: the values kept on the device stay in force for the run.
+        LogInfo("Remote configuration: no host configured; using the values kept on the device");
+        return;
+    }
     Fetch();
 }
 
-void RemoteConfigManager::TestSync() { Fetch(); }
+void RemoteConfigManager::TestSync() {
+    if (store && store->Online())
+        Fetch();
+}
 
 void RemoteConfigManager::Fetch() {
     fetchWanted = true;

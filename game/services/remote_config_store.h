@@ -40,6 +40,8 @@ class RemoteConfigStore {
     /// GetString read as a boolean: "true" (any case) or "1" is true, anything else false.
     bool GetBoolean(const std::string& key) const;
     const RemoteConfigValues& Active() const { return active; }
+    /// False when no host is configured: every fetch would fail.
+    bool Online() const { return !host.empty(); }
 
   private:
     void OnAnswer(const engine::net::HttpResponse& response);

@@ -179,6 +179,16 @@ TEST_F(RemoteConfigTest, NothingIsFetchedBeforeThePolicyIsAcceptedThenFailuresRe
     ASSERT_TRUE(PumpUntil([&] { return log.Count("fetch failed") == 2; })) << log.Text();
 }
 
+TEST_F(RemoteConfigTest, WithNoHostConfiguredNothingIsAskedAndNothingRetries) {
+    auto store = MakeStore("");
+    GameData::termsAccepted = 1;
+    StartManager(*store);
+    app.SetFrameTime(0.5f);
+    app.runFrames(200);  // 100 s
+    EXPECT_EQ(log.Count("fetch failed"), 0) << log.Text();
+    EXPECT_EQ(log.Count("no host configured"), 1);
+}
+
 TEST_F(RemoteConfigTest, TheStoredValuesChangeTheGameOnceAtStart) {
     struct Case {
         const char* name;
