@@ -514,21 +514,29 @@ float Blur(float depth) {
     float d = max(depth, 1e-3);
     return clamp(max(abs(d - uFocus) - uRange, 0.0) / d * uStrength, 0.0, 1.0);
 }
+// Taps are read texel by texel, colour and depth alike: a filtered depth halfway between
+// the coin and the room behind it would belong to neither, and a filtered colour would bring
+// the sharp coin's edge into the blurred room next to it.
+ivec2 TexelAt(vec2 uv, ivec2 size) {
+    return clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+}
 void main() {
-    float depth = texture(uMotion, vUv).b;
+    ivec2 size = textureSize(uMotion, 0);
+    float depth = texelFetch(uMotion, ivec2(gl_FragCoord.xy), 0).b;
     float blur = Blur(depth);
-    vec3 sum = texture(uSource, vUv).rgb;
+    vec3 sum = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb;
     float weight = 1.0;
     for (int i = 0; i < 48; ++i) {
         if (i >= uTaps) break;
         float r = sqrt((float(i) + 0.5) / float(uTaps));
         float a = float(i) * 2.39996323;
         vec2 uv = vUv + vec2(cos(a), sin(a)) * r * uRadius;
-        float d = texture(uMotion, uv).b;
+        ivec2 texel = TexelAt(uv, size);
+        float d = texelFetch(uMotion, texel, 0).b;
         float b = Blur(d);
         float reach = d < depth ? b : min(b, blur);
         float w = clamp((reach - r) * 10.0 + 1.0, 0.0, 1.0);
-        sum += texture(uSource, uv).rgb * w;
+        sum += texelFetch(uSource, texel, 0).rgb * w;
         weight += w;
     }
     fragColor = vec4(sum / weight, 1.0);
@@ -578,7 +586,8 @@ vec2 Limit(vec2 v) {
     return l > uMaxBlur ? v * (uMaxBlur / l) : v;
 }
 void main() {
-    vec4 centre = texture(uSource, vUv);
+    vec4 centre = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);
+    ivec2 size = textureSize(uMotion, 0);
     ivec2 tiles = textureSize(uTiles, 0);
     ivec2 tile = ivec2(gl_FragCoord.xy) / 8;
     vec2 widest = vec2(0.0);
@@ -594,7 +603,7 @@ void main() {
         fragColor = centre;
         return;
     }
-    vec4 here = texture(uMotion, vUv);
+    vec4 here = texelFetch(uMotion, ivec2(gl_FragCoord.xy), 0);
     float hereReach = length(Limit(here.rg));
     float jitter = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
     vec3 sum = centre.rgb;
@@ -603,12 +612,15 @@ void main() {
         if (i >= uSamples) break;
         float t = (float(i) + 0.5 + jitter) / float(uSamples) - 0.5;
         vec2 uv = vUv + widest * t;
-        vec4 there = texture(uMotion, uv);
+        // Read texel by texel, colour with motion: a filtered motion would blend a coin's
+        // motion and depth with the still table's.
+        ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+        vec4 there = texelFetch(uMotion, texel, 0);
         float along = abs(t) * reach;
         float theirs = (there.b < here.b || here.a < 0.5) ? step(along, length(Limit(there.rg))) : 0.0;
         float mine = step(along, hereReach);
         float w = max(theirs, mine);
-        sum += texture(uSource, uv).rgb * w;
+        sum += texelFetch(uSource, texel, 0).rgb * w;
         weight += w;
     }
     fragColor = vec4(sum / weight, centre.a);

@@ -112,10 +112,13 @@ constexpr float MAX_SMEAR_ANGLE = 1.2f;
 // not moved: the frame is drawn without its smear.
 constexpr float CAMERA_CUT_DISTANCE = 4.0f;
 constexpr float CAMERA_CUT_DEGREES = 30.0f;
-// The lens: sharp a little in front of and behind the coin; the small kernel blurs up to
-// 0.5 % of the screen's height, the large one 1.2 % with twice the taps.
-constexpr float FOCUS_RANGE = 0.6f;
-constexpr float DOF_STRENGTH = 1.6f;
+// The lens: sharp a little in front of and behind the coin. As with a real lens, focusing
+// closer makes the field shallower: the blur grows with the aperture over the focus distance,
+// so the table just behind the held-up coin softens while in flight (focused three or four
+// times farther away) only the far room does. The small kernel blurs up to 0.5 % of the
+// screen's height, the large one 1.2 % with twice the taps.
+constexpr float FOCUS_RANGE = 0.25f;
+constexpr float DOF_APERTURE = 12.0f;
 constexpr float DOF_SMALL_RADIUS = 0.005f;
 constexpr int DOF_SMALL_TAPS = 12;
 constexpr float DOF_LARGE_RADIUS = 0.012f;
@@ -455,7 +458,7 @@ engine::render::PostProcessSettings FlipViewRenderer::EffectsFor(const PostProce
     post.depthOfField.enabled = profile.depthOfField;
     post.depthOfField.focusDistance = std::max(nearClip, focusDistance);
     post.depthOfField.focusRange = FOCUS_RANGE;
-    post.depthOfField.strength = DOF_STRENGTH;
+    post.depthOfField.strength = DOF_APERTURE / post.depthOfField.focusDistance;
     const bool large = profile.depthOfFieldKernel >= 2;
     post.depthOfField.maxRadius = large ? DOF_LARGE_RADIUS : DOF_SMALL_RADIUS;
     post.depthOfField.taps = large ? DOF_LARGE_TAPS : DOF_SMALL_TAPS;

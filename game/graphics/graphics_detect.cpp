@@ -314,6 +314,10 @@ void GraphicsDetect::JudgeWindow() {
         std::erase_if(samples, [&](float s) { return s < q1 - d || s > q3 + d; });
     }
     avgFPS = std::min(Mean(samples), fpsCap);
+    engine::core::LogInfo("GraphicsDetect: level " + std::to_string(curGraphicsLevel) + " ran " +
+                          std::to_string(avgFPS) + " fps over " + std::to_string(n) +
+                          " frames (" + std::to_string(samples.size()) + " kept); good above " +
+                          std::to_string(goodFPS));
 
     if (avgFPS > goodFPS) {
         if (initPass)
@@ -334,6 +338,8 @@ void GraphicsDetect::JudgeWindow() {
 }
 
 void GraphicsDetect::StoreLevel() {
+    engine::core::LogInfo("GraphicsDetect: level " + std::to_string(curGraphicsLevel) +
+                          " stored at " + std::to_string(avgFPS) + " fps");
     GameData::SaveGraphicsLevel(curGraphicsLevel);
     GameData::SaveGraphicsSettings();
     if (GameData::initialGraphicsDetected != 0)
@@ -360,6 +366,8 @@ engine::routine::Routine GraphicsDetect::MeasureFlip(bool firstFlip) {
         AddSample(engine::core::Mathf::Clamp(Sample(), 0.0f, fpsCap));
     }
     avgFPS = SampleMean();
+    engine::core::LogInfo("GraphicsDetect: a flip ran " + std::to_string(avgFPS) +
+                          " fps; lower below " + std::to_string(lowerFPS));
     if (avgFPS >= lowerFPS)
         co_return;
     if (firstFlip)
