@@ -1,6 +1,12 @@
 // One frame of the flip view at 1080x1920 on the headless window, at the highest and the
-// lowest settings: the coin in flight with its trail and the wind streaks of a gust, the
-// table, the contact shadow and the room, seen through the coin camera.
+// lowest settings, and at each graphics level (its screen effects): the coin in flight with
+// its trail and the wind streaks of a gust, the table, the contact shadow and the room, seen
+// through the coin camera.
+//
+// BM_Level draws each graphics level at the highest setting and reports the screen effects'
+// full-screen passes and the pixels they write, with the finished frame's time (glFinish)
+// on this machine's GL. --shots DIR writes each level's picture of the same moment to
+// DIR/level<N>_flight.png first.
 //
 // BM_BuildFrame times our scene walk alone: reading the coin, camera, trail and wind into a
 // render frame (the trail and particle meshes rebuilt). BM_OwnCpu adds Render(): our code
@@ -16,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,12 +36,14 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/png_file.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin_camera.h"
 #include "game/flip/coin_template.h"
 #include "game/flip/coin_trail.h"
 #include "game/tuning/tuning.h"
 #include "game/graphics/flip_view_renderer.h"
+#include "game/graphics/graphics_detect.h"
 
 using namespace engine;
 
@@ -49,6 +60,12 @@ struct Setting {
     std::unique_ptr<game::graphics::FlipViewRenderer> view;
 };
 
+// The graphics levels as authored, lowest first.
+const std::vector<game::graphics::GraphicsLevel>& Levels() {
+    static const auto levels = game::graphics::GraphicsDetect::AuthoredLevels();
+    return levels;
+}
+
 // The scene both settings draw: a coin thrown up and turning, followed by the camera rig,
 // leaving its trail, while a gust's streaks blow across. Members go in the reverse order:
 // the renderers while the context lives, the objects while their physics world lives.
@@ -57,6 +74,7 @@ struct Scene {
     std::unique_ptr<physics::PhysicsScene> physics;
     std::unique_ptr<app::App> app;
     std::unique_ptr<Setting> settings[2];
+    std::vector<std::unique_ptr<Setting>> levels;
 
     bool Open() {
         core::SetLogLevel(core::LogLevel::WARNING);
@@ -139,11 +157,39 @@ Setting* GetSetting(bool highest) {
     return setting.get();
 }
 
+// The highest setting showing the effects of graphics level index.
+Setting* GetLevel(int index) {
+    Scene* scene = GetScene();
+    if (!scene || index < 0 || index >= int(Levels().size()))
+        return nullptr;
+    scene->levels.resize(Levels().size());
+    std::unique_ptr<Setting>& setting = scene->levels[std::size_t(index)];
+    if (setting)
+        return setting.get();
+    setting = std::make_unique<Setting>();
+    setting->renderer = render::GlRenderer::Create({MSAA_HIGHEST});
+    if (!setting->renderer) {
+        setting.reset();
+        return nullptr;
+    }
+    const auto quality = game::graphics::FlipViewQuality::Highest();
+    setting->view = std::make_unique<game::graphics::FlipViewRenderer>(quality);
+    setting->view->ShowLooks(game::graphics::FlipViewRenderer::ReferenceLooks(quality));
+    setting->view->ShowEffects(game::graphics::GraphicsDetect::ProfileOf(
+        Levels()[std::size_t(index)], game::graphics::GraphicsDetect::AuthoredProfiles()));
+    Gust(*setting);
+    setting->view->Render(*setting->renderer, VIEWPORT);
+    setting->renderer->Finish();
+    return setting.get();
+}
+
 void Describe(benchmark::State& state, Setting& setting) {
     const render::RenderStats& stats = setting.renderer->Stats();
     state.counters["items"] = stats.itemsSubmitted;
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = double(stats.triangles);
+    state.counters["post_passes"] = stats.postPasses;
+    state.counters["post_Mpx"] = double(stats.postPixels) / 1e6;
 }
 
 void BM_BuildFrame(benchmark::State& state) {
@@ -206,6 +252,53 @@ void BM_FullFrame(benchmark::State& state) {
     Describe(state, *setting);
 }
 
+void BM_Level(benchmark::State& state) {
+    Setting* setting = GetLevel(int(state.range(0)));
+    if (!setting) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % GUST_EVERY == 0) {
+            state.PauseTiming();
+            Gust(*setting);
+            state.ResumeTiming();
+        }
+        setting->view->Render(*setting->renderer, VIEWPORT);
+        setting->renderer->Finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Describe(state, *setting);
+}
+
+// Our CPU per frame at each level: building the frame and issuing its GL calls, with the
+// GPU idle at the start of each frame (as BM_OwnCpu).
+void BM_LevelOwnCpu(benchmark::State& state) {
+    Setting* setting = GetLevel(int(state.range(0)));
+    if (!setting) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (++frames % GUST_EVERY == 0)
+            Gust(*setting);
+        setting->renderer->Finish();
+        state.ResumeTiming();
+        setting->view->Render(*setting->renderer, VIEWPORT);
+    }
+    setting->renderer->Finish();
+    Describe(state, *setting);
+}
+
+void LevelArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("level");
+    for (int i = 0; i < int(Levels().size()); ++i) bench->Arg(i);
+}
+
 // Argument 1: the highest setting; 0: the lowest.
 BENCHMARK(BM_BuildFrame)->ArgName("highest")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnCpu)->ArgName("highest")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -215,7 +308,40 @@ BENCHMARK(BM_FullFrame)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Level)->Apply(LevelArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelOwnCpu)->Apply(LevelArgs)->Unit(benchmark::kMicrosecond);
+
+// Writes each level's picture of the scene to folder; false when it cannot.
+bool WriteShots(const std::string& folder) {
+    for (int i = 0; i < int(Levels().size()); ++i) {
+        Setting* setting = GetLevel(i);
+        if (!setting)
+            return false;
+        setting->view->Render(*setting->renderer, VIEWPORT);
+        const std::optional<render::Image> pixels = setting->renderer->ReadPixels();
+        const std::string path = folder + "/level" + std::to_string(i) + "_flight.png";
+        if (!pixels || !render::PngFile::Save(path, *pixels))
+            return false;
+        core::LogWarning("game_render_bench: wrote " + path);
+    }
+    return true;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
+            if (!WriteShots(argv[++i]))
+                return 1;
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int count = int(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

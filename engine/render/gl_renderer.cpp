@@ -3,6 +3,7 @@
 // [SECTION] targets: the HDR scene target, the display-ready target and the temporary pool
 // [SECTION] creation
 // [SECTION] drawing the items and the sky
+// [SECTION] screen effects: motion and depth, depth of field, motion blur, bloom
 // [SECTION] tonemap, blur and presenting
 // [SECTION] the screen overlay
 // [SECTION] read-back
@@ -98,20 +99,21 @@ GlTarget MakeTarget(glm::ivec2 size, GLenum colorFormat, int samples, bool depth
     return target;
 }
 
-// Display-ready temporaries of the blur, handed out and returned within one frame.
+// Temporaries of the screen effects (HDR) and of the blur (display-ready), handed out and
+// returned within one frame.
 class TargetPool {
   public:
     ~TargetPool() {
         for (Entry& entry : entries) Destroy(entry.target);
     }
-    const GlTarget& Acquire(glm::ivec2 size) {
+    const GlTarget& Acquire(glm::ivec2 size, GLenum format = GL_RGBA8) {
         for (Entry& entry : entries) {
-            if (!entry.inUse && entry.target.size == size) {
+            if (!entry.inUse && entry.target.size == size && entry.format == format) {
                 entry.inUse = true;
                 return entry.target;
             }
         }
-        entries.push_back({MakeTarget(size, GL_RGBA8, 1, false), true});
+        entries.push_back({MakeTarget(size, format, 1, false), format, true});
         return entries.back().target;
     }
     void Release(const GlTarget& target) {
@@ -120,7 +122,8 @@ class TargetPool {
                 entry.inUse = false;
         }
     }
-    /// Drops temporaries of other sizes (after a resize) so they do not pile up.
+    /// Drops temporaries of other sizes (after a resize) so they do not pile up; the effects'
+    /// smaller copies are made again at the new size.
     void Trim(glm::ivec2 keep) {
         std::erase_if(entries, [keep](Entry& entry) {
             if (entry.inUse || entry.target.size == keep)
@@ -133,6 +136,7 @@ class TargetPool {
   private:
     struct Entry {
         GlTarget target;
+        GLenum format = GL_RGBA8;
         bool inUse = false;
     };
     // A deque keeps the references Acquire hands out valid while the pool grows.
@@ -168,6 +172,8 @@ struct GlRenderer::Impl {
     GlTarget sceneMsaa;
     GlTarget sceneResolved;
     GlTarget display;
+    // Motion and depth of the scene's opaque items, for motion blur and depth of field.
+    GlTarget motion;
     TargetPool pool;
     glm::ivec2 targetSize{0, 0};
     int samples = 1;
@@ -207,6 +213,18 @@ struct GlRenderer::Impl {
                     GLuint framebuffer, glm::ivec2 size);
     void Blur(const BlurSettings& blur, const GlTarget& source, GLuint destination,
               glm::ivec2 size);
+    void BindSampler(const GlProgram& program, const char* name, GLuint texture);
+    void PostPass(const GlProgram& program, GLuint source, glm::ivec2 sourceSize,
+                  const GlTarget& to);
+    void DrawMotion(const RenderFrame& frame, const glm::mat4& projection, glm::ivec2 size);
+    GLuint DepthOfField(const DepthOfFieldSettings& dof, GLuint source, glm::ivec2 size,
+                        std::vector<const GlTarget*>& held);
+    GLuint MotionBlur(const MotionBlurSettings& blur, GLuint source, glm::ivec2 size,
+                      std::vector<const GlTarget*>& held);
+    GLuint Bloom(const BloomSettings& bloom, float exposure, GLuint source, glm::ivec2 size,
+                 std::vector<const GlTarget*>& held);
+    glm::mat4 previousViewProj{1.0f};
+    std::vector<const GlTarget*> held;
 };
 
 // [SECTION] creation
@@ -219,6 +237,7 @@ GlRenderer::~GlRenderer() {
         Destroy(impl->sceneMsaa);
         Destroy(impl->sceneResolved);
         Destroy(impl->display);
+        Destroy(impl->motion);
         if (impl->fullscreenVao)
             glDeleteVertexArrays(1, &impl->fullscreenVao);
     }
@@ -263,6 +282,7 @@ void GlRenderer::Impl::EnsureTargets(glm::ivec2 size) {
     Destroy(sceneMsaa);
     Destroy(sceneResolved);
     Destroy(display);
+    Destroy(motion);
     if (samples > 1) {
         sceneMsaa = MakeTarget(size, GL_RGBA16F, samples, true);
         sceneResolved = MakeTarget(size, GL_RGBA16F, 1, false);
@@ -535,6 +555,157 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& view,
     glEnable(GL_CULL_FACE);
 }
 
+// [SECTION] screen effects: motion and depth, depth of field, motion blur, bloom
+
+void GlRenderer::Impl::BindSampler(const GlProgram& program, const char* name, GLuint texture) {
+    const int unit = program.EngineSamplerUnit(name);
+    if (unit < 0)
+        return;
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GlRenderer::Impl::PostPass(const GlProgram& program, GLuint source, glm::ivec2 sourceSize,
+                                const GlTarget& to) {
+    Fullscreen(program, source, sourceSize, to.framebuffer, to.size);
+    ++stats.postPasses;
+    stats.postPixels += std::uint64_t(to.size.x) * std::uint64_t(to.size.y);
+}
+
+void GlRenderer::Impl::DrawMotion(const RenderFrame& frame, const glm::mat4& projection,
+                                  glm::ivec2 size) {
+    if (motion.framebuffer == 0)
+        motion = MakeTarget(size, GL_RGBA16F, 1, true);
+    const float shutter = frame.post.motionBlur.enabled
+                              ? std::clamp(frame.post.motionBlur.shutter, 0.0f, 4.0f)
+                              : 0.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, motion.framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.0f, 0.0f, frame.camera.farClip, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    const GlProgram& program = *Program("Hidden/Motion");
+    glUseProgram(program.Handle());
+    glUniformMatrix4fv(program.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(program.Location("uPrevViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(previousViewProj));
+    glUniform1f(program.Location("uShutter"), shutter);
+    const GLint previousModel = program.Location("uPrevModel");
+    CullMode cull = CullMode::BACK;
+    glEnable(GL_CULL_FACE);
+    for (const RenderItem& item : frame.items) {
+        if (item.mesh == nullptr || item.material == nullptr || item.mesh->IsEmpty())
+            continue;
+        if (item.material->renderQueue >= 2500 || item.material->blend != BlendMode::OPAQUE)
+            continue;
+        if (item.material->cull != cull) {
+            cull = item.material->cull;
+            if (cull == CullMode::NONE)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+        }
+        glUniformMatrix4fv(program.uModel, 1, GL_FALSE, glm::value_ptr(item.transform));
+        glUniformMatrix4fv(previousModel, 1, GL_FALSE,
+                           glm::value_ptr(item.hasPrevious ? item.previousTransform
+                                                           : item.transform));
+        const GlMesh& mesh = cache->Get(*item.mesh);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.motionDraws;
+    }
+    // What no item covers is the sky, moved by the camera's turning alone.
+    const GlProgram& sky = *Program("Hidden/MotionSky");
+    glUseProgram(sky.Handle());
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.Location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniformMatrix4fv(sky.Location("uPrevViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(previousViewProj));
+    glUniform1f(sky.Location("uShutter"), shutter);
+    glUniform1f(sky.Location("uFar"), frame.camera.farClip);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.motionDraws;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
+    (void)projection;
+}
+
+GLuint GlRenderer::Impl::DepthOfField(const DepthOfFieldSettings& dof, GLuint source,
+                                      glm::ivec2 size, std::vector<const GlTarget*>& out) {
+    const GlTarget& to = pool.Acquire(size, GL_RGBA16F);
+    out.push_back(&to);
+    const GlProgram& program = *Program("Hidden/DepthOfField");
+    glUseProgram(program.Handle());
+    BindSampler(program, "uMotion", motion.colorTexture);
+    glUniform1f(program.Location("uFocus"), std::max(1e-3f, dof.focusDistance));
+    glUniform1f(program.Location("uRange"), std::max(0.0f, dof.focusRange));
+    glUniform1f(program.Location("uStrength"), std::max(0.0f, dof.strength));
+    const float radius = std::clamp(dof.maxRadius, 0.0f, 0.1f);
+    const float aspect = float(size.x) / float(std::max(1, size.y));
+    glUniform2f(program.Location("uRadius"), radius / aspect, radius);
+    glUniform1i(program.Location("uTaps"), std::clamp(dof.taps, 1, 48));
+    PostPass(program, source, size, to);
+    return to.colorTexture;
+}
+
+GLuint GlRenderer::Impl::MotionBlur(const MotionBlurSettings& blur, GLuint source,
+                                    glm::ivec2 size, std::vector<const GlTarget*>& out) {
+    constexpr int TILE = 8;
+    const glm::ivec2 tileSize = glm::max((size + TILE - 1) / TILE, glm::ivec2(1));
+    const GlTarget& tiles = pool.Acquire(tileSize, GL_RGBA16F);
+    out.push_back(&tiles);
+    const GlProgram& tileMax = *Program("Hidden/TileMax");
+    // Tiles are read texel by texel; a linear filter would blend a coin's motion away.
+    PostPass(tileMax, motion.colorTexture, size, tiles);
+    const GlTarget& to = pool.Acquire(size, GL_RGBA16F);
+    out.push_back(&to);
+    const GlProgram& program = *Program("Hidden/MotionBlur");
+    glUseProgram(program.Handle());
+    BindSampler(program, "uMotion", motion.colorTexture);
+    BindSampler(program, "uTiles", tiles.colorTexture);
+    glUniform1i(program.Location("uSamples"), std::clamp(blur.sampleCount, 2, 16));
+    glUniform1f(program.Location("uMaxBlur"), std::clamp(blur.maxBlur, 0.0f, 0.5f));
+    PostPass(program, source, size, to);
+    return to.colorTexture;
+}
+
+GLuint GlRenderer::Impl::Bloom(const BloomSettings& bloom, float exposure, GLuint source,
+                               glm::ivec2 size, std::vector<const GlTarget*>& out) {
+    const int levels = std::clamp(bloom.levels, 1, 8);
+    std::vector<const GlTarget*> chain;
+    glm::ivec2 levelSize = size;
+    for (int i = 0; i < levels; ++i) {
+        levelSize = glm::max(levelSize / 2, glm::ivec2(1));
+        chain.push_back(&pool.Acquire(levelSize, GL_RGBA16F));
+        out.push_back(chain.back());
+    }
+    const GlProgram& prefilter = *Program("Hidden/BloomPrefilter");
+    glUseProgram(prefilter.Handle());
+    glUniform1f(prefilter.Location("uExposure"), std::max(0.0f, exposure));
+    glUniform1f(prefilter.Location("uThreshold"), std::max(0.0f, bloom.threshold));
+    glUniform1f(prefilter.Location("uKnee"), std::max(1e-3f, bloom.knee));
+    PostPass(prefilter, source, size, *chain[0]);
+    const GlProgram& down = *Program("Hidden/BloomDown");
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        PostPass(down, chain[i - 1]->colorTexture, chain[i - 1]->size, *chain[i]);
+    // Back up the chain, each smaller copy added onto the larger one.
+    const GlProgram& up = *Program("Hidden/BloomUp");
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    for (std::size_t i = chain.size() - 1; i > 0; --i)
+        PostPass(up, chain[i]->colorTexture, chain[i]->size, *chain[i - 1]);
+    glDisable(GL_BLEND);
+    return chain[0]->colorTexture;
+}
+
 // [SECTION] tonemap, blur and presenting
 
 void GlRenderer::Impl::Fullscreen(const GlProgram& program, GLuint source, glm::ivec2 sourceSize,
@@ -607,6 +778,9 @@ void GlRenderer::Render(const RenderFrame& frame) {
         m.stats.drawCalls = 0;
         m.stats.triangles = 0;
         m.stats.blurPasses = 0;
+        m.stats.postPasses = 0;
+        m.stats.postPixels = 0;
+        m.stats.motionDraws = 0;
         for (const RenderItem& item : frame.items) {
             if (item.mesh == nullptr || item.material == nullptr || item.mesh->IsEmpty())
                 ++m.stats.itemsSkipped;
@@ -619,6 +793,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
         const glm::mat4 view = frame.camera.ViewMatrix();
         const glm::mat4 projection = frame.camera.ProjectionMatrix(aspect);
         m.viewProj = projection * view;
+        m.previousViewProj = frame.hasPreviousCamera ? frame.previousViewProjection : m.viewProj;
         m.cameraPosition = frame.camera.position;
         glm::vec3 direction = frame.light.direction;
         m.lightDirection = glm::dot(direction, direction) > 1e-12f ? glm::normalize(direction)
@@ -660,18 +835,40 @@ void GlRenderer::Render(const RenderFrame& frame) {
                               GL_NEAREST);
         }
 
+        // The screen effects work on the HDR picture: depth of field first (the lens), then
+        // the shutter's smear, then the glow of what is still bright.
+        const PostProcessSettings& post = frame.post;
+        GLuint hdr = m.sceneResolved.colorTexture;
+        // A frame dropped half way leaves its temporaries taken.
+        for (const GlTarget* target : m.held) m.pool.Release(*target);
+        m.held.clear();
+        if (post.NeedsMotionAndDepth())
+            m.DrawMotion(frame, projection, size);
+        if (post.depthOfField.enabled)
+            hdr = m.DepthOfField(post.depthOfField, hdr, size, m.held);
+        if (post.motionBlur.enabled)
+            hdr = m.MotionBlur(post.motionBlur, hdr, size, m.held);
+        GLuint bloom = 0;
+        if (post.bloom.enabled)
+            bloom = m.Bloom(post.bloom, frame.environment.exposure, hdr, size, m.held);
+
         GLuint output = frame.target ? m.cache->Get(*frame.target) : m.display.framebuffer;
         const GlProgram& tonemap = *m.Program("Hidden/Tonemap");
         glUseProgram(tonemap.Handle());
         glUniform1f(tonemap.Location("uExposure"), std::max(0.0f, frame.environment.exposure));
+        glUniform1f(tonemap.Location("uBloomIntensity"),
+                    bloom ? std::max(0.0f, post.bloom.intensity) : 0.0f);
+        m.BindSampler(tonemap, "uBloom", bloom ? bloom : m.cache->White());
         if (frame.blur.enabled) {
             const GlTarget& source = m.pool.Acquire(size);
-            m.Fullscreen(tonemap, m.sceneResolved.colorTexture, size, source.framebuffer, size);
+            m.Fullscreen(tonemap, hdr, size, source.framebuffer, size);
             m.Blur(frame.blur, source, output, size);
             m.pool.Release(source);
         } else {
-            m.Fullscreen(tonemap, m.sceneResolved.colorTexture, size, output, size);
+            m.Fullscreen(tonemap, hdr, size, output, size);
         }
+        for (const GlTarget* target : m.held) m.pool.Release(*target);
+        m.held.clear();
         // The UI goes over the finished picture, blur included.
         m.DrawOverlay(frame, output, size);
         if (!frame.target) {

@@ -3,6 +3,7 @@
 // [SECTION] shared vertex stages
 // [SECTION] material shaders: Standard, Unlit, BlobShadow, Trail, Particle
 // [SECTION] internal shaders: sky, tonemap, copy, blur passes, cubemap prefilter
+// [SECTION] screen effects: motion and depth, depth of field, motion blur, bloom
 // [SECTION] defaults and lookup
 
 namespace engine::render {
@@ -293,6 +294,7 @@ void main() {
 )";
 
 // [SECTION] internal shaders: sky, tonemap, copy, blur passes, cubemap prefilter
+// [SECTION] screen effects: motion and depth, depth of field, motion blur, bloom
 
 constexpr std::string_view SKY_FRAGMENT = R"(
 in vec2 vNdc;
@@ -321,9 +323,12 @@ constexpr std::string_view TONEMAP_FRAGMENT = R"(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSource;
+uniform sampler2D uBloom;
 uniform float uExposure;
+uniform float uBloomIntensity;
 void main() {
     vec3 x = texture(uSource, vUv).rgb * uExposure;
+    if (uBloomIntensity > 0.0) x += texture(uBloom, vUv).rgb * uBloomIntensity;
     vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
     vec3 display = pow(mapped, vec3(1.0 / 2.2));
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
@@ -441,6 +446,241 @@ void main() {
 }
 )";
 
+// [SECTION] screen effects: motion and depth, depth of field, motion blur, bloom
+
+// The motion and depth pass: where each opaque item is now and was a frame ago, on screen.
+// rg: screen motion in texture units over the open shutter; b: distance along the view;
+// a: 1 where an item is (the sky pass writes 0).
+constexpr std::string_view MOTION_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uPrevModel;
+uniform mat4 uPrevViewProj;
+out vec4 vNow;
+out vec4 vBefore;
+void main() {
+    vNow = uViewProj * (uModel * vec4(aPosition, 1.0));
+    vBefore = uPrevViewProj * (uPrevModel * vec4(aPosition, 1.0));
+    gl_Position = vNow;
+}
+)";
+
+constexpr std::string_view MOTION_FRAGMENT = R"(
+in vec4 vNow;
+in vec4 vBefore;
+layout(location = 0) out vec4 fragColor;
+uniform float uShutter;
+void main() {
+    vec2 now = vNow.xy / vNow.w;
+    vec2 before = vBefore.xy / max(vBefore.w, 1e-3);
+    fragColor = vec4((now - before) * 0.5 * uShutter, vNow.w, 1.0);
+}
+)";
+
+// The sky's motion comes from the camera's turning alone: the direction through each pixel
+// now, seen through the camera of the frame before.
+constexpr std::string_view MOTION_SKY_FRAGMENT = R"(
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform mat4 uPrevViewProj;
+uniform float uShutter;
+uniform float uFar;
+void main() {
+    vec4 world = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    world /= world.w;
+    vec4 before = uPrevViewProj * world;
+    vec2 b = before.w > 1e-3 ? before.xy / before.w : vNdc;
+    fragColor = vec4((vNdc - b) * 0.5 * uShutter, uFar, 0.0);
+}
+)";
+
+// Depth of field: a golden-angle disc of taps whose radius grows with the distance from the
+// focus. A tap counts when its own blur reaches the pixel; one behind the pixel counts only
+// as far as the pixel's blur reaches too, so a sharp coin keeps its edge over a blurred room
+// while a blurred near edge of the table spreads over what lies behind it.
+constexpr std::string_view DOF_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform sampler2D uMotion;
+uniform float uFocus;
+uniform float uRange;
+uniform float uStrength;
+uniform vec2 uRadius;
+uniform int uTaps;
+float Blur(float depth) {
+    float d = max(depth, 1e-3);
+    return clamp(max(abs(d - uFocus) - uRange, 0.0) / d * uStrength, 0.0, 1.0);
+}
+// Taps are read texel by texel, colour and depth alike: a filtered depth halfway between
+// the coin and the room behind it would belong to neither, and a filtered colour would bring
+// the sharp coin's edge into the blurred room next to it.
+ivec2 TexelAt(vec2 uv, ivec2 size) {
+    return clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+}
+void main() {
+    ivec2 size = textureSize(uMotion, 0);
+    float depth = texelFetch(uMotion, ivec2(gl_FragCoord.xy), 0).b;
+    float blur = Blur(depth);
+    vec3 sum = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb;
+    float weight = 1.0;
+    for (int i = 0; i < 48; ++i) {
+        if (i >= uTaps) break;
+        float r = sqrt((float(i) + 0.5) / float(uTaps));
+        float a = float(i) * 2.39996323;
+        vec2 uv = vUv + vec2(cos(a), sin(a)) * r * uRadius;
+        ivec2 texel = TexelAt(uv, size);
+        float d = texelFetch(uMotion, texel, 0).b;
+        float b = Blur(d);
+        float reach = d < depth ? b : min(b, blur);
+        float w = clamp((reach - r) * 10.0 + 1.0, 0.0, 1.0);
+        sum += texelFetch(uSource, texel, 0).rgb * w;
+        weight += w;
+    }
+    fragColor = vec4(sum / weight, 1.0);
+}
+)";
+
+// The largest motion in each 8 x 8 block of pixels, so a pixel of still table next to a
+// spinning coin knows the coin's smear may reach it.
+constexpr std::string_view TILE_MAX_FRAGMENT = R"(
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+void main() {
+    ivec2 size = textureSize(uSource, 0);
+    ivec2 base = ivec2(gl_FragCoord.xy) * 8;
+    vec2 best = vec2(0.0);
+    float bestLength = 0.0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ivec2 p = min(base + ivec2(x, y), size - 1);
+            vec2 v = texelFetch(uSource, p, 0).rg;
+            float l = dot(v, v);
+            if (l > bestLength) {
+                bestLength = l;
+                best = v;
+            }
+        }
+    }
+    fragColor = vec4(best, 0.0, 1.0);
+}
+)";
+
+// Motion blur: samples along the largest motion around the pixel. A sample is taken when it
+// lies in front and its own smear reaches this pixel (a moving coin smearing over the still
+// table), or when this pixel's own smear reaches the sample (the coin's face smeared in
+// itself). Still pixels with nothing moving near them are kept as they are.
+constexpr std::string_view MOTION_BLUR_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform sampler2D uMotion;
+uniform sampler2D uTiles;
+uniform int uSamples;
+uniform float uMaxBlur;
+uniform vec2 uSourceTexel;
+vec2 Limit(vec2 v) {
+    float l = length(v);
+    return l > uMaxBlur ? v * (uMaxBlur / l) : v;
+}
+void main() {
+    vec4 centre = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);
+    ivec2 size = textureSize(uMotion, 0);
+    ivec2 tiles = textureSize(uTiles, 0);
+    ivec2 tile = ivec2(gl_FragCoord.xy) / 8;
+    vec2 widest = vec2(0.0);
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            vec2 v = texelFetch(uTiles, clamp(tile + ivec2(x, y), ivec2(0), tiles - 1), 0).rg;
+            if (dot(v, v) > dot(widest, widest)) widest = v;
+        }
+    }
+    widest = Limit(widest);
+    float reach = length(widest);
+    if (reach < 0.5 * uSourceTexel.y) {
+        fragColor = centre;
+        return;
+    }
+    vec4 here = texelFetch(uMotion, ivec2(gl_FragCoord.xy), 0);
+    float hereReach = length(Limit(here.rg));
+    float jitter = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    vec3 sum = centre.rgb;
+    float weight = 1.0;
+    for (int i = 0; i < 16; ++i) {
+        if (i >= uSamples) break;
+        float t = (float(i) + 0.5 + jitter) / float(uSamples) - 0.5;
+        vec2 uv = vUv + widest * t;
+        // Read texel by texel, colour with motion: a filtered motion would blend a coin's
+        // motion and depth with the still table's.
+        ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+        vec4 there = texelFetch(uMotion, texel, 0);
+        float along = abs(t) * reach;
+        float theirs = (there.b < here.b || here.a < 0.5) ? step(along, length(Limit(there.rg))) : 0.0;
+        float mine = step(along, hereReach);
+        float w = max(theirs, mine);
+        sum += texelFetch(uSource, texel, 0).rgb * w;
+        weight += w;
+    }
+    fragColor = vec4(sum / weight, centre.a);
+}
+)";
+
+// Bloom's first copy at half size: a wide box of the exposed picture, kept above a soft
+// threshold. Very bright texels are limited so a single glint does not flash.
+constexpr std::string_view BLOOM_PREFILTER_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+uniform float uExposure;
+uniform float uThreshold;
+uniform float uKnee;
+void main() {
+    vec2 o = uSourceTexel;
+    vec3 c = texture(uSource, vUv + vec2(-o.x, -o.y)).rgb + texture(uSource, vUv + vec2(o.x, -o.y)).rgb +
+             texture(uSource, vUv + vec2(-o.x, o.y)).rgb + texture(uSource, vUv + vec2(o.x, o.y)).rgb;
+    c = min(c * 0.25 * uExposure, vec3(32.0));
+    float bright = max(c.r, max(c.g, c.b));
+    float soft = clamp(bright - uThreshold + uKnee, 0.0, 2.0 * uKnee);
+    soft = soft * soft / (4.0 * uKnee + 1e-4);
+    float keep = max(soft, bright - uThreshold) / max(bright, 1e-4);
+    fragColor = vec4(c * keep, 1.0);
+}
+)";
+
+// Down the chain: each copy half the one before, from four bilinear taps (sixteen texels).
+constexpr std::string_view BLOOM_DOWN_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+void main() {
+    vec2 o = uSourceTexel;
+    vec3 c = texture(uSource, vUv + vec2(-o.x, -o.y)).rgb + texture(uSource, vUv + vec2(o.x, -o.y)).rgb +
+             texture(uSource, vUv + vec2(-o.x, o.y)).rgb + texture(uSource, vUv + vec2(o.x, o.y)).rgb;
+    fragColor = vec4(c * 0.25, 1.0);
+}
+)";
+
+// Up the chain: a tent of nine taps of the smaller copy, added onto the larger one.
+constexpr std::string_view BLOOM_UP_FRAGMENT = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+void main() {
+    vec2 o = uSourceTexel;
+    vec3 c = texture(uSource, vUv).rgb * 4.0;
+    c += (texture(uSource, vUv + vec2(o.x, 0.0)).rgb + texture(uSource, vUv - vec2(o.x, 0.0)).rgb +
+          texture(uSource, vUv + vec2(0.0, o.y)).rgb + texture(uSource, vUv - vec2(0.0, o.y)).rgb) * 2.0;
+    c += texture(uSource, vUv + o).rgb + texture(uSource, vUv - o).rgb +
+         texture(uSource, vUv + vec2(o.x, -o.y)).rgb + texture(uSource, vUv + vec2(-o.x, o.y)).rgb;
+    fragColor = vec4(c / 16.0, 1.0);
+}
+)";
+
 // [SECTION] defaults and lookup
 
 }  // namespace
@@ -459,6 +699,14 @@ const std::vector<ShaderSource>& GlShaderLibrary::All() {
         {"Hidden/BlurReduce", FULLSCREEN_VERTEX, BLUR_REDUCE_FRAGMENT},
         {"Hidden/Blur", FULLSCREEN_VERTEX, BLUR_FRAGMENT},
         {"Hidden/Prefilter", FULLSCREEN_VERTEX, PREFILTER_FRAGMENT},
+        {"Hidden/Motion", MOTION_VERTEX, MOTION_FRAGMENT},
+        {"Hidden/MotionSky", SKY_VERTEX, MOTION_SKY_FRAGMENT},
+        {"Hidden/DepthOfField", FULLSCREEN_VERTEX, DOF_FRAGMENT},
+        {"Hidden/TileMax", FULLSCREEN_VERTEX, TILE_MAX_FRAGMENT},
+        {"Hidden/MotionBlur", FULLSCREEN_VERTEX, MOTION_BLUR_FRAGMENT},
+        {"Hidden/BloomPrefilter", FULLSCREEN_VERTEX, BLOOM_PREFILTER_FRAGMENT},
+        {"Hidden/BloomDown", FULLSCREEN_VERTEX, BLOOM_DOWN_FRAGMENT},
+        {"Hidden/BloomUp", FULLSCREEN_VERTEX, BLOOM_UP_FRAGMENT},
     };
     return all;
 }

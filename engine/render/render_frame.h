@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/environment.h"
+#include "engine/render/post_process.h"
 #include "engine/render/render_item.h"
 
 namespace engine::render {
@@ -43,6 +45,12 @@ struct RenderFrame {
     Environment environment;
     std::vector<RenderItem> items;
     BlurSettings blur;
+    /// Screen effects on the HDR picture (depth of field, motion blur, bloom).
+    PostProcessSettings post;
+    /// The camera's view-projection when the frame before was drawn (its motion blurs the
+    /// picture); when unset the camera counts as still.
+    glm::mat4 previousViewProjection{1.0f};
+    bool hasPreviousCamera = false;
     /// Where the frame ends: null for the window (its default framebuffer), else a texture.
     RenderTexture* target = nullptr;
     /// The window's size in pixels; ignored when target is set.

@@ -13,6 +13,10 @@ struct RenderItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 transform{1.0f};
+    /// Where the item was when the frame before was drawn, for motion blur; only read when
+    /// hasPrevious is set (otherwise the item counts as still).
+    glm::mat4 previousTransform{1.0f};
+    bool hasPrevious = false;
 };
 
 }  // namespace engine::render

@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/blob_shadow.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/png_file.h"
 #include "engine/render/procedural/environment_generator.h"
 #include "engine/scene/world.h"
@@ -29,6 +30,7 @@
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/coin_trail.h"
 #include "game/flip/flip_watch.h"
+#include "game/graphics/graphics_detect.h"
 #include "game/state/game_data.h"
 
 namespace game::graphics {
@@ -97,6 +99,30 @@ constexpr std::uint8_t COIN_STENCIL = 1;
 constexpr float WIND_SECONDS = 1.6f;
 constexpr float WIND_MIN_SPEED = 3.5f;
 constexpr float WIND_MAX_SPEED = 5.5f;
+
+// Screen effects. The glow starts just under the brightest highlights of the metal; the
+// shutter is open half a frame; the coin's spin is smeared over at most this angle per frame
+// (beyond it the smear, drawn along straight lines, would leave the coin's outline), which
+// still turns a coin spinning dozens of times a second into the blurred disc the eye sees.
+constexpr float BLOOM_THRESHOLD = 0.85f;
+constexpr float BLOOM_INTENSITY = 0.5f;
+constexpr float MOTION_SHUTTER = 0.5f;
+constexpr float MAX_SMEAR_ANGLE = 1.2f;
+// A camera that jumps farther than this in one frame (or turns more) was cut to a new view,
+// not moved: the frame is drawn without its smear.
+constexpr float CAMERA_CUT_DISTANCE = 4.0f;
+constexpr float CAMERA_CUT_DEGREES = 30.0f;
+// The lens: sharp a little in front of and behind the coin. As with a real lens, focusing
+// closer makes the field shallower: the blur grows with the aperture over the focus distance,
+// so the table just behind the held-up coin softens while in flight (focused three or four
+// times farther away) only the far room does. The small kernel blurs up to 0.5 % of the
+// screen's height, the large one 1.2 % with twice the taps.
+constexpr float FOCUS_RANGE = 0.25f;
+constexpr float DOF_APERTURE = 12.0f;
+constexpr float DOF_SMALL_RADIUS = 0.005f;
+constexpr int DOF_SMALL_TAPS = 12;
+constexpr float DOF_LARGE_RADIUS = 0.012f;
+constexpr int DOF_LARGE_TAPS = 24;
 
 std::string TwoDigits(int value) {
     std::string text = std::to_string(value);
@@ -262,6 +288,7 @@ const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewp
 
     const glm::vec3 coinPosition =
         coinObject ? coinObject->transform().position() : glm::vec3(0.0f);
+    SetEffects(coinPosition, coinObject != nullptr);
     UseCurrentSurroundings();
     AddFloor(coinPosition);
     coinScreen = CoinOnScreen{};
@@ -349,6 +376,12 @@ void FlipViewRenderer::UseCurrentCoinLook() {
     // Each catalogue coin is drawn with its own generated body; a coin the catalogue lacks
     // keeps the look there is.
     const std::string id = content::CoinPicker::GetCurCoinID();
+    if (state::GameData::coinQuality != coinQualitySeen) {
+        // The coin quality changed: the look is made again.
+        coinQualitySeen = state::GameData::coinQuality;
+        coinLookDetailed = false;
+        coinLookID.clear();
+    }
     if (id == coinLookID && coinLookDetailed)
         return;
     const content::CoinInfo* info = content::CoinCatalogue::Find(id);
@@ -389,7 +422,12 @@ void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
     // coin from the side its local -y points to (it stands at the coin's yaw, looking along
     // it), so the model is turned half a turn about its axis to read upright from there.
     const glm::mat4 model = glm::rotate(matrix, glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
-    frame.items.push_back({coin.mesh.get(), coin.material.get(), model});
+    RenderItem item{coin.mesh.get(), coin.material.get(), model};
+    if (frame.post.motionBlur.enabled) {
+        item.previousTransform = CoinBefore(coinObject, model);
+        item.hasPrevious = true;
+    }
+    frame.items.push_back(item);
     // The coin body shades its faces through this material (occlusion while it settles).
     if (flip::Coin* body = flip::Coin::instance;
         body && &body->gameObject() == &coinObject && body->coinMaterial != coin.material) {
@@ -406,6 +444,72 @@ void FlipViewRenderer::AddCoin(engine::scene::Object& coinObject) {
     const float scale = coinObject.transform().lossyScale().x;
     AddShadow(matrix, scale);
     ProjectCoin(matrix, glm::vec2(frame.viewportSize));
+}
+
+engine::render::PostProcessSettings FlipViewRenderer::EffectsFor(const PostProcessProfile& profile,
+                                                                float focusDistance) {
+    engine::render::PostProcessSettings post;
+    post.bloom.enabled = profile.bloom;
+    post.bloom.threshold = BLOOM_THRESHOLD;
+    post.bloom.intensity = BLOOM_INTENSITY;
+    post.motionBlur.enabled = profile.motionBlur;
+    post.motionBlur.sampleCount = std::clamp(profile.motionBlurSamples, 2, 16);
+    post.motionBlur.shutter = MOTION_SHUTTER;
+    post.depthOfField.enabled = profile.depthOfField;
+    post.depthOfField.focusDistance = std::max(nearClip, focusDistance);
+    post.depthOfField.focusRange = FOCUS_RANGE;
+    post.depthOfField.strength = DOF_APERTURE / post.depthOfField.focusDistance;
+    const bool large = profile.depthOfFieldKernel >= 2;
+    post.depthOfField.maxRadius = large ? DOF_LARGE_RADIUS : DOF_SMALL_RADIUS;
+    post.depthOfField.taps = large ? DOF_LARGE_TAPS : DOF_SMALL_TAPS;
+    return post;
+}
+
+void FlipViewRenderer::SetEffects(glm::vec3 coinPosition, bool hasCoin) {
+    const GraphicsDetect* detect = GraphicsDetect::instance;
+    const PostProcessProfile profile = effectsShown ? *effectsShown
+                                       : detect     ? detect->EffectsInForce()
+                                                    : PostProcessProfile{};
+    // The lens focuses on the coin: on the table in the flip view, close up in inspection,
+    // where the room behind it falls far out of focus.
+    const float focus = hasCoin ? glm::dot(coinPosition - frame.camera.position,
+                                           frame.camera.Forward())
+                                : 10.0f;
+    frame.post = EffectsFor(profile, focus);
+    // The camera's own motion since the frame before; a new window size starts afresh.
+    const glm::mat4 viewProjection =
+        frame.camera.ProjectionMatrix(float(frame.viewportSize.x) / float(frame.viewportSize.y)) *
+        frame.camera.ViewMatrix();
+    const bool cut =
+        glm::distance(frame.camera.position, lastCameraPosition) > CAMERA_CUT_DISTANCE ||
+        glm::degrees(glm::angle(frame.camera.rotation * glm::inverse(lastCameraRotation))) >
+            CAMERA_CUT_DEGREES;
+    frame.hasPreviousCamera = hasLastCamera && lastViewport == frame.viewportSize && !cut;
+    frame.previousViewProjection = frame.hasPreviousCamera ? lastViewProjection : viewProjection;
+    lastViewProjection = viewProjection;
+    lastViewport = frame.viewportSize;
+    lastCameraPosition = frame.camera.position;
+    lastCameraRotation = frame.camera.rotation;
+    hasLastCamera = true;
+}
+
+glm::mat4 FlipViewRenderer::CoinBefore(const engine::scene::Object& coinObject,
+                                       const glm::mat4& model) const {
+    const auto* body = coinObject.GetComponent<engine::physics::Rigidbody>();
+    const float dt = engine::core::Time::deltaTime();
+    if (!body || dt <= 0.0f)
+        return model;
+    const glm::vec3 centre(model[3]);
+    const glm::vec3 spin = body->angularVelocity();
+    const float speed = glm::length(spin);
+    glm::mat4 turnBack(1.0f);
+    if (speed > 1e-4f) {
+        const float angle = std::min(speed * dt, MAX_SMEAR_ANGLE);
+        turnBack = glm::rotate(glm::mat4(1.0f), -angle, spin / speed);
+    }
+    const glm::vec3 movedBack = centre - body->velocity() * dt;
+    return glm::translate(glm::mat4(1.0f), movedBack) * turnBack *
+           glm::translate(glm::mat4(1.0f), -centre) * model;
 }
 
 void FlipViewRenderer::AddShadow(const glm::mat4& coinMatrix, float scale) {

@@ -1,7 +1,8 @@
 #pragma once
 // The flip scene as the renderer draws it. Every frame it reads the scene's objects (the
 // coin body's pose, the camera's transform, the trail, the wind effect the controller
-// places, the inspection backdrop, the menu blur) and turns them into one RenderFrame: the
+// places, the inspection backdrop, the menu blur, the screen effects of the graphics level)
+// and turns them into one RenderFrame: the
 // struck metal coin with its relief, a wooden table that reaches the horizon, the soft
 // shadow under the coin, the room around it as sky and reflections, the trail and the
 // wind streaks. The looks themselves (the coin's body, the floor's material, the
@@ -16,9 +17,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -28,6 +31,7 @@
 #include "engine/render/renderer.h"
 #include "game/coin_art/coin_look.h"
 #include "game/content/floor_assets.h"
+#include "game/graphics/graphics_level.h"
 
 namespace engine::scene {
 class Object;
@@ -140,6 +144,14 @@ class FlipViewRenderer {
     /// The coin's look (mesh, metal material, face height maps).
     const coin_art::CoinLook& coinLook() const { return coin; }
 
+    /// The screen effects a graphics level's profile turns into: the glow, the shutter's
+    /// smear and the lens of the coin camera, focused on the coin at focusDistance.
+    /// Draws these effects from now on instead of the graphics level's (nullopt: the level's
+    /// again): for tools and tests that draw without graphics detection.
+    void ShowEffects(std::optional<PostProcessProfile> effects) { effectsShown = effects; }
+    static engine::render::PostProcessSettings EffectsFor(const PostProcessProfile& profile,
+                                                          float focusDistance);
+
   private:
     void PlaceCamera(engine::render::Camera& camera) const;
     void UseCurrentCoinLook();
@@ -153,6 +165,10 @@ class FlipViewRenderer {
     /// loader has it.
     void UseCurrentSurroundings();
     void ProjectCoin(const glm::mat4& coinMatrix, glm::vec2 viewport);
+    /// The effects of the graphics level and the camera's pose a frame ago.
+    void SetEffects(glm::vec3 coinPosition, bool hasCoin);
+    /// Where the coin was as the last frame was drawn, from its body's motion.
+    glm::mat4 CoinBefore(const engine::scene::Object& coinObject, const glm::mat4& model) const;
     void WriteCapture(engine::render::Renderer& renderer, const std::string& path);
 
     coin_art::CoinLook coin;
@@ -188,6 +204,15 @@ class FlipViewRenderer {
     std::uint32_t materialGivenTo = 0;
     engine::render::RenderFrame frame;
     CoinOnScreen coinScreen;
+    // The camera of the frame built before this one, for the camera's part of motion blur.
+    glm::mat4 lastViewProjection{1.0f};
+    bool hasLastCamera = false;
+    glm::ivec2 lastViewport{0, 0};
+    glm::vec3 lastCameraPosition{0.0f};
+    glm::quat lastCameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<PostProcessProfile> effectsShown;
+    // The coin quality the coin's look was made for.
+    int coinQualitySeen = 0;
     std::string capturePath;
     std::string lastCapturePath;
 };

@@ -10,6 +10,7 @@
 #include "engine/routine/waits.h"
 #include "engine/core/assert.h"
 #include "game/content/environment_picker.h"
+#include "game/flip/coin_camera.h"
 #include "game/flip/coin_scene_manager.h"
 #include "game/flip/flip_events.h"
 #include "game/graphics/graphics_events.h"
@@ -32,6 +33,20 @@ constexpr float highQualityWarpStep = 0.006f;
 constexpr float lowQualityStep = 0.02f;
 // The first flips lengthen the measuring window by this much.
 constexpr float firstFlipExtraSeconds = 0.5f;
+// The custom effect levels: bloom 0-1, motion blur 0-3 (2 samples per step), depth of
+// field 0-2 (the kernel).
+constexpr int maxBloomLevel = 1;
+constexpr int maxMotionBlurLevel = 3;
+constexpr int maxDOFLevel = 2;
+
+int CheckedLevel(const char* what, int level, int highest) {
+    if (level >= 0 && level <= highest)
+        return level;
+    engine::core::LogWarning("GraphicsDetect: " + std::string(what) + " level " +
+                             std::to_string(level) + " out of range 0-" + std::to_string(highest) +
+                             "; using " + std::to_string(std::clamp(level, 0, highest)));
+    return std::clamp(level, 0, highest);
+}
 
 float Sample() {
     const float dt = Time::unscaledDeltaTime();
@@ -47,6 +62,21 @@ float Mean(const std::vector<float>& samples) {
 }
 
 }  // namespace
+
+std::vector<GraphicsLevel> GraphicsDetect::AuthoredLevels() {
+    return {GraphicsLevel{0, 0, 0, 0, 0, false, 0, 0, 0},
+            GraphicsLevel{1, 1, 1, 1, 1, true, 1, 3, 2}};
+}
+
+std::vector<PostProcessProfile> GraphicsDetect::AuthoredProfiles() {
+    return {PostProcessProfile{true, true, 6, true, 2}};
+}
+
+PostProcessProfile GraphicsDetect::ProfileOf(const GraphicsLevel& level,
+                                             const std::vector<PostProcessProfile>& profiles) {
+    const int n = level.postProcessingLevel;
+    return n > 0 && n <= int(profiles.size()) ? profiles[std::size_t(n - 1)] : PostProcessProfile{};
+}
 
 void GraphicsDetect::Awake() {
     auto& flip = game::flip::FlipEvents();
@@ -83,7 +113,16 @@ void GraphicsDetect::InitializeGraphics() {
         graphicsLevels.pop_back();
     if (GameData::initialGraphicsDetected != 0) {
         curGraphicsLevel = GameData::lastGraphicsLevel;
-        ApplyGraphicsSettings(false);
+        // A player who turned detection off keeps the effects they chose.
+        const bool custom = GameData::autoDetectGraphics == 0 && !graphicsLevels.empty();
+        if (custom) {
+            const int index = std::clamp(curGraphicsLevel, 0, int(graphicsLevels.size()) - 1);
+            customGraphicsLevel = graphicsLevels[std::size_t(index)];
+            customGraphicsLevel.customBloomLvl = GameData::bloomLvl;
+            customGraphicsLevel.customMotionBlurLvl = GameData::motionBlurLvl;
+            customGraphicsLevel.customDOFLvl = GameData::DOFLvl;
+        }
+        ApplyGraphicsSettings(custom);
         if (controller)
             controller->GraphicsDetectFinished();
         return;
@@ -110,9 +149,113 @@ void GraphicsDetect::ApplyGraphicsSettings(bool custom) {
     const GraphicsLevel& level = graphicsLevels[static_cast<std::size_t>(curGraphicsLevel)];
     SetFloorQuality(level.floorQuality);
     SetPhysicsQuality(level.physicsQuality);
-    // The screen effects of the level (post-processing profile, motion blur) belong to the
-    // renderer's post-processing stack, which reads the level it is given.
-    (void)custom;
+    if (custom)
+        ApplyCustomProfile();
+    else
+        UsePostProcessingLevel(level.postProcessingLevel);
+}
+
+void GraphicsDetect::UsePostProcessingLevel(int n) {
+    if (n <= 0) {
+        postProcessingEnabled = false;
+        return;
+    }
+    if (n > int(postProcessLevels.size())) {
+        engine::core::LogWarning("GraphicsDetect: no effect profile " + std::to_string(n) +
+                                 "; screen effects off");
+        postProcessingEnabled = false;
+        return;
+    }
+    postProcessingEnabled = true;
+    activeProfile = postProcessLevels[std::size_t(n - 1)];
+    // A level chosen while a menu is open keeps the menu's blur.
+    if (flip::CoinCamera* camera = flip::CoinCamera::instance;
+        camera && !(controller && controller->curState == flip::GameState::MENU))
+        camera->EndBlur();
+    if (n < int(graphicsLevels.size()) && graphicsLevels[std::size_t(n)].motionVectorsRequired &&
+        !supportsMotionVectors)
+        activeProfile.motionBlur = false;
+}
+
+void GraphicsDetect::ApplyCustomProfile() {
+    GraphicsLevel& c = customGraphicsLevel;
+    c.customBloomLvl = CheckedLevel("bloom", c.customBloomLvl, maxBloomLevel);
+    c.customMotionBlurLvl = CheckedLevel("motion blur", c.customMotionBlurLvl, maxMotionBlurLevel);
+    c.customDOFLvl = CheckedLevel("depth of field", c.customDOFLvl, maxDOFLevel);
+    PostProcessProfile& p = customPostProcessProfile;
+    p.bloom = c.customBloomLvl == 1;
+    p.motionBlur = supportsMotionVectors && c.customMotionBlurLvl > 0;
+    if (c.customMotionBlurLvl > 0)
+        p.motionBlurSamples = 2 * c.customMotionBlurLvl;
+    p.depthOfField = c.customDOFLvl > 0;
+    if (c.customDOFLvl > 0)
+        p.depthOfFieldKernel = c.customDOFLvl;
+    if (c.customBloomLvl == 0 && c.customMotionBlurLvl == 0 && c.customDOFLvl == 0) {
+        postProcessingEnabled = false;
+        return;
+    }
+    postProcessingEnabled = true;
+    activeProfile = p;
+}
+
+PostProcessProfile GraphicsDetect::EffectsInForce() const {
+    if (!postProcessingEnabled || !postProcessingLayerAllowed)
+        return PostProcessProfile{};
+    return activeProfile;
+}
+
+void GraphicsDetect::SetAutoDetectGraphics(bool on) {
+    if (on) {
+        ClearSamples();
+        resetTimer = 0.0f;
+        ApplyGraphicsSettings(false);
+    } else {
+        if (!graphicsLevels.empty()) {
+            const int index = std::clamp(curGraphicsLevel, 0, int(graphicsLevels.size()) - 1);
+            customGraphicsLevel = graphicsLevels[std::size_t(index)];
+        }
+        GameData::bloomLvl = customGraphicsLevel.customBloomLvl;
+        GameData::motionBlurLvl = customGraphicsLevel.customMotionBlurLvl;
+        GameData::DOFLvl = customGraphicsLevel.customDOFLvl;
+        GameData::SaveGraphicsSettings();
+        ApplyGraphicsSettings(true);
+    }
+    if (flip::CoinCamera* camera = flip::CoinCamera::instance)
+        camera->UpdateDOF();
+    GameData::SetAutoDetectGraphics(on);
+}
+
+void GraphicsDetect::SetCustomBloom(int level) {
+    customGraphicsLevel.customBloomLvl = CheckedLevel("bloom", level, maxBloomLevel);
+    GameData::bloomLvl = customGraphicsLevel.customBloomLvl;
+    GameData::SaveGraphicsSettings();
+    ApplyCustomProfile();
+}
+
+void GraphicsDetect::SetCustomMotionBlur(int level) {
+    customGraphicsLevel.customMotionBlurLvl =
+        CheckedLevel("motion blur", level, maxMotionBlurLevel);
+    GameData::motionBlurLvl = customGraphicsLevel.customMotionBlurLvl;
+    GameData::SaveGraphicsSettings();
+    ApplyCustomProfile();
+}
+
+void GraphicsDetect::SetCustomDOF(int level) {
+    customGraphicsLevel.customDOFLvl = CheckedLevel("depth of field", level, maxDOFLevel);
+    GameData::DOFLvl = customGraphicsLevel.customDOFLvl;
+    GameData::SaveGraphicsSettings();
+    ApplyCustomProfile();
+}
+
+void GraphicsDetect::ToggleMotionBlur(bool on) {
+    postProcessingLayerAllowed = on;
+}
+
+void GraphicsDetect::SetCoinQuality(int q) {
+    if (q == GameData::coinQuality)
+        return;
+    // The flip view makes the coin's look again when it sees the quality change.
+    GameData::coinQuality = q;
 }
 
 void GraphicsDetect::SetGraphicsLevel(int lvl) {
@@ -171,6 +314,10 @@ void GraphicsDetect::JudgeWindow() {
         std::erase_if(samples, [&](float s) { return s < q1 - d || s > q3 + d; });
     }
     avgFPS = std::min(Mean(samples), fpsCap);
+    engine::core::LogInfo("GraphicsDetect: level " + std::to_string(curGraphicsLevel) + " ran " +
+                          std::to_string(avgFPS) + " fps over " + std::to_string(n) +
+                          " frames (" + std::to_string(samples.size()) + " kept); good above " +
+                          std::to_string(goodFPS));
 
     if (avgFPS > goodFPS) {
         if (initPass)
@@ -191,6 +338,8 @@ void GraphicsDetect::JudgeWindow() {
 }
 
 void GraphicsDetect::StoreLevel() {
+    engine::core::LogInfo("GraphicsDetect: level " + std::to_string(curGraphicsLevel) +
+                          " stored at " + std::to_string(avgFPS) + " fps");
     GameData::SaveGraphicsLevel(curGraphicsLevel);
     GameData::SaveGraphicsSettings();
     if (GameData::initialGraphicsDetected != 0)
@@ -217,6 +366,8 @@ engine::routine::Routine GraphicsDetect::MeasureFlip(bool firstFlip) {
         AddSample(engine::core::Mathf::Clamp(Sample(), 0.0f, fpsCap));
     }
     avgFPS = SampleMean();
+    engine::core::LogInfo("GraphicsDetect: a flip ran " + std::to_string(avgFPS) +
+                          " fps; lower below " + std::to_string(lowerFPS));
     if (avgFPS >= lowerFPS)
         co_return;
     if (firstFlip)

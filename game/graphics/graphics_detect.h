@@ -1,13 +1,11 @@
 #pragma once
 // Chooses the graphics level: on the first run it measures the frame rate while the opening
 // scene shows and steps down from the best level until the device is fast enough; on later
-// runs it applies the stored level at once. It also plays the opening fade, whose end makes
-// the coin ready for its first flip, and measures flips.
-//
-// Partly a stand-in until graphics detection lands: of what a level holds, only the physics
-// step takes effect. The floor quality is stored but no floor reads it, the renderer draws
-// every level alike (no post-processing profile, no effect levels), and the opening fade and
-// the detection notice keep their timing and flags but are not drawn.
+// runs it applies the stored level at once. A level sets the floor's material quality, the
+// physics step and the screen effects the flip view draws (effectsInForce); with detection
+// off the player's own effect levels drive the effects. It also times the opening fade, whose
+// end makes the coin ready for its first flip, and measures flips, lowering the level or
+// asking the menus to offer a lower one when they run slowly.
 
 #include <vector>
 
@@ -30,10 +28,22 @@ class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
   public:
 
     /// The authored levels, lowest first.
-    std::vector<GraphicsLevel> graphicsLevels{GraphicsLevel{0, 0, 0, 0, 0},
-                                              GraphicsLevel{1, 0, 1, 0, 0}};
+    /// Low: coarse physics, the tinted floor, no screen effects. High: fine physics, the
+    /// full floor and every effect (bloom, motion blur, the large depth of field).
+    std::vector<GraphicsLevel> graphicsLevels = AuthoredLevels();
+    /// The authored effect profiles; a level's postProcessingLevel n uses entry n - 1.
+    std::vector<PostProcessProfile> postProcessLevels = AuthoredProfiles();
+    /// The profile used with detection off, filled from customGraphicsLevel.
+    PostProcessProfile customPostProcessProfile;
     /// The level whose custom effect fields are in force with detection off.
     GraphicsLevel customGraphicsLevel;
+    /// The camera's post-processing layer is on, and the profile its volume uses.
+    bool postProcessingEnabled = false;
+    PostProcessProfile activeProfile;
+    /// Cleared by ToggleMotionBlur(false): the layer is off whatever the level.
+    bool postProcessingLayerAllowed = true;
+    /// What the flip view draws now: the active profile while the layer is on, else nothing.
+    PostProcessProfile EffectsInForce() const;
     /// Index into graphicsLevels.
     int curGraphicsLevel = 0;
     /// Frame-rate samples (frames per second) of the current window and of flips; read-only
@@ -60,12 +70,29 @@ class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
     /// The device supports motion vectors (motion blur).
     bool supportsMotionVectors = true;
 
+    static std::vector<GraphicsLevel> AuthoredLevels();
+    static std::vector<PostProcessProfile> AuthoredProfiles();
+    /// The effects a level's own profile turns on (none for postProcessingLevel 0).
+    static PostProcessProfile ProfileOf(const GraphicsLevel& level,
+                                        const std::vector<PostProcessProfile>& profiles);
+
     void InitializeGraphics();
     void ApplyGraphicsSettings(bool custom);
     void SetGraphicsLevel(int lvl);
     void SetLowerGraphicsLevel();
     void SetPhysicsQuality(int level);
     void SetFloorQuality(int q);
+    /// Stores the coin quality and has the coin's look made again when it changed.
+    void SetCoinQuality(int q);
+    /// On: clears the samples and applies the current level. Off: the current level's
+    /// effect fields become the custom ones and drive the effects. Stored either way.
+    void SetAutoDetectGraphics(bool on);
+    /// Custom effect levels (detection off), stored with the settings.
+    void SetCustomBloom(int level);
+    void SetCustomMotionBlur(int level);
+    void SetCustomDOF(int level);
+    /// Switches the camera's post-processing layer on or off.
+    void ToggleMotionBlur(bool on);
     void DetectFlipFrameRate();
     void FlipFinished() { detectingFlip = false; }
     /// The opening is over: onboarding may begin, and the fade plays.
@@ -92,6 +119,8 @@ class GraphicsDetect : public engine::scene::SingleInstance<GraphicsDetect> {
     engine::routine::Routine FadeRoutine();
     engine::routine::Routine MeasureFlip(bool firstFlip);
     void StoreLevel();
+    void ApplyCustomProfile();
+    void UsePostProcessingLevel(int n);
     void JudgeWindow();
     void AddSample(float fps);
     void ClearSamples();

@@ -144,6 +144,10 @@ void GameData::SaveStartingCoin(const std::string& sc) {
 }
 void GameData::SaveGraphicsSettings() {
     Store().SetInt("floorQuality", floorQuality);
+    Store().SetInt("physicsQuality", physicsQuality);
+    Store().SetInt("bloomLvl", bloomLvl);
+    Store().SetInt("motionBlurLvl", motionBlurLvl);
+    Store().SetInt("DOFLvl", DOFLvl);
 }
 void GameData::SaveAccelerometerSettings() {
     Store().SetInt("accelerometerEnabled", accelerometerEnabled);

@@ -95,7 +95,8 @@ class GameData {
 
     static void OnboardingComplete();
     static void SaveStartingCoin(const std::string& sc);
-    /// Writes "floorQuality" from floorQuality.
+    /// Writes the graphics settings: "floorQuality", "physicsQuality" and the custom effect
+    /// levels "bloomLvl", "motionBlurLvl", "DOFLvl".
     static void SaveGraphicsSettings();
     static void SaveAccelerometerSettings();
     static void SaveTiltViewSettings();

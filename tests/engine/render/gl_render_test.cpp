@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -345,6 +347,175 @@ TEST_F(GlRenderTest, BadItemsAreSkippedNotDrawn) {
     EXPECT_EQ(renderer->Stats().itemsSkipped, 2);
     EXPECT_EQ(renderer->Stats().drawCalls, 4);
     EXPECT_TRUE(log.Contains("no shader \"NoSuchShader\"")) << log.Text();
+}
+
+
+// [SECTION] screen effects
+
+// White squares on black, seen from straight above: what the screen effects do to edges.
+class ScreenEffectsTest : public GlRenderTest {
+  protected:
+    void SetUp() override {
+        if (!renderer)
+            GTEST_SKIP() << "no GL context on this machine";
+        quad = MeshPrimitives::Quad();
+        white.SetColor("_Color", glm::vec4(1.0f));
+        white.cull = CullMode::NONE;
+    }
+
+    // A square of side size at height y, seen from 3 units above the origin.
+    RenderFrame Squares(std::initializer_list<std::pair<float, float>> squares) {
+        RenderFrame frame;
+        frame.viewportSize = VIEWPORT;
+        frame.drawSky = false;
+        frame.environment.exposure = 1.0f;
+        frame.camera.position = {0.0f, 3.0f, 0.0f};
+        frame.camera.LookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        for (auto [y, size] : squares) {
+            frame.items.push_back(
+                {quad.get(), &white,
+                 glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, y, 0.0f}), {size, 1.0f, size})});
+        }
+        return frame;
+    }
+
+    Image Draw(const RenderFrame& frame) {
+        renderer->Render(frame);
+        std::optional<Image> pixels = renderer->ReadPixels();
+        EXPECT_TRUE(pixels.has_value());
+        return pixels ? *pixels : Image{};
+    }
+
+    // Pixels neither black nor white: the width of the edges.
+    static int Partial(const Image& image) {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                count += image.At(x, y)[1] > 24 && image.At(x, y)[1] < 200;
+        return count;
+    }
+
+    // Pixels whose green differs by more than a few levels.
+    static int Changed(const Image& a, const Image& b) {
+        int count = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                count += std::abs(int(a.At(x, y)[1]) - int(b.At(x, y)[1])) > 12;
+        return count;
+    }
+
+    std::shared_ptr<Mesh> quad;
+    Material white{"Unlit"};
+};
+
+TEST_F(ScreenEffectsTest, EachEffectRunsItsPassesAndNoneRunWhenOff) {
+    struct Case {
+        const char* name;
+        PostProcessSettings post;
+        int passes;
+    };
+    PostProcessSettings bloom, motion, lens, all;
+    bloom.bloom.enabled = true;  // 5 copies: the threshold, 4 down, 4 up
+    motion.motionBlur.enabled = true;  // the tiles' largest motion, then the smear
+    lens.depthOfField.enabled = true;
+    all = bloom;
+    all.motionBlur.enabled = all.depthOfField.enabled = true;
+    const std::uint64_t screen = std::uint64_t(VIEWPORT.x) * VIEWPORT.y;
+    for (const Case& c : {Case{"none", {}, 0}, Case{"bloom", bloom, 9},
+                          Case{"motion blur", motion, 2}, Case{"depth of field", lens, 1},
+                          Case{"all", all, 12}}) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame = Squares({{0.0f, 1.0f}});
+        frame.post = c.post;
+        renderer->Render(frame);
+        const RenderStats& stats = renderer->Stats();
+        EXPECT_EQ(stats.postPasses, c.passes);
+        // Motion and depth are drawn only for the effects that read them: the square and the sky.
+        EXPECT_EQ(stats.motionDraws, c.post.NeedsMotionAndDepth() ? 2 : 0);
+        if (c.post.bloom.enabled && !c.post.NeedsMotionAndDepth()) {
+            EXPECT_LT(stats.postPixels, screen) << "the glow's chain runs below the screen's size";
+        }
+    }
+}
+
+TEST_F(ScreenEffectsTest, BloomSpreadsOnlyWhatIsBrighterThanItsThreshold) {
+    // A point 10 pixels outside the square's edge, on screen.
+    const glm::vec3 outside = Squares({}).camera.WorldToScreenPoint(
+        {0.0f, 0.0f, 0.0f}, glm::vec2(VIEWPORT));
+    const float edge = float(VIEWPORT.y) * 0.5f / std::tan(glm::radians(20.0f)) * (0.25f / 3.0f);
+    const glm::vec2 probe(outside.x + edge + 10.0f, outside.y);
+    for (float brightness : {6.0f, 0.4f}) {
+        SCOPED_TRACE(brightness);
+        white.SetColor("_Color", glm::vec4(brightness, brightness, brightness, 1.0f));
+        RenderFrame frame = Squares({{0.0f, 0.5f}});
+        const float plain = MeanColor(Draw(frame), probe, 1).g;
+        frame.post.bloom.enabled = true;
+        const float glowing = MeanColor(Draw(frame), probe, 1).g;
+        EXPECT_LT(plain, 2.0f);
+        if (brightness > 1.0f)
+            EXPECT_GT(glowing, plain + 10.0f) << "a bright square glows past its edge";
+        else
+            EXPECT_LT(glowing, plain + 2.0f) << "a dim square keeps its edge";
+    }
+}
+
+TEST_F(ScreenEffectsTest, MotionBlurSmearsWhatMovedAndKeepsWhatStayed) {
+    struct Case {
+        const char* name;
+        bool itemMoved;
+        bool cameraTurned;
+    };
+    for (const Case& c : {Case{"the square moved", true, false},
+                          Case{"the camera turned", false, true},
+                          Case{"nothing moved", false, false}}) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame = Squares({{0.0f, 1.0f}});
+        const Image sharp = Draw(frame);
+        frame.post.motionBlur.enabled = true;
+        if (c.itemMoved) {
+            frame.items[0].previousTransform =
+                glm::translate(glm::mat4(1.0f), {0.3f, 0.0f, 0.0f}) * frame.items[0].transform;
+            frame.items[0].hasPrevious = true;
+        }
+        if (c.cameraTurned) {
+            Camera before = frame.camera;
+            before.rotation = glm::angleAxis(glm::radians(4.0f), glm::vec3(0, 0, 1)) *
+                              before.rotation;
+            frame.previousViewProjection =
+                before.ProjectionMatrix(float(VIEWPORT.x) / VIEWPORT.y) * before.ViewMatrix();
+            frame.hasPreviousCamera = true;
+        }
+        const Image blurred = Draw(frame);
+        if (c.itemMoved || c.cameraTurned)
+            EXPECT_GT(Changed(sharp, blurred), 2000) << "no smear";
+        else
+            EXPECT_EQ(blurred.pixels, sharp.pixels);
+    }
+}
+
+TEST_F(ScreenEffectsTest, DepthOfFieldBlursWhatIsOutOfFocusOnly) {
+    // The near square is at the focus, 3 units away; the far one 20 units farther, larger so
+    // that it covers as much of the screen.
+    struct Case {
+        const char* name;
+        float y, size;
+        bool blurred;
+    };
+    for (const Case& c : {Case{"in focus", 0.0f, 1.0f, false},
+                          Case{"far behind", -20.0f, 7.7f, true}}) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame = Squares({{c.y, c.size}});
+        frame.camera.farClip = 100.0f;
+        const Image sharp = Draw(frame);
+        frame.post.depthOfField.enabled = true;
+        frame.post.depthOfField.focusDistance = 3.0f;
+        frame.post.depthOfField.maxRadius = 0.02f;
+        const Image lens = Draw(frame);
+        if (c.blurred)
+            EXPECT_GT(Partial(lens), Partial(sharp) * 3 + 200);
+        else
+            EXPECT_LT(Partial(lens), Partial(sharp) + 20);
+    }
 }
 
 // The shaders must stay within GLES 3.0: build them all on an ES context when there is one.
