@@ -139,7 +139,8 @@ DiskCache::Found DiskCache::Read(std::string_view name, std::string_view key) co
         uncompress2(content.data(), &inflated, bytes.data() + HEADER_SIZE, &consumed);
     // Out of deflated bytes before the stream's end: the file lost its tail. Any other fault
     // is the stream's own checksum (or the data it guards) not matching.
-    if (result == Z_BUF_ERROR && consumed == stored)
+    if (result != Z_OK && consumed == stored &&
+        (result == Z_BUF_ERROR || inflated < content.size()))
         return reject("is cut short (its deflated bytes end early)");
     if (result != Z_OK || inflated != content.size() || consumed != stored)
         return reject("is damaged (its checksum does not match)");

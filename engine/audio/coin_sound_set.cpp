@@ -5,14 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "engine/core/log.h"
 
 namespace engine::audio {
 namespace {
 
 constexpr char MAGIC[4] = {'T', 'M', 'C', 'S'};
-// Changes when the byte layout does. 2: a file holds one part of a set.
-constexpr std::uint32_t FORMAT = 2;
+// Changes when the byte layout does. 2: a file holds one part of a set. 3: what follows the
+// magic and the format is deflated (a clip's decaying tail is mostly near silence: a third
+// smaller), after its inflated size.
+constexpr std::uint32_t FORMAT = 3;
+// More than any set holds: a damaged size is not allocated.
+constexpr std::uint64_t MAX_INFLATED = 256ull << 20;
 
 // Whether the floor shapes the clips of a list: the flicks, the whir and the reverb tail
 // ring in the air.
@@ -296,8 +302,6 @@ std::string CoinSoundSet::CacheKey(const CoinShape& coin, const FloorAcoustics& 
 
 std::vector<std::uint8_t> CoinSoundSet::ToBytes(CoinSoundPart part) const {
     Writer w;
-    w.bytes.insert(w.bytes.end(), MAGIC, MAGIC + 4);
-    w.U32(FORMAT);
     std::uint32_t entries = 0;
     for (const ListField& f : LISTS) entries += InPart(f.ofFloor, part) ? 1 : 0;
     for (const ClipField& f : CLIPS) entries += InPart(f.ofFloor, part) ? 1 : 0;
@@ -319,7 +323,22 @@ std::vector<std::uint8_t> CoinSoundSet::ToBytes(CoinSoundPart part) const {
         if (clip)
             w.Clip(*clip);
     }
-    return std::move(w.bytes);
+    Writer file;
+    file.bytes.insert(file.bytes.end(), MAGIC, MAGIC + 4);
+    file.U32(FORMAT);
+    const std::uint64_t inflated = w.bytes.size();
+    file.U32(static_cast<std::uint32_t>(inflated));
+    file.U32(static_cast<std::uint32_t>(inflated >> 32));
+    uLongf deflatedSize = compressBound(static_cast<uLong>(w.bytes.size()));
+    const std::size_t head = file.bytes.size();
+    file.bytes.resize(head + deflatedSize);
+    if (compress2(file.bytes.data() + head, &deflatedSize, w.bytes.data(),
+                  static_cast<uLong>(w.bytes.size()), 6) != Z_OK) {
+        core::LogWarning("CoinSoundSet: cannot deflate " + std::to_string(inflated) + " bytes");
+        return {};
+    }
+    file.bytes.resize(head + deflatedSize);
+    return std::move(file.bytes);
 }
 
 bool CoinSoundSet::IsCurrentFormat(std::span<const std::uint8_t> head) {
@@ -338,11 +357,31 @@ std::optional<CoinSoundSet> CoinSoundSet::FromBytes(std::span<const std::uint8_t
     };
     if (bytes.size() < 4 || std::memcmp(bytes.data(), MAGIC, 4) != 0)
         return fail("not a coin sound file");
-    Reader r(bytes.subspan(4));
+    Reader header(bytes.subspan(4));
     std::uint32_t format = 0;
-    std::uint32_t entries = 0;
-    if (!r.U32(format) || format != FORMAT)
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    if (!header.U32(format) || format != FORMAT)
         return fail("format " + std::to_string(format) + ", not " + std::to_string(FORMAT));
+    if (!header.U32(low) || !header.U32(high))
+        return fail(header.fault);
+    const std::uint64_t size = (std::uint64_t(high) << 32) | low;
+    if (size > MAX_INFLATED)
+        return fail("a size of " + std::to_string(size) + " bytes");
+    constexpr std::size_t HEAD = 4 + 4 + 8;
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(size));
+    uLongf inflated = static_cast<uLongf>(body.size());
+    uLong consumed = static_cast<uLong>(bytes.size() - HEAD);
+    const int result = uncompress2(body.data(), &inflated, bytes.data() + HEAD, &consumed);
+    if (result != Z_OK && consumed == bytes.size() - HEAD &&
+        (result == Z_BUF_ERROR || inflated < body.size()))
+        return fail("the file ends early (its deflated lists are cut short)");
+    if (result != Z_OK || inflated != body.size())
+        return fail("the deflated lists are damaged");
+    if (consumed != bytes.size() - HEAD)
+        return fail("bytes after the deflated lists");
+    Reader r(body);
+    std::uint32_t entries = 0;
     if (!r.U32(entries))
         return fail(r.fault);
     CoinSoundSet set;

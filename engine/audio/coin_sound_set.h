@@ -64,7 +64,7 @@ struct CoinSoundSet {
     /// Takes the lists and clips of part from other, keeping the rest.
     void Take(const CoinSoundSet& other, CoinSoundPart part);
 
-    /// The clips of part as bytes: every clip with its name, rate and 16-bit samples.
+    /// The clips of part as bytes: every clip with its name, rate and 16-bit samples, deflated.
     std::vector<std::uint8_t> ToBytes(CoinSoundPart part = CoinSoundPart::ALL) const;
     /// The set the bytes of ToBytes(part) hold; nullopt with a warning naming the fault when
     /// they are not such bytes (truncated, another version, a list of part missing, a list

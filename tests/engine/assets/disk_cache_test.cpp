@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"Empty", [](std::vector<char>& b) { b.clear(); }, "cut short"},
         Damage{"CutShort", [](std::vector<char>& b) { b.pop_back(); }, "cut short"},
+        Damage{"CutInHalf", [](std::vector<char>& b) { b.resize(24 + (b.size() - 24) / 2); },
+               "cut short"},
         Damage{"FlippedByte", [](std::vector<char>& b) { b.back() ^= 0x40; }, "checksum"},
         Damage{"FlippedByteInTheMiddle", [](std::vector<char>& b) { b[b.size() / 2 + 12] ^= 0x40; },
                "damaged"},

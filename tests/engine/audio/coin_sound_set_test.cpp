@@ -5,6 +5,7 @@
 #include "engine/audio/coin_sound_set.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -134,6 +135,24 @@ TEST(CoinSoundSetTest, APartIsReadOnlyAsItself) {
         std::vector<std::uint8_t>(coinBytes.begin(), coinBytes.begin() + 6)));
 }
 
+// Inflates the lists of a set's bytes, edits them, and deflates them again: a fault in the
+// lists themselves, past the deflate stream's own check.
+void EditLists(std::vector<std::uint8_t>& bytes,
+               const std::function<void(std::vector<std::uint8_t>&)>& edit) {
+    constexpr std::size_t HEAD = 16;
+    std::uint64_t size = 0;
+    for (int i = 0; i < 8; ++i) size |= std::uint64_t(bytes[8 + i]) << (8 * i);
+    std::vector<std::uint8_t> lists(size);
+    uLongf inflated = static_cast<uLongf>(size);
+    ASSERT_EQ(uncompress(lists.data(), &inflated, bytes.data() + HEAD, bytes.size() - HEAD), Z_OK);
+    edit(lists);
+    uLongf deflated = compressBound(static_cast<uLong>(lists.size()));
+    bytes.resize(HEAD + deflated);
+    ASSERT_EQ(compress(bytes.data() + HEAD, &deflated, lists.data(), lists.size()), Z_OK);
+    bytes.resize(HEAD + deflated);
+    for (int i = 0; i < 8; ++i) bytes[8 + i] = std::uint8_t(std::uint64_t(lists.size()) >> (8 * i));
+}
+
 struct Damage {
     std::string name;
     std::function<void(std::vector<std::uint8_t>&)> apply;
@@ -161,8 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"OtherFormat", [](auto& b) { b[4] = 99; }, "format 99"},
                       Damage{"Truncated", [](auto& b) { b.resize(b.size() / 2); }, "ends early"},
                       Damage{"TrailingBytes", [](auto& b) { b.push_back(0); }, "bytes after"},
+                      Damage{"FlippedByte", [](auto& b) { b[b.size() / 2] ^= 0x5a; }, "damaged"},
                       // The first list's name, "veryHighImpacts", spelled otherwise.
-                      Damage{"UnknownList", [](auto& b) { b[16] = 'X'; }, "unknown list"}),
+                      Damage{"UnknownList", [](auto& b) { EditLists(b, [](auto& l) { l[8] = 'X'; }); },
+                             "unknown list"},
+                      Damage{"TrailingListBytes",
+                             [](auto& b) { EditLists(b, [](auto& l) { l.push_back(0); }); },
+                             "bytes after the last list"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CoinSoundSetTest, EveryParameterIsInTheKey) {
