@@ -19,6 +19,7 @@
 #include "game/content/environment_picker.h"
 #include "game/content/floor_assets.h"
 #include "game/content/floor_catalogue.h"
+#include "game/devtools/dev_tools_objects.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
@@ -225,6 +226,7 @@ void BuildCoinScene() {
     graphics->ApplyTuning(sceneTuning);
 
     CreateObject("Onboarding")->AddComponent<game::ui::widgets::OnboardingManager>();
+    game::devtools::CreateDevToolsObjects();
 
     Object* windEffect = CreateObject("WindPFX");
     Object* backdrop = CreateObject("CoinSelectBG");
