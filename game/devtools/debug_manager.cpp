@@ -65,6 +65,8 @@ void DebugManager::Start() {
 }
 
 void DebugManager::Update() {
+    // The step changes under the page too (fast forward, the graphics level).
+    fixedTimeStepText = StepText(engine::core::Time::fixedDeltaTime());
     const float dt = engine::core::Time::deltaTime();
     for (DebugSpot& spot : spots) spot.lifeTime -= dt;
     std::erase_if(spots, [](const DebugSpot& spot) { return spot.lifeTime <= 0.0f; });

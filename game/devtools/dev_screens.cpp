@@ -96,6 +96,9 @@ void DevScreens::Remember() {
 
 void DevScreens::OpenTweaker() {
     tweakerOpen = true;
+    // One developer window at a time on a phone's screen: the tweaker takes the page's place.
+    if (DebugPanel* panel = DebugPanel::instance)
+        panel->isOpen = false;
     if (flip::CoinCamera* camera = flip::CoinCamera::instance)
         camera->StartBlur();
 }
@@ -140,9 +143,9 @@ void DevScreens::DrawPopupButtons(float scale) {
     LogConsole* console = LogConsole::instance;
     const DebugModeManager* mode = DebugModeManager::instance;
     DebugPanel* panel = DebugPanel::instance;
-    const bool showConsole = console && console->popupEnabled && !console->isOpen;
+    const bool showConsole = console && console->popupEnabled && !console->isOpen && !tweakerOpen;
     const bool showDebug = mode && mode->DebugModeEnabled && panel && panel->EntryShown() &&
-                           !panel->isOpen;
+                           !panel->isOpen && !tweakerOpen;
     if (!showConsole && !showDebug)
         return;
     ImGui::SetNextWindowPos({8.0f * scale, 150.0f * scale}, ImGuiCond_Always);
@@ -316,21 +319,30 @@ void DevScreens::DrawPanel(glm::ivec2 viewport, float scale) {
 
 void DevScreens::ApplyTweak(const std::string& name, const std::string& text) {
     const TweakResult result = ParamTweaker::Set(name, text);
-    fieldMessage[name] = result.ok ? "set" : result.message;
-    fieldRefused[name] = !result.ok;
+    lastMessage = result.ok ? result.message : name + ": " + result.message;
+    lastRefused = !result.ok;
 }
 
 void DevScreens::DrawTweaker(glm::ivec2 viewport, float scale) {
     if (!tweakerOpen)
         return;
     const float width = std::min(float(viewport.x) - 16.0f * scale, 620.0f * scale);
-    ImGui::SetNextWindowPos({8.0f * scale, float(viewport.y) * 0.36f}, ImGuiCond_Always);
+    ImGui::SetNextWindowPos({8.0f * scale, 150.0f * scale}, ImGuiCond_Always);
     ImGui::SetNextWindowSize({width, 0.0f}, ImGuiCond_Always);
     bool open = true;
     ImGui::Begin("Param tweaker", &open, fixedWindow);
-    ImGui::TextDisabled("Enter applies; write saves to the tuning file");
+    if (ImGui::Button("Debug panel") && DebugPanel::instance) {
+        CloseTweaker();
+        DebugPanel::instance->isOpen = true;
+    }
+    ImGui::SameLine();
+    ImGui::TextDisabled("Enter applies; write saves to the file");
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputTextWithHint("##note", "note for the write-back (optional)", note, sizeof note);
+    // The last outcome on one line of its own, so the rows never move under the finger.
+    ImGui::PushStyleColor(ImGuiCol_Text, lastRefused ? refusedColour : acceptedColour);
+    ImGui::TextUnformatted(lastMessage.empty() ? " " : lastMessage.c_str());
+    ImGui::PopStyleColor();
     const float nameWidth = 210.0f * scale;
     const float fieldWidth = 110.0f * scale;
     for (const Tweakable& t : ParamTweaker::Table()) {
@@ -355,21 +367,22 @@ void DevScreens::DrawTweaker(glm::ivec2 viewport, float scale) {
         }
         const std::optional<double> value = ParamTweaker::Current(t);
         ImGui::SameLine();
+        const double step = StepOf(t);
+        // On the step's grid, so repeated presses do not drift (2.8000002).
+        const auto stepped = [&](double by) {
+            // + 0.0: a value stepped down to zero reads "0", not "-0".
+            return FormatNumber(std::round((*value + by) / step) * step + 0.0, t.whole);
+        };
         if (ImGui::Button("-") && value)
-            ApplyTweak(name, FormatNumber(*value - StepOf(t), t.whole));
+            ApplyTweak(name, stepped(-step));
         ImGui::SameLine();
         if (ImGui::Button("+") && value)
-            ApplyTweak(name, FormatNumber(*value + StepOf(t), t.whole));
+            ApplyTweak(name, stepped(step));
         ImGui::SameLine();
         if (ImGui::Button("write")) {
             const TweakResult result = ParamTweaker::WriteBack(t, note);
-            fieldMessage[name] = result.ok ? "written to " + std::string(t.file) : result.message;
-            fieldRefused[name] = !result.ok;
-        }
-        if (const auto message = fieldMessage.find(name); message != fieldMessage.end()) {
-            ImGui::PushStyleColor(ImGuiCol_Text, fieldRefused[name] ? refusedColour : acceptedColour);
-            ImGui::TextWrapped("%s", message->second.c_str());
-            ImGui::PopStyleColor();
+            lastMessage = name + ": " + (result.ok ? "written to " + std::string(t.file) : result.message);
+            lastRefused = !result.ok;
         }
         ImGui::PopID();
     }
@@ -443,7 +456,8 @@ void DevScreens::DrawPhysicsOverlay(glm::ivec2 viewport, float scale) {
                   watch ? watch->windFails : 0.0f,
                   watch && watch->hasWindBlew ? ", blew this flip" : "",
                   engine::core::Time::fixedDeltaTime());
-    ImDrawList* front = ImGui::GetForegroundDrawList();
+    // Under the developer windows, over the game.
+    ImDrawList* front = ImGui::GetBackgroundDrawList();
     const ImVec2 at{8.0f * scale, float(viewport.y) * 0.74f};
     const ImVec2 extent = ImGui::CalcTextSize(lines);
     front->AddRectFilled({at.x - 4.0f * scale, at.y - 4.0f * scale},

@@ -56,8 +56,8 @@ class DevScreens {
     std::size_t consoleLinesSeen = 0;
     char note[128] = {};
     std::map<std::string, std::string> fieldText;
-    std::map<std::string, std::string> fieldMessage;
-    std::map<std::string, bool> fieldRefused;
+    std::string lastMessage;
+    bool lastRefused = false;
     float smoothedFrameSeconds = 0.0f;
 };
 
