@@ -51,7 +51,8 @@ DevOverlay::DevOverlay(SDL_Window* window, const std::string& gpu) {
         io.FontGlobalScale = fontScale;
     ImGui::StyleColorsDark();
     ImGui::GetStyle().ScaleAllSizes(fontScale);
-    ImGui::GetStyle().Alpha = 0.94f;
+    // Nearly opaque: a window over another must stay readable.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.97f;
     ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
     overlay = std::make_unique<game::devtools::ImGuiOverlay>();
     screens = std::make_unique<game::devtools::DevScreens>();

@@ -64,6 +64,14 @@ void Section(const char* title) {
     ImGui::TextDisabled("%s", title);
 }
 
+// A window as tall as its contents, but never past the screen's bottom: a landscape window
+// scrolls instead.
+void FitBelow(float width, float top, glm::ivec2 viewport, float scale) {
+    const float room = std::max(float(viewport.y) - top - 8.0f * scale, 100.0f);
+    ImGui::SetNextWindowSize({width, 0.0f}, ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints({width, 0.0f}, {width, room});
+}
+
 ImVec2 ToImGui(glm::vec2 bottomLeftPixel, glm::ivec2 viewport) {
     return {bottomLeftPixel.x, float(viewport.y) - bottomLeftPixel.y};
 }
@@ -238,7 +246,7 @@ void DevScreens::DrawPanel(glm::ivec2 viewport, float scale) {
     const float width = std::min(float(viewport.x) - 16.0f * scale, 520.0f * scale);
     ImGui::SetNextWindowPos({float(viewport.x) - width - 8.0f * scale, 150.0f * scale},
                             ImGuiCond_Always);
-    ImGui::SetNextWindowSize({width, 0.0f}, ImGuiCond_Always);
+    FitBelow(width, 150.0f * scale, viewport, scale);
     bool open = true;
     ImGui::Begin("Debug panel", &open, fixedWindow);
     panel->Relabel();
@@ -328,7 +336,7 @@ void DevScreens::DrawTweaker(glm::ivec2 viewport, float scale) {
         return;
     const float width = std::min(float(viewport.x) - 16.0f * scale, 620.0f * scale);
     ImGui::SetNextWindowPos({8.0f * scale, 150.0f * scale}, ImGuiCond_Always);
-    ImGui::SetNextWindowSize({width, 0.0f}, ImGuiCond_Always);
+    FitBelow(width, 150.0f * scale, viewport, scale);
     bool open = true;
     ImGui::Begin("Param tweaker", &open, fixedWindow);
     if (ImGui::Button("Debug panel") && DebugPanel::instance) {
