@@ -1,8 +1,10 @@
 #include "apps/tossmere/dev_overlay.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#if !defined(__EMSCRIPTEN__)
+#include <backends/imgui_impl_sdl.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -53,7 +55,11 @@ DevOverlay::DevOverlay(SDL_Window* window, const std::string& gpu) {
     ImGui::GetStyle().ScaleAllSizes(fontScale);
     // Nearly opaque: a window over another must stay readable.
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.97f;
+#if !defined(__EMSCRIPTEN__)
+    // Keys and typed text for the console's and the tweaker's fields. The web build has
+    // ImGui's core only: its screens are worked by touch.
     ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+#endif
     overlay = std::make_unique<game::devtools::ImGuiOverlay>();
     screens = std::make_unique<game::devtools::DevScreens>();
 
@@ -72,7 +78,9 @@ DevOverlay::DevOverlay(SDL_Window* window, const std::string& gpu) {
 DevOverlay::~DevOverlay() {
     screens.reset();
     overlay.reset();
+#if !defined(__EMSCRIPTEN__)
     ImGui_ImplSDL2_Shutdown();
+#endif
     ImGui::DestroyContext();
     console.reset();
 }
@@ -83,6 +91,9 @@ std::shared_ptr<engine::input::InputSource> DevOverlay::Wrap(
 }
 
 void DevOverlay::HandleEvent(const SDL_Event& event) {
+#if defined(__EMSCRIPTEN__)
+    (void)event;
+#else
     // The finger (the mouse) reaches the screens through the input filter; SDL's mouse
     // events would give ImGui a second, out-of-step pointer.
     switch (event.type) {
@@ -94,6 +105,7 @@ void DevOverlay::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
+#endif
 }
 
 void DevOverlay::Frame(engine::render::RenderFrame& frame) {
