@@ -54,8 +54,8 @@ ImVec4 LevelColour(engine::core::LogLevel level) {
 double StepOf(const Tweakable& t) {
     if (t.whole)
         return 1.0;
-    const tuning::KeySpec* spec = tuning::FindKey(t.file, t.key);
-    const double range = spec ? spec->max - spec->min : 1.0;
+    const tuning::KeySpec* row = tuning::FindKey(t.file, t.key);
+    const double range = row ? row->max - row->min : 1.0;
     return std::pow(10.0, std::floor(std::log10(std::max(range, 1e-6)))) / 100.0;
 }
 

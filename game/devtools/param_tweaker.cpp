@@ -171,10 +171,10 @@ TweakResult ParamTweaker::Set(const Tweakable& t, std::string_view typed) {
                               (t.whole ? "a whole number" : "a number") + stays);
     if (!std::isfinite(*value))
         return Refuse(&t, "'" + std::string(text) + "' is not a finite number" + stays);
-    const tuning::KeySpec* spec = tuning::FindKey(t.file, t.key);
-    if (spec && (*value < spec->min || *value > spec->max))
-        return Refuse(&t, std::string(text) + " is outside " + FormatNumber(spec->min, false) +
-                              " to " + FormatNumber(spec->max, false) + stays);
+    const tuning::KeySpec* row = tuning::FindKey(t.file, t.key);
+    if (row && (*value < row->min || *value > row->max))
+        return Refuse(&t, std::string(text) + " is outside " + FormatNumber(row->min, false) +
+                              " to " + FormatNumber(row->max, false) + stays);
     if (t.whole)
         *IntField(t) = static_cast<std::int32_t>(*value);
     else

@@ -20,12 +20,12 @@ class ParamTweakerTest : public test::DevToolsTest {
     void SetUp() override { StartScene(); }
 };
 
-TEST_F(ParamTweakerTest, EveryTweakableHasAScheduleRowAndALiveValue) {
+TEST_F(ParamTweakerTest, EveryTweakableHasASchemaRowAndALiveValue) {
     EXPECT_EQ(ParamTweaker::Table().size(), 15u);
     for (const Tweakable& t : ParamTweaker::Table()) {
-        const tuning::KeySpec* spec = tuning::FindKey(t.file, t.key);
-        ASSERT_NE(spec, nullptr) << t.name << ": no schema row for " << t.file << " " << t.key;
-        EXPECT_EQ(spec->kind == tuning::ValueKind::INT, t.whole) << t.name;
+        const tuning::KeySpec* row = tuning::FindKey(t.file, t.key);
+        ASSERT_NE(row, nullptr) << t.name << ": no schema row for " << t.file << " " << t.key;
+        EXPECT_EQ(row->kind == tuning::ValueKind::INT, t.whole) << t.name;
         EXPECT_TRUE(ParamTweaker::Current(t).has_value()) << t.name;
     }
 }
