@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "game/devtools/debug_manager.h"
+#include "game/devtools/haptics_tester.h"
 #include "game/devtools/log_console.h"
 #include "game/state/game_data.h"
 #include "game/state/save_data_manager.h"
@@ -88,7 +89,8 @@ void DebugPanel::ClearAllData() {
 }
 
 void DebugPanel::GoToHapticsTester() {
-    engine::scene::SceneManager::LoadScene(hapticsTesterScene);
+    HapticsTester::returnScene = engine::scene::SceneManager::ActiveSceneName();
+    engine::scene::SceneManager::LoadScene(hapticsTesterSceneName);
 }
 
 }  // namespace game::devtools

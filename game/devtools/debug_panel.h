@@ -13,8 +13,6 @@ namespace game::devtools {
 /// The developer page's actions; one lives in the flip scene.
 class DebugPanel : public engine::scene::SingleInstance<DebugPanel> {
   public:
-    static constexpr const char* hapticsTesterScene = "HapticsTester";
-
     std::string consoleLabel;
     std::string fpsLabel;
     /// The page is shown.

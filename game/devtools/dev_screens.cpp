@@ -1,7 +1,7 @@
 #include "game/devtools/dev_screens.h"
 
 // [SECTION] index: helpers, popup buttons and texts, console, developer page, tweaker,
-// physics overlay, touch markers.
+// physics overlay, haptics tester, touch markers.
 
 #include <imgui.h>
 
@@ -16,10 +16,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_manager.h"
 #include "game/devtools/contact_probe.h"
 #include "game/devtools/debug_manager.h"
 #include "game/devtools/debug_mode_manager.h"
 #include "game/devtools/debug_panel.h"
+#include "game/devtools/haptics_tester.h"
 #include "game/devtools/log_console.h"
 #include "game/devtools/param_tweaker.h"
 #include "game/flip/coin.h"
@@ -137,6 +139,7 @@ void DevScreens::Draw(glm::ivec2 viewport, float scale) {
         DrawPhysicsOverlay(viewport, scale);
     DrawPopupButtons(scale);
     DrawConsole(viewport, scale);
+    DrawHapticsTester(scale);
     if (debugOn) {
         DrawPanel(viewport, scale);
         DrawTweaker(viewport, scale);
@@ -472,6 +475,41 @@ void DevScreens::DrawPhysicsOverlay(glm::ivec2 viewport, float scale) {
                          {at.x + extent.x + 4.0f * scale, at.y + extent.y + 4.0f * scale},
                          IM_COL32(0, 0, 0, 150), 4.0f * scale);
     front->AddText(at, IM_COL32(255, 255, 255, 255), lines);
+}
+
+// [SECTION] haptics tester
+
+void DevScreens::DrawHapticsTester(float scale) {
+    HapticsTester* tester = HapticsTester::instance;
+    if (!tester)
+        return;
+    ImGui::SetNextWindowPos({8.0f * scale, 150.0f * scale}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize({420.0f * scale, 0.0f}, ImGuiCond_Always);
+    ImGui::Begin("Haptics tester", nullptr, fixedWindow);
+    ImGui::Text("%s", tester->isSpinning ? "spinning" : tester->isSliding ? "sliding" : "still");
+    if (ImGui::Button("Start spin"))
+        tester->StartSpin();
+    ImGui::SameLine();
+    if (ImGui::Button("Stop spin"))
+        tester->StopSpin();
+    ImGui::SameLine();
+    if (ImGui::Button("Start slide"))
+        tester->StartSlide();
+    ImGui::SameLine();
+    if (ImGui::Button("Stop all"))
+        tester->StopAll();
+    float spin = tester->spinStr;
+    if (ImGui::SliderFloat("spin", &spin, 0.0f, 1.0f))
+        tester->UpdateSpinStr(spin);
+    float slide = tester->slideStr;
+    if (ImGui::SliderFloat("slide", &slide, 0.0f, 1.0f))
+        tester->UpdateSlideStr(slide);
+    if (ImGui::Button("Back to the coin")) {
+        tester->StopAll();
+        engine::scene::SceneManager::LoadScene(HapticsTester::returnScene);
+    }
+    Remember();
+    ImGui::End();
 }
 
 // [SECTION] touch markers

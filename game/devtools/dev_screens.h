@@ -47,6 +47,7 @@ class DevScreens {
     void DrawTweaker(glm::ivec2 viewport, float scale);
     void DrawPhysicsOverlay(glm::ivec2 viewport, float scale);
     void DrawSpots(glm::ivec2 viewport, float scale);
+    void DrawHapticsTester(float scale);
     void Remember();
     void ApplyTweak(const std::string& name, const std::string& text);
 

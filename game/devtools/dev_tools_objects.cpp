@@ -7,6 +7,7 @@
 #include "game/devtools/debug_manager.h"
 #include "game/devtools/debug_mode_manager.h"
 #include "game/devtools/debug_panel.h"
+#include "game/devtools/haptics_tester.h"
 #include "game/ui/menus/coin_list_panel.h"
 #include "game/ui/widgets/smooth_scroll_view.h"
 
@@ -14,6 +15,7 @@ namespace game::devtools {
 
 void CreateDevToolsObjects() {
     using engine::scene::CreateObject;
+    RegisterHapticsTesterScene();
     engine::scene::Object* tools = CreateObject("DevTools");
     tools->AddComponent<DebugModeManager>();
     tools->AddComponent<DebugManager>();

@@ -2,6 +2,7 @@
 
 #include "engine/platform/preference_store.h"
 #include "game/devtools/debug_panel.h"
+#include "game/devtools/haptics_tester.h"
 #include "game/localization/localization_manager.h"
 #include "tests/game/devtools/devtools_fixture.h"
 
@@ -72,6 +73,33 @@ TEST_F(DebugManagerTest, TheFrameRateSwitchIsKeptForTheNextStart) {
     ASSERT_NE(DebugManager::instance, nullptr);
     EXPECT_TRUE(DebugManager::instance->fpsVisible);
     EXPECT_TRUE(console->popupEnabled);
+}
+
+}  // namespace
+}  // namespace game::devtools
+
+namespace game::devtools {
+namespace {
+
+TEST_F(DebugManagerTest, TheHapticsTesterSpinsTheHapticUntilStoppedAndLeadsBack) {
+    DebugPanel::instance->GoToHapticsTester();
+    app.runFrames(2);
+    HapticsTester* tester = HapticsTester::instance;
+    ASSERT_NE(tester, nullptr) << log.Text();
+    ASSERT_NE(flip::HapticsManager::instance, nullptr);
+    flip::HapticsManager::instance->SetHapticsLevel(1);
+    const std::size_t before = haptics->Events().size();
+    tester->UpdateSpinStr(0.8f);
+    tester->StartSpin();
+    app.runFrames(10);
+    EXPECT_GT(haptics->Events().size(), before) << "the spin haptic plays while spinning";
+    tester->StopAll();
+    EXPECT_FALSE(tester->isSpinning);
+
+    EXPECT_EQ(HapticsTester::returnScene, scenes::coinSceneName);
+    engine::scene::SceneManager::LoadScene(HapticsTester::returnScene);
+    app.runFrames(2);
+    EXPECT_NE(flip::CoinSceneManager::instance, nullptr);
 }
 
 }  // namespace
