@@ -12,7 +12,7 @@ set(TOSSMERE_GAME_LAYERS
   "game_localization game_services"
   "game_ui_widgets"
   "game_ui_menus"
-  "game_ui_onboarding"
+  "game_ui_onboarding game_devtools"
   "game_scenes")
 
 function(_tossmere_layer_of name out)

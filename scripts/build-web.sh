@@ -250,6 +250,27 @@ build_fribidi() {
   emmake make install-pkgconfigDATA
 }
 
+build_imgui() {
+  # Dear ImGui for the developer screens: its core only, with its own copies of the stb
+  # font and packing code (Debian's build uses the system's stb instead). The screens draw
+  # through the game's renderer and read the finger from the game's input, so no backend.
+  local dir=$1 out=$OBJ/imgui f
+  rm -rf "$out"; mkdir -p "$out" "$PREFIX/include/imgui"
+  for f in imgui imgui_draw imgui_widgets imgui_tables; do
+    em++ -Os -std=c++17 -I"$dir" -c "$dir/$f.cpp" -o "$out/$f.o"
+  done
+  rm -f "$PREFIX/lib/libimgui.a"
+  emar rcs "$PREFIX/lib/libimgui.a" "$out"/*.o
+  cp "$dir"/imgui.h "$dir"/imconfig.h "$dir"/imgui_internal.h "$dir"/imstb_*.h "$PREFIX/include/imgui/"
+  cat >"$PREFIX/lib/pkgconfig/imgui.pc" <<EOF
+Name: imgui
+Description: Dear ImGui core, built for the web from the Debian source
+Version: $(sed -n 's/^#define IMGUI_VERSION *"\(.*\)"/\1/p' "$dir/imgui.h")
+Libs: -L$PREFIX/lib -limgui
+Cflags: -I$PREFIX/include/imgui
+EOF
+}
+
 build_headers() {
   # glm and RapidJSON are header-only: their Debian packages' headers are copied so that
   # em++ never sees /usr/include.
@@ -318,7 +339,8 @@ build_deps() {
   run_lib sdl2 libsdl2 & pids+=($!)
   { run_lib zlib zlib && run_lib libpng libpng1.6 && run_lib freetype freetype &&
     run_lib harfbuzz harfbuzz; } & pids+=($!)
-  { run_lib bullet bullet && run_lib sqlite3 sqlite3 && run_lib fribidi fribidi; } & pids+=($!)
+  { run_lib bullet bullet && run_lib sqlite3 sqlite3 && run_lib fribidi fribidi &&
+    run_lib imgui imgui; } & pids+=($!)
   for pid in "${pids[@]}"; do wait "$pid" || rc=1; done
   [ $rc = 0 ] || { echo "the dependency build failed" >&2; exit 1; }
   echo "$PREFIX" >"$PREFIX/.location"

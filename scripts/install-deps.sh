@@ -24,6 +24,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libepoxy-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   librsvg2-bin
+  libimgui-dev libstb-dev
 )
 # Debian's nodejs comes without npm; a node that brings its own npm needs no package.
 command -v npm >/dev/null || packages+=(npm)

@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "apps/tossmere/desktop_frame_rate.h"
+#if TOSSMERE_DEV_SCREENS
+#include "apps/tossmere/dev_overlay.h"
+#endif
 #include "engine/app/app.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_system.h"
@@ -118,6 +121,7 @@ GameApp::~GameApp() {
     emscripten_set_devicemotion_callback(nullptr, true, nullptr);
 #endif
     game::flip::CoinSceneManager::sendToBackground = nullptr;
+    game::graphics::FlipViewRenderer::drawDeveloperScreens = nullptr;
     game::scenes::Boot::keepScreenAwake = nullptr;
     game::scenes::Boot::syncEveryRefresh = nullptr;
     game::flip::CoinSceneManager::setScreenSleepTimeout = nullptr;
@@ -128,6 +132,9 @@ GameApp::~GameApp() {
     script.reset();
     // The world's objects go first: they hold audio sources and the coin body's physics.
     app.reset();
+#if TOSSMERE_DEV_SCREENS
+    devOverlay.reset();
+#endif
     game::ui::widgets::InterfaceCanvas::SetTextInput(nullptr);
     textInput.reset();
     openingFade.reset();
@@ -189,6 +196,14 @@ bool GameApp::Open() {
         LogError("tossmere: the renderer could not start");
         return false;
     }
+
+#if TOSSMERE_DEV_SCREENS
+    // Made before the input and the scene: the console hears the scene's lines and the
+    // screens see the finger first.
+    devOverlay = std::make_unique<DevOverlay>(window->Native(), window->ContextDescription());
+    game::graphics::FlipViewRenderer::drawDeveloperScreens =
+        [this](engine::render::RenderFrame& frame) { devOverlay->Frame(frame); };
+#endif
 
     app = std::make_unique<engine::app::App>();
     if (options.headless) {
@@ -354,6 +369,10 @@ void GameApp::OpenInput() {
     }
     if (!options.recordPath.empty())
         source = std::make_shared<engine::input::InputRecorder>(source, options.recordPath);
+#if TOSSMERE_DEV_SCREENS
+    // After the recorder: a replay goes through the screens again, as the session did.
+    source = devOverlay->Wrap(source);
+#endif
     engine::input::Input::SetSource(source);
 }
 
@@ -400,6 +419,10 @@ void GameApp::OnEvent(const SDL_Event& event) {
         textInput->HandleEvent(event);
     if (rumble)
         rumble->HandleEvent(event);
+#if TOSSMERE_DEV_SCREENS
+    if (devOverlay)
+        devOverlay->HandleEvent(event);
+#endif
     switch (event.type) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

@@ -49,6 +49,7 @@ class OpeningFade;
 namespace apps::tossmere {
 
 class DesktopFrameRate;
+class DevOverlay;
 
 /// The running game. Main thread only; one at a time.
 class GameApp {
@@ -118,6 +119,10 @@ class GameApp {
     std::unique_ptr<game::scenes::BootView> bootView;
     std::unique_ptr<game::scenes::OpeningFade> openingFade;
     std::unique_ptr<DesktopFrameRate> frameRate;
+#if TOSSMERE_DEV_SCREENS
+    // The developer screens.
+    std::unique_ptr<DevOverlay> devOverlay;
+#endif
     FramePacer pacer;
     std::shared_ptr<engine::input::SdlInputSource> sdlInput;
     // Text typed into the interface's fields, with the input method and the clipboard.

@@ -303,6 +303,8 @@ const engine::render::RenderFrame& FlipViewRenderer::BuildFrame(glm::ivec2 viewp
     frame.overlay.clear();
     if (drawInterface)
         drawInterface(frame);
+    if (drawDeveloperScreens)
+        drawDeveloperScreens(frame);
     return frame;
 }
 

@@ -138,6 +138,8 @@ class FlipViewRenderer {
     /// frame (its overlay emptied, its viewport set). The interface installs it; graphics knows
     /// nothing of the UI, only that something may add overlay draws.
     static inline std::function<void(engine::render::RenderFrame&)> drawInterface;
+    /// The same for the developer screens, drawn over the interface.
+    static inline std::function<void(engine::render::RenderFrame&)> drawDeveloperScreens;
 
     /// Where the coin landed on screen in the last frame built.
     const CoinOnScreen& coinOnScreen() const { return coinScreen; }

@@ -20,6 +20,7 @@
 #include "game/content/environment_picker.h"
 #include "game/content/floor_assets.h"
 #include "game/content/floor_catalogue.h"
+#include "game/devtools/dev_tools_objects.h"
 #include "game/flip/accelerometer_manager.h"
 #include "game/flip/camera_tracker.h"
 #include "game/flip/coin.h"
@@ -253,6 +254,7 @@ void BuildCoinScene() {
     tutorialObject->AddComponent<game::ui::onboarding::Tutorial>()->introPath = introPath;
     tutorialObject->AddComponent<game::ui::onboarding::TutorialTrigger>();
     tutorialObject->SetActive(true);
+    game::devtools::CreateDevToolsObjects();
 
     Object* windEffect = CreateObject("WindPFX");
     Object* backdrop = CreateObject("CoinSelectBG");
