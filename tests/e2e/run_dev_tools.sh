@@ -23,8 +23,8 @@ strength_of() {
 
 run "$out/control.log" --script "$control"
 rm -rf "$data"
-run "$out/tweaked.log" --script "$tweaked" --shot-at 35.8 "$out/tweaker_refused.png" \
-    --shot-at 40.5 "$out/physics_overlay.png"
+run "$out/tweaked.log" --script "$tweaked" --shot-at 42.8 "$out/tweaker_refused.png" \
+    --shot-at 47.5 "$out/physics_overlay.png"
 
 for log in "$out/control.log" "$out/tweaked.log"; do
     grep -q "Set Debug Mode: True" "$log" || fail "the code did not switch the developer mode on ($log)"
