@@ -28,11 +28,15 @@
 #include "game/ui/menus/env_view.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
+#include "game/ui/menus/spinner.h"
+#include "game/ui/menus/stats_panel.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/master_button.h"
 #include "game/ui/widgets/ui_panel.h"
+#include "game/ui/widgets/underlay.h"
 #include "game/ui/widgets/vignette.h"
+#include "engine/ui/image.h"
 
 // [SECTION] wiring and lifecycle
 // [SECTION] the back key and the safe area
@@ -61,6 +65,9 @@ constexpr int FEEDBACK_LEVEL = 2;
 constexpr int HALVANE_LEVEL = -7;
 constexpr int HALVANE_OPENING_LEVEL = -9;
 constexpr int MAIN_LEVEL = 1;
+// The loading overlay's shade and spinner (canvas units).
+constexpr glm::vec4 LOADING_SHADE{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr float LOADING_SPINNER_SIZE = 120.0f;
 }  // namespace
 
 MenuController::MenuController() = default;
@@ -120,6 +127,12 @@ void MenuController::ConnectEvents() {
 }
 
 void MenuController::OnDestroy() {
+    if (widgets::InterfaceCanvas::instance) {
+        for (engine::ui::Element* overlay : {touchBlocker, loadingOverlay})
+            if (overlay && overlay->Parent())
+                overlay->Parent()->Destroy(*overlay);
+    }
+    touchBlocker = loadingOverlay = nullptr;
     game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
     widgets::UninstallTapFeedback(this);
     connections.clear();
@@ -160,8 +173,21 @@ void MenuController::Start() {
         master->onOpenMenu = [this] { OpenMainMenu(); };
         master->onXPressed = [this] { MenuXButtonPressed(); };
     }
+    // The statistics page hides the corner button under its clearing questions, as the
+    // help windows do, so the cross cannot close the page behind a question.
+    if (StatsPanel* stats = StatsPanel::instance) {
+        stats->hideMasterButton = [this] {
+            if (auto* master = Master())
+                master->Hide();
+        };
+        stats->showMasterButton = [this] {
+            if (auto* master = Master())
+                master->Show();
+        };
+    }
     // The swipe analysis may have woken after this controller.
     ResolutionChanged();
+    BuildOverlays();
 
     UpdateDefaultSide(false);
     individualCoinStatsShown = GameData::showIndividualCoinStats != 0;
@@ -688,12 +714,67 @@ void MenuController::ButtonTap() {
     haptics->ButtonTap();
 }
 
-void MenuController::MenuUnderlayFadeIn(bool) {
-    // The menus' underlay is the vignette's darkening plus the pages' own touch blocking:
-    // nothing behind a page takes a touch while the page is interactive.
+void MenuController::MenuUnderlayFadeIn(bool instant) {
+    mainPanel->SetUnderlayActive(true, instant);
 }
 
-void MenuController::MenuUnderlayFadeOut(bool) {}
+void MenuController::MenuUnderlayFadeOut(bool instant) {
+    mainPanel->SetUnderlayActive(false, instant);
+}
+
+void MenuController::BuildOverlays() {
+    widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance;
+    if (!canvas || touchBlocker)
+        return;
+    // The blocker draws nothing: it only stops touches while something loads.
+    auto& blocker = canvas->Canvas().Root().Add<widgets::Underlay>("TouchBlocker");
+    blocker.silent = true;
+    blocker.SetVisible(false);
+    touchBlocker = &blocker;
+
+    auto& overlay = canvas->Canvas().Root().Add<engine::ui::Image>("LoadingOverlay");
+    overlay.Stretch();
+    overlay.SetColor(LOADING_SHADE);
+    overlay.SetRaycastTarget(true);
+    overlay.On(engine::ui::PointerEventType::CLICK, [](const auto&) {});
+    auto& spinner = overlay.Add<Spinner>("LoadingSpinner", LOADING_SPINNER_SIZE);
+    spinner.SetAnchor({0.5f, 0.5f});
+    spinner.SetSize({LOADING_SPINNER_SIZE, LOADING_SPINNER_SIZE});
+    overlay.SetVisible(false);
+    loadingOverlay = &overlay;
+    SetTouchBlockerOn(touchBlockerOn);
+    if (loadingOverlayOn)
+        OpenLoadingOverlay();
+}
+
+void MenuController::RaiseOverlay(engine::ui::Element* overlay) {
+    // Over whatever was built since (a page rebuilt in a new language, the coin list).
+    if (overlay && overlay->Parent())
+        overlay->SetSiblingIndex(overlay->Parent()->ChildCount());
+}
+
+void MenuController::SetTouchBlockerOn(bool on) {
+    touchBlockerOn = on;
+    if (!touchBlocker)
+        return;
+    touchBlocker->SetVisible(on);
+    if (on)
+        RaiseOverlay(touchBlocker);
+}
+
+void MenuController::OpenLoadingOverlay() {
+    loadingOverlayOn = true;
+    if (!loadingOverlay)
+        return;
+    loadingOverlay->SetVisible(true);
+    RaiseOverlay(loadingOverlay);
+}
+
+void MenuController::CloseLoadingOverlay() {
+    loadingOverlayOn = false;
+    if (loadingOverlay)
+        loadingOverlay->SetVisible(false);
+}
 
 void MenuController::ShowTempHistory(bool fromFlip) {
     if (TempHistory* history = tempHistory.Get())
@@ -706,18 +787,26 @@ void MenuController::HideTempHistory() {
 }
 
 void MenuController::NextEnv() {
+    if (EnvView* view = EnvView::instance)
+        view->StepEnv(1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->NextEnv();
 }
 void MenuController::PrevEnv() {
+    if (EnvView* view = EnvView::instance)
+        view->StepEnv(-1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->PrevEnv();
 }
 void MenuController::NextFloor() {
+    if (EnvView* view = EnvView::instance)
+        view->StepFloor(1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->NextFloor();
 }
 void MenuController::PrevFloor() {
+    if (EnvView* view = EnvView::instance)
+        view->StepFloor(-1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->PrevFloor();
 }
@@ -864,6 +953,64 @@ void MenuController::OpenLowFrameRatePrompt(float frameRate) {
 void MenuController::LowerFrameRateDeclined() {
     lowerFrameRateDeclinedThisSession = true;
     GameData::LowerFrameRateDeclined();
+}
+
+void MenuController::OpenFeedbackSuccessPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeSingleButton("menu.feedback_submitted", "menu.feedback_thanks", "menu.ok",
+                                  [this] { CloseFeedbackSuccessPopup(); });
+    popup->Open();
+}
+
+void MenuController::OpenFeedbackFailedNetworkErrorPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeSingleButton("menu.submit_failed", "menu.feedback_network_error", "menu.ok",
+                                  [this] { CloseFeedbackFailedPopup(); });
+    popup->Open();
+}
+
+void MenuController::OpenFeedbackFailedHTTPErrorPopup() {
+    widgets::SimplePopup* popup = simplePopup.Get();
+    if (!popup)
+        return;
+    if (auto* master = Master())
+        master->Hide();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    popup->InitializeTwoButton(
+        "menu.submit_failed", "menu.feedback_misc_error", "menu.no_polite", "menu.send_email",
+        [this] { CloseFeedbackFailedPopup(); }, [this] { EmailFallbackChosen(); },
+        widgets::SimplePopup::OFFER_YES_COLOR);
+    popup->Open();
+}
+
+void MenuController::CloseFeedbackSuccessPopup() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+}
+
+void MenuController::CloseFeedbackFailedPopup() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+}
+
+void MenuController::EmailFallbackChosen() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+    if (feedbackEmailFallback)
+        feedbackEmailFallback();
 }
 
 // [SECTION] rating

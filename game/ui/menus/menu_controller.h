@@ -50,6 +50,9 @@ class GraphicsDetect;
 namespace game::services {
 class AnalyticsManager;
 }
+namespace engine::ui {
+class Element;
+}
 namespace game::ui::widgets {
 class MasterButton;
 class UIPanel;
@@ -171,9 +174,12 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void ButtonTap();
     void MenuUnderlayFadeIn(bool instant);
     void MenuUnderlayFadeOut(bool instant);
-    void SetTouchBlockerOn(bool on) { touchBlockerOn = on; }
-    void OpenLoadingOverlay() { loadingOverlayOn = true; }
-    void CloseLoadingOverlay() { loadingOverlayOn = false; }
+    /// The full-screen blocker over everything: no touch reaches the interface or the coin
+    /// while it is on (a coin or an environment loading, the maker's page opening).
+    void SetTouchBlockerOn(bool on);
+    /// The loading overlay: a shade with a turning spinner over everything, blocking touches.
+    void OpenLoadingOverlay();
+    void CloseLoadingOverlay();
     void ShowTempHistory(bool fromFlip);
     void HideTempHistory();
     void NextEnv();
@@ -211,6 +217,19 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void DontUpdate();
     void OpenLowFrameRatePrompt(float frameRate);
     void LowerFrameRateDeclined();
+    // The results of sending feedback: each hides the corner button and the feedback form
+    // under its message, and the message's buttons bring both back.
+    void OpenFeedbackSuccessPopup();
+    void OpenFeedbackFailedNetworkErrorPopup();
+    /// Offers sending the feedback by e-mail instead.
+    void OpenFeedbackFailedHTTPErrorPopup();
+    void CloseFeedbackSuccessPopup();
+    void CloseFeedbackFailedPopup();
+    /// The HTTP-error message's e-mail button: back to the form, which then writes a mail.
+    void EmailFallbackChosen();
+    /// What the feedback form does when the player chooses e-mail (the form sets it when it
+    /// starts; unset, the choice only brings the form back).
+    std::function<void()> feedbackEmailFallback;
     // Rating.
     /// Counts the prompt and runs the platform's in-app review flow (at most once per
     /// install: the flip controller asks only while the stored count is 0).
@@ -269,6 +288,11 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     std::map<MenuState, Page> pages;
     widgets::UIPanel* coinMenuContents = nullptr;
     CoinViewHooks coinView;
+    void BuildOverlays();
+    void RaiseOverlay(engine::ui::Element* overlay);
+    /// The blocker and the loading overlay (owned by the canvas; null before Start).
+    engine::ui::Element* touchBlocker = nullptr;
+    engine::ui::Element* loadingOverlay = nullptr;
     // The help window hid this page (MAIN, STATS or LANGUAGE), or none.
     bool helpHidPage = false;
     MenuState helpPage = MenuState::MAIN;
