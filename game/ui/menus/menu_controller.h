@@ -2,7 +2,8 @@
 // The overlay interface of the flip scene: which menu page is open and the transitions
 // between pages (their sounds, the camera's menu level and blur, the vignette, the corner
 // button), the coin view's panel, the environment chooser's sounds, the recent-flip strip,
-// the shared popup and the prompts (help, privacy policy, update, low frame rate, rating).
+// the shared popup and the prompts (help, privacy policy, update, low frame rate, the
+// results of sending feedback, rating), the touch blocker and the loading overlay.
 //
 // It follows the flip core's events (view changes, launches, results, prompts due) and
 // answers its back-key question: the back key steps back one page, as the corner button's
@@ -13,9 +14,10 @@
 // The main menu and the options page are MainPanel's; the other pages (statistics,
 // language, about, feedback, the maker's page, the debug pages, the coin view's contents)
 // are built by their own components, which register them here (RegisterPage,
-// RegisterCoinView) when they start. A page that is not registered still changes the state,
-// so navigation works (and is tested) before every page exists; the main menu shows a
-// page's button only once it is registered.
+// RegisterCoinView) when they start; in the scene they are drawn in MainPanel's page layer
+// (over the menus' shade, under the corner button). A page that is not registered still
+// changes the state, so navigation works (and is tested) before every page exists; the
+// main menu shows a page's button only once it is registered.
 //
 // Sounds play through MenuAudio (the "menu" group under the coin mixer's master, which the
 // sound option sets); menuAudioPlayed records their names for tests. Ratings go through the
