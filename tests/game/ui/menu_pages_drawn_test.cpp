@@ -198,16 +198,21 @@ TEST_P(MenuPagesDrawn, TheUpdateAndLowFrameRateOffersDrawBothButtons) {
         const char* desc;
         const char* no;
         const char* yes;
+        bool important;
     };
     for (const Offer& offer :
          {Offer{"update", "menu.update_available", "menu.would_you_like_to_update",
-                "menu.maybe_later", "menu.update"},
+                "menu.maybe_later", "menu.update", false},
           Offer{"low_frame_rate", "menu.low_frame_rate_detected", "menu.lower_graphics",
-                "menu.no_polite", "menu.ok"}}) {
+                "menu.no_polite", "menu.ok", true}}) {
         popup->InitializeTwoButton(offer.title, offer.desc, offer.no, offer.yes, nullptr, nullptr,
                                    widgets::SimplePopup::OFFER_YES_COLOR);
+        // The low-frame-rate offer must be answered: no close cross.
+        if (offer.important)
+            popup->SetImportant();
         popup->Open();
         Wait(0.4f);
+        EXPECT_EQ(popupView->closeButton == nullptr, offer.important) << offer.name;
         const std::optional<Image> image = Draw();
         ASSERT_TRUE(image.has_value());
         ASSERT_NE(popupView->yesButton, nullptr);
