@@ -317,7 +317,10 @@ StandardButton& MainPanel::AddPageButton(Element& list, const std::string& key,
     button.Background().SetCornerRadius(ROW_HEIGHT * 0.5f);
     button.AddClickListener(std::move(pressed));
     Label& label = AddLabel(button, key, ROW_TEXT_SIZE, false);
-    label.Stretch(ROW_PADDING);
+    // Inset at the sides only: a box cut to the text's size leaves too little height for
+    // the tall line of the Arabic face, which then draws the text at half its size.
+    label.Stretch();
+    label.SetOffsets({ROW_PADDING, 0.0f}, {-ROW_PADDING, 0.0f});
     return button;
 }
 
