@@ -180,6 +180,10 @@ void CoinListPanel::Open() {
     if (!page)
         return;
     page->OpenDown();
+    // The list opens at the coin in play: a scroll made while the list was hidden (laid
+    // out at no size, before a language change sorted the countries again) may have been
+    // clamped to the top.
+    ScrollToCurrentCoin();
     if (auto* analytics = services::AnalyticsManager::instance)
         analytics->ExitScreen(services::ScreenType::SETTINGS, "COINSELECT");
 }

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/review_service.h"
@@ -68,6 +69,9 @@ constexpr int MAIN_LEVEL = 1;
 // The loading overlay's shade and spinner (canvas units).
 constexpr glm::vec4 LOADING_SHADE{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr float LOADING_SPINNER_SIZE = 120.0f;
+// A load that never reports its end must not freeze the game behind the blocker: past this
+// many unscaled seconds it is let go (a coin's load takes well under one).
+constexpr float TOUCH_BLOCKER_LIMIT = 3.0f;
 }  // namespace
 
 MenuController::MenuController() = default;
@@ -231,6 +235,15 @@ bool MenuController::TakeBackKey() {
 }
 
 void MenuController::Update() {
+    if (touchBlockerOn) {
+        touchBlockerSeconds += engine::core::Time::unscaledDeltaTime();
+        if (touchBlockerSeconds > TOUCH_BLOCKER_LIMIT) {
+            engine::core::LogWarning("MenuController: the touch blocker was held for " +
+                                     std::to_string(TOUCH_BLOCKER_LIMIT) +
+                                     " s without being released; letting touches through");
+            SetTouchBlockerOn(false);
+        }
+    }
     const glm::ivec2 size = engine::input::Input::screenSize();
     if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance) {
         const engine::ui::Rect& rect = canvas->Canvas().SafeArea();
@@ -754,6 +767,8 @@ void MenuController::RaiseOverlay(engine::ui::Element* overlay) {
 }
 
 void MenuController::SetTouchBlockerOn(bool on) {
+    if (on != touchBlockerOn)
+        touchBlockerSeconds = 0.0f;
     touchBlockerOn = on;
     if (!touchBlocker)
         return;

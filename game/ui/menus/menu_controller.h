@@ -295,6 +295,8 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     /// The blocker and the loading overlay (owned by the canvas; null before Start).
     engine::ui::Element* touchBlocker = nullptr;
     engine::ui::Element* loadingOverlay = nullptr;
+    // Unscaled seconds the blocker has been on.
+    float touchBlockerSeconds = 0.0f;
     // The help window hid this page (MAIN, STATS or LANGUAGE), or none.
     bool helpHidPage = false;
     MenuState helpPage = MenuState::MAIN;

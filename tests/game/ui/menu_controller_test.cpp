@@ -646,14 +646,20 @@ TEST_F(MenuSceneTest, PagesDrawOverTheShadeAndUnderTheCornerButton) {
     EXPECT_FALSE(panel()->menuUnderlay->IsVisible()) << "the coin view stays shaded";
 }
 
-// While a coin loads the blocker takes every touch, the corner button's too; the loading
-// overlay does the same and shows its spinner.
+// While a coin loads the blocker takes every touch, the corner button's too, but never for
+// more than a few seconds; the loading overlay does the same and shows its spinner.
 TEST_F(MenuSceneTest, TheTouchBlockerAndTheLoadingOverlayTakeEveryTouch) {
     StartInCoinView();
     menu()->SetTouchBlockerOn(true);
     Tap(panel()->masterButton);
     EXPECT_EQ(controller()->curState, GameState::COIN) << "the tap went through the blocker";
     menu()->SetTouchBlockerOn(false);
+
+    // A load that never says it ended does not freeze the game: the blocker lets go.
+    menu()->SetTouchBlockerOn(true);
+    RunFor(3.5f);
+    EXPECT_FALSE(menu()->touchBlockerOn) << "the blocker was never let go";
+    EXPECT_NE(log.Text().find("the touch blocker was held"), std::string::npos);
 
     menu()->OpenLoadingOverlay();
     const engine::ui::Element* overlay = Named(canvas().Root(), "LoadingOverlay");
