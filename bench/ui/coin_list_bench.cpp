@@ -2,6 +2,9 @@
 // at 1080 x 1920:
 // - OpenFrame: the frame on which the list is asked to open (the transition's first frame
 //   must be that frame's: counter framesToShow is 1) and its CPU time.
+// - OpenFromTap: a finger's tap on a "Coins" button, through the device's input, the
+//   canvas's ray cast and the button's click: framesToShow counts the frames from the
+//   finger's lift to the first drawn frame of the opening (1: the lift's own frame).
 // - ScrollFrame: one frame while the list glides (a new offset every frame): the list's own
 //   update, the canvas's layout and the draw list, as a frame of scrolling costs us on the CPU.
 //   Counters: quads and draws (overlay draw calls) of the frame.
@@ -10,16 +13,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "engine/app/app.h"
+#include "engine/input/input.h"
+#include "engine/input/programmatic_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "game/content/coin_catalogue.h"
 #include "game/content/coin_picker.h"
 #include "game/localization/localization_manager.h"
 #include "game/ui/menus/coin_list_panel.h"
+#include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/smooth_scroll_view.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -76,6 +83,47 @@ void BM_OpenFrame(benchmark::State& state) {
     state.counters["pictureKiB"] = double(scene.panel->PictureBytes()) / 1024.0;
 }
 BENCHMARK(BM_OpenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenFromTap(benchmark::State& state) {
+    auto input = std::make_shared<engine::input::ProgrammaticSource>();
+    engine::input::Input::Reset();
+    engine::input::Input::SetSource(input);
+    ListScene scene;
+    engine::input::Input::Install(scene.app);
+    // The coin view's "Coins" button, as the coin card places it (top right).
+    auto& button = scene.Canvas().Root().Add<game::ui::widgets::StandardButton>(
+        "CoinListButton", game::ui::widgets::StandardButton::Kind::STANDARD,
+        game::ui::widgets::StandardButton::Preset::MAKER);
+    button.SetAnchor({1.0f, 1.0f});
+    button.SetPivot({1.0f, 1.0f});
+    button.SetPosition({-40.0f, -80.0f});
+    button.SetSize({260.0f, 72.0f});
+    CoinListPanel* panel = scene.panel;
+    button.AddClickListener([panel] { panel->Open(); });
+    scene.app.runFrames(2);
+    const glm::vec2 finger = button.ScreenRect().Center();
+    int worst = 0;
+    for (auto _ : state) {
+        input->Press(finger);
+        scene.app.runFrames(1);
+        input->Release(finger);
+        int frames = 0;
+        // The frames from the lift until the page is drawn opening.
+        do {
+            scene.app.runFrames(1);
+            scene.Canvas().BuildDrawList();
+            ++frames;
+        } while (!scene.panel->Page()->IsVisible() && frames < 10);
+        worst = std::max(worst, frames);
+        state.PauseTiming();
+        scene.panel->Page()->CloseInstant();
+        scene.app.runFrames(2);
+        state.ResumeTiming();
+    }
+    state.counters["framesToShow"] = double(worst);
+    engine::input::Input::Reset();
+}
+BENCHMARK(BM_OpenFromTap)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollFrame(benchmark::State& state) {
     ListScene scene;

@@ -49,6 +49,7 @@
 #include "game/ui/menus/language_panel.h"
 #include "game/ui/menus/env_view.h"
 #include "game/ui/menus/main_panel.h"
+#include "game/ui/menus/tossmere_title.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/popup_text.h"
 #include "game/ui/menus/stats_panel.h"
@@ -213,6 +214,8 @@ void BuildCoinScene() {
     interface->AddComponent<game::ui::menus::FeedbackPanel>();
     // The main menu and options, drawn over the views above.
     interface->AddComponent<game::ui::menus::MainPanel>();
+    // The product's title on the main menu, with its turning sheen.
+    interface->AddComponent<game::ui::menus::TossmereTitle>();
     // The environment chooser's wheels of surroundings and floors.
     interface->AddComponent<game::ui::menus::EnvView>();
     auto* menu = interface->AddComponent<game::ui::menus::MenuController>();

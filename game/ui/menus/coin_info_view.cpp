@@ -169,8 +169,7 @@ void CoinInfoView::OnDestroy() {
 }
 
 void CoinInfoView::Clear() {
-    if (frame.root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    page::DestroyFrame(frame);
     frame = {};
     curCountry.clear();
 }

@@ -1,5 +1,7 @@
 #include "game/ui/menus/coin_list_panel.h"
 
+#include "game/ui/menus/main_panel.h"
+
 #include <algorithm>
 
 #include "engine/core/assert.h"
@@ -14,6 +16,7 @@
 #include "game/services/analytics_manager.h"
 #include "game/state/game_data.h"
 #include "game/ui/menus/country_name_order.h"
+#include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
@@ -67,8 +70,8 @@ void CoinListPanel::Awake() {
 void CoinListPanel::OnDestroy() {
     thumbnails.reset();
     auto* canvas = widgets::InterfaceCanvas::instance;
-    if (page && !detachedPage && canvas)
-        canvas->Canvas().Root().Destroy(*page);
+    if (page && !detachedPage && canvas && page->Parent())
+        page->Parent()->Destroy(*page);
     detachedPage.reset();
     page = nullptr;
     scrollRect = nullptr;
@@ -121,7 +124,11 @@ void CoinListPanel::BuildPage() {
         text = std::make_shared<UndrawnText>();
     auto made = std::make_unique<widgets::UIPanel>("CoinList");
     page = made.get();
-    if (canvas)
+    // In the flip scene the list is one of the menus' pages: drawn clear over their shade
+    // (which takes the touches it does not), under the corner button's cross.
+    if (MainPanel* menus = MainPanel::instance; canvas && menus && menus->pageHost)
+        menus->pageHost->Adopt(std::move(made));
+    else if (canvas)
         canvas->Canvas().Root().Adopt(std::move(made));
     else
         detachedPage = std::move(made);
@@ -173,6 +180,10 @@ void CoinListPanel::Open() {
     if (!page)
         return;
     page->OpenDown();
+    // The list opens at the coin in play: a scroll made while the list was hidden (laid
+    // out at no size, before a language change sorted the countries again) may have been
+    // clamped to the top.
+    ScrollToCurrentCoin();
     if (auto* analytics = services::AnalyticsManager::instance)
         analytics->ExitScreen(services::ScreenType::SETTINGS, "COINSELECT");
 }

@@ -8,6 +8,7 @@
 #include "game/flip/flip_events.h"
 #include "game/localization/localization_manager.h"
 #include "game/ui/menus/menu_controller.h"
+#include "game/ui/menus/wheel_text.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
@@ -35,12 +36,6 @@ constexpr glm::vec4 TEXT_COLOR{1.0f};
 // A dark pill behind the floor's name keeps it legible over a bright floor.
 constexpr glm::vec4 PILL_COLOR{0.05f, 0.05f, 0.06f, 0.45f};
 
-std::string Localized(const std::string& key) {
-    if (auto* localization = localization::LocalizationManager::instance)
-        return localization->GetLocalizedValue(key);
-    return key;
-}
-
 StandardButton& AddArrow(Element& parent, const std::string& name, std::function<void()> pressed) {
     auto& arrow = parent.Add<StandardButton>(name, StandardButton::Kind::ARROW,
                                              StandardButton::Preset::MORE_OPAQUE);
@@ -56,16 +51,6 @@ StandardButton& AddArrow(Element& parent, const std::string& name, std::function
     style.wrap = false;
     mark.SetStyle(style);
     return arrow;
-}
-
-Label& AddName(Element& parent, const std::string& name, float size) {
-    Label& label = parent.Add<Label>(widgets::InterfaceCanvas::instance->Text(), name);
-    engine::ui::TextStyle style;
-    style.size = size;
-    style.color = TEXT_COLOR;
-    style.wrap = false;
-    label.SetStyle(style);
-    return label;
 }
 
 void Place(Element& element, glm::vec2 anchor, glm::vec2 position) {
@@ -110,6 +95,7 @@ void EnvView::OnDestroy() {
         widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
     root = nullptr;
     envText = floorText = nullptr;
+    envWheel = floorWheel = nullptr;
     prevEnvButton = nextEnvButton = prevFloorButton = nextFloorButton = nullptr;
 }
 
@@ -135,11 +121,12 @@ void EnvView::Build() {
             m->NextEnv();
     });
     Element& safe = view.Add<widgets::SafeArea>("EnvSafeArea");
-    envText = &AddName(safe, "EnvText", ENV_TEXT_SIZE);
-    envText->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    envText->SetPivot({0.5f, 1.0f});
-    envText->SetOffsets({ARROW_MARGIN, -ENV_TEXT_TOP - ENV_TEXT_SIZE * 1.6f},
-                        {-ARROW_MARGIN, -ENV_TEXT_TOP});
+    envWheel = &safe.Add<WheelText>("EnvText", ENV_TEXT_SIZE);
+    envWheel->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    envWheel->SetPivot({0.5f, 1.0f});
+    envWheel->SetOffsets({ARROW_MARGIN, -ENV_TEXT_TOP - ENV_TEXT_SIZE * 1.6f},
+                         {-ARROW_MARGIN, -ENV_TEXT_TOP});
+    envText = envWheel->altText;
     auto& row = safe.Add<engine::ui::Image>("FloorRow");
     row.SetAnchor({0.5f, 1.0f});
     row.SetPivot({0.5f, 1.0f});
@@ -148,9 +135,10 @@ void EnvView::Build() {
     row.SetColor(PILL_COLOR);
     row.SetCornerRadius(ARROW_SIZE.y * 0.5f);
     floorRow = &row;
-    floorText = &AddName(row, "FloorText", FLOOR_TEXT_SIZE);
-    floorText->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    floorText->SetOffsets({ARROW_SIZE.x, 0.0f}, {-ARROW_SIZE.x, 0.0f});
+    floorWheel = &row.Add<WheelText>("FloorText", FLOOR_TEXT_SIZE);
+    floorWheel->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    floorWheel->SetOffsets({ARROW_SIZE.x, 0.0f}, {-ARROW_SIZE.x, 0.0f});
+    floorText = floorWheel->altText;
     prevFloorButton = &AddArrow(row, "PrevFloor", [menu] {
         if (MenuController* m = menu())
             m->PrevFloor();
@@ -186,21 +174,40 @@ void EnvView::Show(bool shown) {
 
 bool EnvView::IsShown() const { return root && root->IsVisible(); }
 
+namespace {
+// A new name rolls in from the side of the player's step; a name that changes without a
+// step (the first load, a catalogue reload) just shows.
+void Roll(WheelText* wheel, const std::string& key, int& pendingStep) {
+    if (!wheel)
+        return;
+    if (key == wheel->curKey) {
+        wheel->Refresh();
+        return;
+    }
+    wheel->UpdateKey(key);
+    if (pendingStep > 0)
+        wheel->NextText();
+    else if (pendingStep < 0)
+        wheel->PrevText();
+    pendingStep = 0;
+}
+}  // namespace
+
 void EnvView::UpdateEnvText(const std::string& key) {
     envKey = key;
-    if (envText)
-        envText->SetText(Localized(key));
+    Roll(envWheel, key, pendingEnvStep);
 }
 
 void EnvView::UpdateFloorText(const std::string& key) {
     floorKey = key;
-    if (floorText)
-        floorText->SetText(Localized(key));
+    Roll(floorWheel, key, pendingFloorStep);
 }
 
 void EnvView::Localize() {
-    UpdateEnvText(envKey);
-    UpdateFloorText(floorKey);
+    if (envWheel)
+        envWheel->Refresh();
+    if (floorWheel)
+        floorWheel->Refresh();
     if (root)
         ApplyDirection();
 }

@@ -21,10 +21,15 @@ class StandardButton;
 
 namespace game::ui::menus {
 
+class WheelText;
+
 class EnvView : public engine::scene::SingleInstance<EnvView> {
   public:
     /// The wheel's texts and arrows (owned by the canvas; null before Awake).
     engine::ui::Element* root = nullptr;
+    /// The rolling names; envText and floorText are their current (incoming) lines.
+    WheelText* envWheel = nullptr;
+    WheelText* floorWheel = nullptr;
     engine::ui::Label* envText = nullptr;
     engine::ui::Label* floorText = nullptr;
     widgets::StandardButton* prevEnvButton = nullptr;
@@ -35,6 +40,10 @@ class EnvView : public engine::scene::SingleInstance<EnvView> {
     /// Shows the name of key (a localization key) on the wheel.
     void UpdateEnvText(const std::string& key);
     void UpdateFloorText(const std::string& key);
+    /// The player stepped to the next (+1) or previous (-1) entry: the name that loads next
+    /// rolls in from that side.
+    void StepEnv(int direction) { pendingEnvStep = direction; }
+    void StepFloor(int direction) { pendingFloorStep = direction; }
     /// Whether the wheels are shown.
     bool IsShown() const;
 
@@ -50,6 +59,8 @@ class EnvView : public engine::scene::SingleInstance<EnvView> {
     void ApplyDirection();
     std::string envKey;
     std::string floorKey;
+    int pendingEnvStep = 0;
+    int pendingFloorStep = 0;
     engine::ui::Element* floorRow = nullptr;
     engine::core::Connection viewChanged;
     engine::core::Connection envChanged;

@@ -61,8 +61,7 @@ void HalvanePanel::OnDestroy() {
 }
 
 void HalvanePanel::Clear() {
-    if (frame.root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    page::DestroyFrame(frame);
     frame = {};
     linkButtons.clear();
     rateButton = feedbackButton = nullptr;

@@ -47,8 +47,7 @@ void LanguagePanel::OnDestroy() {
 }
 
 void LanguagePanel::Clear() {
-    if (frame.root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    page::DestroyFrame(frame);
     frame = {};
     languageButtons.clear();
     localizedCoinSidesToggle = nullptr;
@@ -63,7 +62,9 @@ void LanguagePanel::Build() {
     engine::ui::Image& card = *frame.card;
     Label& title = page::AddLabel(card, "LanguageTitle", TITLE_SIZE, page::TEXT_COLOR);
     page::PlaceTop(title, 40.0f, 96.0f);
-    page::FitText(title, page::Localized("lang_page.title"), TITLE_SIZE, INNER);
+    page::FitText(title, page::Localized("lang_page.title"), TITLE_SIZE,
+                  INNER - 2.0f * (page::HELP_BUTTON_SIZE + 20.0f));
+    page::AddHelpButton(card, "lang_page.title", 40.0f, 96.0f);
 
     auto* localization = localization::LocalizationManager::instance;
     const std::vector<localization::FontEntry> languages =

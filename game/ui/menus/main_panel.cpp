@@ -7,6 +7,8 @@
 #include "engine/core/assert.h"
 #include "engine/input/input.h"
 #include "engine/ui/label.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "game/flip/coin_audio.h"
 #include "game/flip/coin_camera.h"
@@ -20,12 +22,14 @@
 #include "game/ui/menus/menu_audio.h"
 #include "game/ui/menus/menu_controller.h"
 #include "game/ui/menus/menu_state.h"
+#include "game/ui/menus/tossmere_title.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/master_button.h"
 #include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/toggle_switcher.h"
 #include "game/ui/widgets/ui_panel.h"
+#include "game/ui/widgets/underlay.h"
 #include "game/ui/widgets/vignette.h"
 
 // [SECTION] layout constants
@@ -63,6 +67,10 @@ constexpr float HELP_TEXT_SIZE = 44.0f;
 constexpr float MASTER_MARGIN = 36.0f;
 // The vignette's darkest: the blurred scene still shows through behind the pages.
 constexpr float VIGNETTE_STRENGTH = 0.62f;
+// The underlay adds a lighter shade of its own under the pages (over the vignette's): the
+// two together keep white page text readable over a bright sky.
+constexpr glm::vec4 UNDERLAY_SHADE{0.02f, 0.03f, 0.05f, 0.22f};
+constexpr float UNDERLAY_FADE_SECONDS = 0.25f;
 constexpr glm::vec4 TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 DIM_TEXT_COLOR{1.0f, 1.0f, 1.0f, 0.6f};
 constexpr glm::vec3 ROW_COLOR{0.16f, 0.17f, 0.2f};
@@ -110,12 +118,63 @@ void MainPanel::Awake() { Build(); }
 
 void MainPanel::OnDestroy() {
     languageChanged.Disconnect();
-    if (root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*root);
+    underlayFade.Kill();
+    if (root && widgets::InterfaceCanvas::instance) {
+        // The hosted pages belong to their own components, which may go after this one:
+        // they go back to the canvas's root rather than down with the menus.
+        engine::ui::Element& canvasRoot = widgets::InterfaceCanvas::instance->Canvas().Root();
+        while (pageHost && pageHost->ChildCount() > 0)
+            canvasRoot.Adopt(pageHost->Remove(pageHost->Child(0)));
+        canvasRoot.Destroy(*root);
+    }
     root = nullptr;
     mainPage = optionsPage = nullptr;
     masterButton = nullptr;
     vignette = nullptr;
+    menuUnderlay = nullptr;
+    underlayShade = nullptr;
+    titleHolder = nullptr;
+    pageHost = nullptr;
+}
+
+void MainPanel::HostPage(Element& pageRoot) {
+    TOSSMERE_ASSERT(pageHost != nullptr,
+                    "MainPanel::HostPage before the MainPanel woke: host pages from Start");
+    if (!pageHost || pageRoot.Parent() == pageHost)
+        return;
+    Element* parent = pageRoot.Parent();
+    TOSSMERE_ASSERT(parent != nullptr, "MainPanel::HostPage: build the page on the canvas first");
+    if (!parent)
+        return;
+    pageHost->Adopt(parent->Remove(pageRoot));
+}
+
+void MainPanel::SetUnderlayActive(bool active, bool instant) {
+    if (!menuUnderlay || !underlayShade)
+        return;
+    underlayFade.Kill();
+    // It takes touches from the moment a menu opens, and lets them through as soon as it
+    // starts to close, so the coin view answers during the fade.
+    menuUnderlay->SetBlocksRaycasts(active);
+    auto setShade = [this](const float& a) {
+        underlayShade->SetColor(glm::vec4(glm::vec3(UNDERLAY_SHADE), UNDERLAY_SHADE.a * a));
+        menuUnderlay->SetVisible(a > 0.0f);
+    };
+    const float target = active ? 1.0f : 0.0f;
+    if (instant) {
+        setShade(target);
+        return;
+    }
+    menuUnderlay->SetVisible(true);
+    underlayFade = engine::tween::FromTo<float>(UnderlayShade(), target, UNDERLAY_FADE_SECONDS,
+                                                setShade)
+                       .SetTimeMode(engine::tween::TimeMode::REAL);
+}
+
+float MainPanel::UnderlayShade() const {
+    if (!underlayShade || !menuUnderlay || !menuUnderlay->IsVisible())
+        return 0.0f;
+    return underlayShade->Color().a / UNDERLAY_SHADE.a;
 }
 
 void MainPanel::Build() {
@@ -135,12 +194,27 @@ void MainPanel::Build() {
     shade.SetAlpha(VIGNETTE_STRENGTH);
     vignette = &shade.Add<widgets::Vignette>("Vignette");
 
+    // The menu underlay: a silent catcher over the whole screen (nothing behind an open
+    // menu takes a touch) with its shade.
+    menuUnderlay = &menus.Add<widgets::Underlay>("MenuUnderlay");
+    menuUnderlay->silent = true;
+    underlayShade = &menuUnderlay->Add<engine::ui::Image>("MenuUnderlayShade");
+    underlayShade->Stretch();
+    underlayShade->SetColor(glm::vec4(glm::vec3(UNDERLAY_SHADE), 0.0f));
+    menuUnderlay->SetVisible(false);
+    menuUnderlay->SetBlocksRaycasts(false);
+
     mainPage = &menus.Add<widgets::UIPanel>("MainPanel");
     mainPage->SetTimeMode(engine::tween::TimeMode::REAL);
     BuildMainPage(mainPage->Add<widgets::SafeArea>("MainSafeArea"));
     optionsPage = &menus.Add<widgets::UIPanel>("OptionsPanel");
     optionsPage->SetTimeMode(engine::tween::TimeMode::REAL);
     BuildOptionsPage(optionsPage->Add<widgets::SafeArea>("OptionsSafeArea"));
+
+    // The other components' pages (statistics, language, the maker's page, ...) come here
+    // when they register: over the shade, under the corner button.
+    pageHost = &menus.Add<Element>("Pages");
+    pageHost->Stretch();
 
     // The corner button, above the pages and inside the safe area; hidden until the coin
     // view opens.
@@ -243,12 +317,18 @@ StandardButton& MainPanel::AddPageButton(Element& list, const std::string& key,
     button.Background().SetCornerRadius(ROW_HEIGHT * 0.5f);
     button.AddClickListener(std::move(pressed));
     Label& label = AddLabel(button, key, ROW_TEXT_SIZE, false);
-    label.Stretch(ROW_PADDING);
+    // Inset at the sides only: a box cut to the text's size leaves too little height for
+    // the tall line of the Arabic face, which then draws the text at half its size.
+    label.Stretch();
+    label.SetOffsets({ROW_PADDING, 0.0f}, {-ROW_PADDING, 0.0f});
     return button;
 }
 
 void MainPanel::BuildMainPage(Element& safe) {
-    AddTitle(safe, "menu.title");
+    // The product's title (TossmereTitle) is drawn here; a scene without it shows the
+    // localized menu title instead.
+    Element& holder = AddTitle(safe, "menu.title");
+    titleHolder = &holder;
     Element& list = AddList(safe, LIST_TOP);
     audioToggle = &AddSwitchRow(list, "options.sound", {"options.off", "options.on"},
                                 [this](int on) { AudioEnabled(on); });
@@ -256,6 +336,12 @@ void MainPanel::BuildMainPage(Element& safe) {
                                   [this](int on) { SetHapticsLevel(on); });
     accelerometerToggle = &AddSwitchRow(list, "options.tilt_flick", {"options.off", "options.on"},
                                         [this](int on) { SetAccelerometerOn(on); });
+    AddHelpButton(*accelerometerToggle->Parent(), "options.tilt_flick", [] {
+        if (MenuController* menu = MenuController::instance) {
+            menu->AccelHelpOpened();
+            menu->OpenHelpWindow("options.tilt_flick");
+        }
+    });
     tiltViewToggle = &AddSwitchRow(list, "options.tilt_view", {"options.off", "options.on"},
                                    [this](int on) { SetTiltViewOn(on); });
     auto menu = [] { return MenuController::instance; };
@@ -460,6 +546,12 @@ void MainPanel::Start() {
     // Drawn over the views other components made when they started.
     if (root && root->Parent())
         root->SetSiblingIndex(root->Parent()->ChildCount() - 1);
+    // The title with its turning sheen replaces the plain title text, centred in its box.
+    if (auto* title = GetComponent<TossmereTitle>(); title && titleHolder) {
+        title->parent = titleHolder;
+        static_cast<Label*>(titleHolder)->SetText("");
+        std::erase_if(labels, [this](const KeyedLabel& entry) { return entry.label == titleHolder; });
+    }
 }
 
 void MainPanel::Initialize() {

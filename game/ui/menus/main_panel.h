@@ -22,9 +22,11 @@
 
 #include "engine/core/signal.h"
 #include "engine/scene/single_instance.h"
+#include "engine/tween/tween.h"
 
 namespace engine::ui {
 class Element;
+class Image;
 class Label;
 }
 namespace game::ui::widgets {
@@ -32,6 +34,7 @@ class MasterButton;
 class StandardButton;
 class ToggleSwitcher;
 class UIPanel;
+class Underlay;
 class Vignette;
 }
 
@@ -50,6 +53,14 @@ class MainPanel : public engine::scene::SingleInstance<MainPanel> {
     widgets::MasterButton* masterButton = nullptr;
     /// The darkening behind every menu page.
     widgets::Vignette* vignette = nullptr;
+    /// The screen-wide underlay under the open menu: it keeps touches from the scene behind
+    /// and deepens the shade while a menu is shown (null before Awake).
+    widgets::Underlay* menuUnderlay = nullptr;
+    /// Where the main menu's title is drawn (the title component places itself here).
+    engine::ui::Element* titleHolder = nullptr;
+    /// The layer other components' pages are drawn in: over the vignette and the underlay,
+    /// under the corner button (null before Awake).
+    engine::ui::Element* pageHost = nullptr;
 
     // The switches (level 0 off, 1 on; the graphics switch: the level's index).
     widgets::ToggleSwitcher* audioToggle = nullptr;
@@ -84,6 +95,13 @@ class MainPanel : public engine::scene::SingleInstance<MainPanel> {
     engine::ui::Element* FindByKey(const std::string& key) const;
     /// Labels again in the current language.
     void Localize();
+    /// Moves a page's root (a child of the canvas's root) into the page layer, so the page
+    /// is drawn clear over the menus' shade with the corner button still on top of it.
+    void HostPage(engine::ui::Element& pageRoot);
+    /// Fades the menu underlay in or out ("isActive"), or sets it at once ("isActiveInstant").
+    void SetUnderlayActive(bool active, bool instant);
+    /// The underlay's shade now (0 hidden, 1 fully in).
+    float UnderlayShade() const;
 
   protected:
     void Awake() override;
@@ -118,6 +136,8 @@ class MainPanel : public engine::scene::SingleInstance<MainPanel> {
     void ApplyDirection();
 
     engine::ui::Element* root = nullptr;
+    engine::ui::Image* underlayShade = nullptr;
+    engine::tween::Tween underlayFade;
     std::vector<KeyedLabel> labels;
     std::vector<PageButton> pageButtons;
     std::vector<engine::ui::Element*> rows;

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/review_service.h"
@@ -30,11 +31,15 @@
 #include "game/ui/menus/halvane_panel.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
+#include "game/ui/menus/spinner.h"
+#include "game/ui/menus/stats_panel.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/master_button.h"
 #include "game/ui/widgets/ui_panel.h"
+#include "game/ui/widgets/underlay.h"
 #include "game/ui/widgets/vignette.h"
+#include "engine/ui/image.h"
 
 // [SECTION] wiring and lifecycle
 // [SECTION] the back key and the safe area
@@ -63,6 +68,12 @@ constexpr int FEEDBACK_LEVEL = 2;
 constexpr int HALVANE_LEVEL = -7;
 constexpr int HALVANE_OPENING_LEVEL = -9;
 constexpr int MAIN_LEVEL = 1;
+// The loading overlay's shade and spinner (canvas units).
+constexpr glm::vec4 LOADING_SHADE{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr float LOADING_SPINNER_SIZE = 120.0f;
+// A load that never reports its end must not freeze the game behind the blocker: past this
+// many unscaled seconds it is let go (a coin's load takes well under one).
+constexpr float TOUCH_BLOCKER_LIMIT = 3.0f;
 }  // namespace
 
 MenuController::MenuController() = default;
@@ -122,6 +133,12 @@ void MenuController::ConnectEvents() {
 }
 
 void MenuController::OnDestroy() {
+    if (widgets::InterfaceCanvas::instance) {
+        for (engine::ui::Element* overlay : {touchBlocker, loadingOverlay})
+            if (overlay && overlay->Parent())
+                overlay->Parent()->Destroy(*overlay);
+    }
+    touchBlocker = loadingOverlay = nullptr;
     game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
     widgets::UninstallTapFeedback(this);
     connections.clear();
@@ -169,8 +186,21 @@ void MenuController::Start() {
         if (!halvane->leaveFeedback)
             halvane->leaveFeedback = [this] { OpenFeedbackPanel(); };
     }
+    // The statistics page hides the corner button under its clearing questions, as the
+    // help windows do, so the cross cannot close the page behind a question.
+    if (StatsPanel* stats = StatsPanel::instance) {
+        stats->hideMasterButton = [this] {
+            if (auto* master = Master())
+                master->Hide();
+        };
+        stats->showMasterButton = [this] {
+            if (auto* master = Master())
+                master->Show();
+        };
+    }
     // The swipe analysis may have woken after this controller.
     ResolutionChanged();
+    BuildOverlays();
 
     UpdateDefaultSide(false);
     individualCoinStatsShown = GameData::showIndividualCoinStats != 0;
@@ -214,6 +244,15 @@ bool MenuController::TakeBackKey() {
 }
 
 void MenuController::Update() {
+    if (touchBlockerOn) {
+        touchBlockerSeconds += engine::core::Time::unscaledDeltaTime();
+        if (touchBlockerSeconds > TOUCH_BLOCKER_LIMIT) {
+            engine::core::LogWarning("MenuController: the touch blocker was held for " +
+                                     std::to_string(TOUCH_BLOCKER_LIMIT) +
+                                     " s without being released; letting touches through");
+            SetTouchBlockerOn(false);
+        }
+    }
     const glm::ivec2 size = engine::input::Input::screenSize();
     if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance) {
         const engine::ui::Rect& rect = canvas->Canvas().SafeArea();
@@ -697,12 +736,69 @@ void MenuController::ButtonTap() {
     haptics->ButtonTap();
 }
 
-void MenuController::MenuUnderlayFadeIn(bool) {
-    // The menus' underlay is the vignette's darkening plus the pages' own touch blocking:
-    // nothing behind a page takes a touch while the page is interactive.
+void MenuController::MenuUnderlayFadeIn(bool instant) {
+    mainPanel->SetUnderlayActive(true, instant);
 }
 
-void MenuController::MenuUnderlayFadeOut(bool) {}
+void MenuController::MenuUnderlayFadeOut(bool instant) {
+    mainPanel->SetUnderlayActive(false, instant);
+}
+
+void MenuController::BuildOverlays() {
+    widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance;
+    if (!canvas || touchBlocker)
+        return;
+    // The blocker draws nothing: it only stops touches while something loads.
+    auto& blocker = canvas->Canvas().Root().Add<widgets::Underlay>("TouchBlocker");
+    blocker.silent = true;
+    blocker.SetVisible(false);
+    touchBlocker = &blocker;
+
+    auto& overlay = canvas->Canvas().Root().Add<engine::ui::Image>("LoadingOverlay");
+    overlay.Stretch();
+    overlay.SetColor(LOADING_SHADE);
+    overlay.SetRaycastTarget(true);
+    overlay.On(engine::ui::PointerEventType::CLICK, [](const auto&) {});
+    auto& spinner = overlay.Add<Spinner>("LoadingSpinner", LOADING_SPINNER_SIZE);
+    spinner.SetAnchor({0.5f, 0.5f});
+    spinner.SetSize({LOADING_SPINNER_SIZE, LOADING_SPINNER_SIZE});
+    overlay.SetVisible(false);
+    loadingOverlay = &overlay;
+    SetTouchBlockerOn(touchBlockerOn);
+    if (loadingOverlayOn)
+        OpenLoadingOverlay();
+}
+
+void MenuController::RaiseOverlay(engine::ui::Element* overlay) {
+    // Over whatever was built since (a page rebuilt in a new language, the coin list).
+    if (overlay && overlay->Parent())
+        overlay->SetSiblingIndex(overlay->Parent()->ChildCount());
+}
+
+void MenuController::SetTouchBlockerOn(bool on) {
+    if (on != touchBlockerOn)
+        touchBlockerSeconds = 0.0f;
+    touchBlockerOn = on;
+    if (!touchBlocker)
+        return;
+    touchBlocker->SetVisible(on);
+    if (on)
+        RaiseOverlay(touchBlocker);
+}
+
+void MenuController::OpenLoadingOverlay() {
+    loadingOverlayOn = true;
+    if (!loadingOverlay)
+        return;
+    loadingOverlay->SetVisible(true);
+    RaiseOverlay(loadingOverlay);
+}
+
+void MenuController::CloseLoadingOverlay() {
+    loadingOverlayOn = false;
+    if (loadingOverlay)
+        loadingOverlay->SetVisible(false);
+}
 
 void MenuController::ShowTempHistory(bool fromFlip) {
     if (TempHistory* history = tempHistory.Get())
@@ -715,18 +811,26 @@ void MenuController::HideTempHistory() {
 }
 
 void MenuController::NextEnv() {
+    if (EnvView* view = EnvView::instance)
+        view->StepEnv(1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->NextEnv();
 }
 void MenuController::PrevEnv() {
+    if (EnvView* view = EnvView::instance)
+        view->StepEnv(-1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->PrevEnv();
 }
 void MenuController::NextFloor() {
+    if (EnvView* view = EnvView::instance)
+        view->StepFloor(1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->NextFloor();
 }
 void MenuController::PrevFloor() {
+    if (EnvView* view = EnvView::instance)
+        view->StepFloor(-1);
     if (auto* picker = game::content::EnvironmentPicker::instance)
         picker->PrevFloor();
 }

@@ -2,7 +2,8 @@
 // The overlay interface of the flip scene: which menu page is open and the transitions
 // between pages (their sounds, the camera's menu level and blur, the vignette, the corner
 // button), the coin view's panel, the environment chooser's sounds, the recent-flip strip,
-// the shared popup and the prompts (help, privacy policy, update, low frame rate, rating).
+// the shared popup and the prompts (help, privacy policy, update, low frame rate, the
+// results of sending feedback, rating), the touch blocker and the loading overlay.
 //
 // It follows the flip core's events (view changes, launches, results, prompts due) and
 // answers its back-key question: the back key steps back one page, as the corner button's
@@ -13,9 +14,10 @@
 // The main menu and the options page are MainPanel's; the other pages (statistics,
 // language, about, feedback, the maker's page, the debug pages, the coin view's contents)
 // are built by their own components, which register them here (RegisterPage,
-// RegisterCoinView) when they start. A page that is not registered still changes the state,
-// so navigation works (and is tested) before every page exists; the main menu shows a
-// page's button only once it is registered.
+// RegisterCoinView) when they start; in the scene they are drawn in MainPanel's page layer
+// (over the menus' shade, under the corner button). A page that is not registered still
+// changes the state, so navigation works (and is tested) before every page exists; the
+// main menu shows a page's button only once it is registered.
 //
 // Sounds play through MenuAudio (the "menu" group under the coin mixer's master, which the
 // sound option sets); menuAudioPlayed records their names for tests. Ratings go through the
@@ -49,6 +51,9 @@ class GraphicsDetect;
 }
 namespace game::services {
 class AnalyticsManager;
+}
+namespace engine::ui {
+class Element;
 }
 namespace game::ui::widgets {
 class MasterButton;
@@ -171,9 +176,12 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void ButtonTap();
     void MenuUnderlayFadeIn(bool instant);
     void MenuUnderlayFadeOut(bool instant);
-    void SetTouchBlockerOn(bool on) { touchBlockerOn = on; }
-    void OpenLoadingOverlay() { loadingOverlayOn = true; }
-    void CloseLoadingOverlay() { loadingOverlayOn = false; }
+    /// The full-screen blocker over everything: no touch reaches the interface or the coin
+    /// while it is on (a coin or an environment loading, the maker's page opening).
+    void SetTouchBlockerOn(bool on);
+    /// The loading overlay: a shade with a turning spinner over everything, blocking touches.
+    void OpenLoadingOverlay();
+    void CloseLoadingOverlay();
     void ShowTempHistory(bool fromFlip);
     void HideTempHistory();
     void NextEnv();
@@ -279,6 +287,13 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     std::map<MenuState, Page> pages;
     widgets::UIPanel* coinMenuContents = nullptr;
     CoinViewHooks coinView;
+    void BuildOverlays();
+    void RaiseOverlay(engine::ui::Element* overlay);
+    /// The blocker and the loading overlay (owned by the canvas; null before Start).
+    engine::ui::Element* touchBlocker = nullptr;
+    engine::ui::Element* loadingOverlay = nullptr;
+    // Unscaled seconds the blocker has been on.
+    float touchBlockerSeconds = 0.0f;
     // The help window hid this page (MAIN, STATS or LANGUAGE), or none.
     bool helpHidPage = false;
     MenuState helpPage = MenuState::MAIN;

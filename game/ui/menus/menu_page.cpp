@@ -8,7 +8,9 @@
 #include "engine/ui/label.h"
 #include "game/localization/localization_manager.h"
 #include "game/ui/menus/fit_label.h"
+#include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_controller.h"
+#include "game/ui/widgets/button.h"
 #include "game/ui/widgets/interface_canvas.h"
 #include "game/ui/widgets/safe_area.h"
 #include "game/ui/widgets/ui_panel.h"
@@ -68,6 +70,13 @@ Frame BuildFrame(const std::string& name) {
     card.On(engine::ui::PointerEventType::CLICK, [](const auto&) {});
     frame.card = &card;
     return frame;
+}
+
+void DestroyFrame(const Frame& frame) {
+    if (!frame.root || !widgets::InterfaceCanvas::instance)
+        return;
+    if (Element* parent = frame.root->Parent())
+        parent->Destroy(*frame.root);
 }
 
 void Dim(const Frame& frame) {
@@ -133,6 +142,28 @@ float FitText(Label& label, const std::string& text, float size, float width) {
     return fitted;
 }
 
+widgets::StandardButton& AddHelpButton(Element& card, const std::string& feature, float top,
+                                       float height) {
+    auto& help = card.Add<widgets::StandardButton>(feature + ".help",
+                                                   widgets::StandardButton::Kind::STANDARD,
+                                                   widgets::StandardButton::Preset::MAKER);
+    const bool rtl = RightToLeft();
+    help.SetAnchor({rtl ? 0.0f : 1.0f, 1.0f});
+    help.SetPivot({rtl ? 0.0f : 1.0f, 0.5f});
+    help.SetPosition({rtl ? MARGIN : -MARGIN, -(top + height * 0.5f)});
+    help.SetSize({HELP_BUTTON_SIZE, HELP_BUTTON_SIZE});
+    help.SetBackgroundColor(glm::vec3(ROW_COLOR));
+    help.Background().SetCornerRadius(HELP_BUTTON_SIZE * 0.5f);
+    help.AddClickListener([feature] {
+        if (MenuController* menus = MenuController::instance)
+            menus->OpenHelpWindow(feature);
+    });
+    Label& mark = AddLabel(help, "HelpMark", HELP_BUTTON_SIZE * 0.55f, TEXT_COLOR);
+    mark.Stretch();
+    mark.SetText("?");
+    return help;
+}
+
 void ShowInMenus(MenuState state, const Frame& frame, std::function<void()> opened) {
     MenuController* menus = MenuController::instance;
     if (!menus || !frame.page)
@@ -140,6 +171,8 @@ void ShowInMenus(MenuState state, const Frame& frame, std::function<void()> open
     if (menus->HasPage(state))
         menus->UnregisterPage(state);
     menus->RegisterPage(state, frame.page, std::move(opened));
+    if (MainPanel* main = MainPanel::instance; main && main->pageHost && frame.root)
+        main->HostPage(*frame.root);
 }
 
 }  // namespace game::ui::menus::page

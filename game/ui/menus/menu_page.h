@@ -21,6 +21,7 @@ class Label;
 }
 
 namespace game::ui::widgets {
+class StandardButton;
 class UIPanel;
 }
 
@@ -53,6 +54,8 @@ bool RightToLeft();
 /// A page on the interface canvas, closed (alpha 0, hidden) until opened. The underlay
 /// follows the page's alpha when Dim is called each frame and swallows taps beside the card.
 Frame BuildFrame(const std::string& name);
+/// Destroys a built page wherever it hangs now (the canvas's root or the menus' page layer).
+void DestroyFrame(const Frame& frame);
 /// Sets the underlay's dimming and touch blocking from the page's state.
 void Dim(const Frame& frame);
 
@@ -72,8 +75,17 @@ float FitText(engine::ui::Label& label, const std::string& text, float size, flo
 
 /// Hands the page built for state to the menu controller (again after each rebuild), so
 /// the main menu shows its button and the back key steps out of it; opened runs each time
-/// the controller opens it. Nothing without a controller (the pages' own tests).
+/// the controller opens it. With the main menu in the scene the page moves into its page
+/// layer, drawn clear over the menus' shade and under the corner button. Nothing without a
+/// controller (the pages' own tests).
 void ShowInMenus(MenuState state, const Frame& frame, std::function<void()> opened = {});
+
+/// A round "?" button in the top corner of card on the side where lines end (the top left
+/// right to left), level with a title top..top+height down from the card's edge: it opens
+/// the help window of feature (title key feature, text key feature + "_help").
+widgets::StandardButton& AddHelpButton(engine::ui::Element& card, const std::string& feature,
+                                       float top, float height);
+inline constexpr float HELP_BUTTON_SIZE = 84.0f;
 
 /// Starting / ending alignment in the reading direction of the current language.
 engine::ui::HorizontalAlign Start();

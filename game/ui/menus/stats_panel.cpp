@@ -130,8 +130,7 @@ void StatsPanel::OnDestroy() {
 }
 
 void StatsPanel::Clear() {
-    if (frame.root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    page::DestroyFrame(frame);
     frame = {};
     totalFlipsNum = totalHeadsNum = totalTailsNum = nullptr;
     mostHeadsInARowNum = mostTailsInARowNum = coinsOwned = nullptr;
@@ -163,7 +162,10 @@ void StatsPanel::Build() {
     Label& fairnessTitle =
         page::AddLabel(card, "FairnessTitle", SECTION_SIZE, page::TEXT_COLOR, page::Start());
     page::PlaceTop(fairnessTitle, top, 64.0f, page::MARGIN + 20.0f, page::MARGIN + 20.0f);
-    page::FitText(fairnessTitle, page::Localized("fairness.title"), SECTION_SIZE, INNER_WIDTH);
+    page::FitText(fairnessTitle, page::Localized("fairness.title"), SECTION_SIZE,
+                  INNER_WIDTH - page::HELP_BUTTON_SIZE - 20.0f);
+    // What the fairness chart and its sentence mean.
+    page::AddHelpButton(card, "fairness.title", top, 64.0f);
     top += 70.0f;
     fairness = &card.Add<FairnessView>("FairnessView");
     page::PlaceTop(*fairness, top, FairnessView::HEIGHT, page::MARGIN + 20.0f,
@@ -381,7 +383,8 @@ void StatsPanel::OpenClearStatsPopup() {
         return;
     popup->InitializeTwoButton("menu.clear_stats", "menu.stats_clear_permanent_warning",
                                "menu.no", "menu.yes", [this] { DontClearStats(); },
-                               [this] { ClearStatsCountdown(); });
+                               [this] { ClearStatsCountdown(); },
+                               widgets::SimplePopup::DANGER_YES_COLOR);
     popup->Open();
     if (hideMasterButton)
         hideMasterButton();
@@ -394,6 +397,8 @@ void StatsPanel::ClearStatsCountdown() {
         return;
     popup->InitializeSingleButton("menu.clear_stats", "menu.clearing_countdown", "menu.cancel",
                                   [this] { DontClearStats(); });
+    // Cancel backs out: it is not drawn as going ahead.
+    popup->yesColor = widgets::SimplePopup::CANCEL_COLOR;
     popup->Open();
     countdownLeft = float(countdownSteps);
     countdownShown = -1;

@@ -16,6 +16,7 @@ namespace {
 constexpr float TITLE_SIZE = 120.0f;
 constexpr glm::vec2 TITLE_BOX{900.0f, 170.0f};
 constexpr float SHEEN_WIDTH = 140.0f;
+constexpr glm::vec3 SILVER{0.78f, 0.82f, 0.88f};
 }  // namespace
 
 glm::mat4 TossmereTitle::EnvMatrix(glm::vec3 degrees) {
@@ -68,7 +69,18 @@ void TossmereTitle::UpdateEnvMapMatrix(glm::vec4 rotation) {
     const glm::vec4 view = envMatrix * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
     const float x = view.x * (TITLE_BOX.x * 0.5f);
     sheen->SetOffsets({x - SHEEN_WIDTH * 0.5f, 0.0f}, {x + SHEEN_WIDTH * 0.5f, 0.0f});
-    sheen->SetColor({1.0f, 1.0f, 1.0f, 0.12f + 0.28f * std::abs(view.z)});
+    // The band only hints at the light over the box; the letters carry it, from a cool
+    // silver to white as the reflection faces the player. A brighter band reads as a grey
+    // box over a dark menu.
+    const float facing = std::abs(view.z);
+    sheen->SetColor({1.0f, 1.0f, 1.0f, 0.03f + 0.06f * facing});
+    // A restyled label lays out again: only a visible step of the colour is written.
+    const glm::vec4 color(glm::mix(SILVER, glm::vec3(1.0f), facing), 1.0f);
+    if (title && std::abs(title->Style().color.r - color.r) > 0.01f) {
+        engine::ui::TextStyle style = title->Style();
+        style.color = color;
+        title->SetStyle(style);
+    }
 }
 
 }  // namespace game::ui::menus

@@ -71,6 +71,7 @@ void SimplePopup::InitializeWithCountdown(std::string title, std::string desc,
         if (cancelCallback)
             cancelCallback();
     };
+    yesColor = CANCEL_COLOR;
     countdownFinished = std::move(finishedCallback);
     isCountdown = true;
     countdownStep = 0;

@@ -79,6 +79,11 @@ class SimplePopup : public engine::scene::Component {
     static constexpr glm::vec4 DEFAULT_YES_COLOR{0.176f, 0.792f, 0.329f, 1.0f};
     /// The blue of the offers (update, lower graphics, send by e-mail).
     static constexpr glm::vec4 OFFER_YES_COLOR{0.176f, 0.666f, 0.792f, 1.0f};
+    /// The red of a yes that destroys something (clearing the statistics, debug resets).
+    static constexpr glm::vec4 DANGER_YES_COLOR{0.792f, 0.176f, 0.176f, 1.0f};
+    /// A plain grey for a button that only backs out (the countdown's cancel): neither the
+    /// green of going ahead nor the red of destroying.
+    static constexpr glm::vec4 CANCEL_COLOR{0.42f, 0.44f, 0.48f, 1.0f};
     /// Game seconds each number of the countdown stays: 4, 3, 2, 1, 0.
     static constexpr float COUNTDOWN_STEPS[] = {1.1f, 1.0f, 1.0f, 1.0f, 1.1f};
 

@@ -3,6 +3,7 @@
 // and right to left (also after a change of language) the "next" arrows lie on the left.
 
 #include "game/ui/menus/env_view.h"
+#include "game/ui/menus/wheel_text.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,16 @@ TEST_F(EnvViewTest, TheArrowsStepTheSurroundingsAndFloorsAndTheNamesFollow) {
     EXPECT_EQ(picker()->envIndex, (env + 1) % envs);
     EXPECT_EQ(view()->envText->Text(), Name(picker()->CurrentEnvironment().name));
     EXPECT_EQ(view()->envText->Text(), "الغرفة ليلاً") << "in the new language";
+    // The new name rolled in from the side of the step and came to rest.
+    EXPECT_EQ(view()->envWheel->Direction(), 1);
+    EXPECT_FLOAT_EQ(view()->envWheel->Progress(), 1.0f);
 
     const int floor = picker()->floorIndex;
     Tap(view()->prevFloorButton);
     RunFor(1.0f);
     EXPECT_EQ(picker()->floorIndex, (floor + floors - 1) % floors) << "back from the first wraps";
     EXPECT_EQ(view()->floorText->Text(), Name(picker()->CurrentFloor().name));
+    EXPECT_EQ(view()->floorWheel->Direction(), -1) << "a step back rolls the other way";
 
     Back();
     EXPECT_EQ(controller()->curState, GameState::FLIP);

@@ -13,9 +13,15 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/preference_store.h"
+#include "engine/ui/label.h"
+#include "game/ui/widgets/simple_popup.h"
+#include "game/ui/widgets/underlay.h"
+#include "game/ui/widgets/vignette.h"
 #include "engine/platform/review_service.h"
 #include "engine/ui/input_field.h"
 #include "game/flip/coin_audio.h"
+#include "game/ui/menus/feedback_panel.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
 #include "game/ui/menus/menu_controller.h"
@@ -362,6 +368,333 @@ TEST(BrowserReviewServiceTest, TheFlowAndTheRateButtonOpenTheStorePageAndNoAddre
     EXPECT_FALSE(none.OpenStorePage());
     EXPECT_EQ(opened.size(), 2u) << "an empty address reached the browser";
     engine::platform::SetUrlOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace game::ui::menus
+
+namespace game::ui::menus {
+namespace {
+
+// The addresses the e-mail choice opened, in order.
+std::vector<std::string>& MailOpened() {
+    static std::vector<std::string> opened;
+    return opened;
+}
+
+using test::MenuSceneTest;
+
+// The element of the interface named name (the first found, depth first), or null.
+const engine::ui::Element* Named(const engine::ui::Element& root, const std::string& name) {
+    if (root.Name() == name)
+        return &root;
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        if (const engine::ui::Element* found = Named(root.Child(i), name))
+            return found;
+    return nullptr;
+}
+
+// How a prompt is answered.
+enum class Answer { YES, NO, BESIDE };
+
+struct PromptCase {
+    const char* name;
+    /// Brings the player to the page the prompt opens from, then opens it.
+    std::function<void(MenuSceneTest&)> open;
+    const char* title;
+    const char* desc;
+    /// The no button's key, or "" for a one-button message.
+    const char* no;
+    const char* yes;
+    glm::vec4 yesColor;
+    bool important;
+    /// The corner button is hidden while the message is open.
+    bool hidesMaster;
+    /// The page the message hides while open and shows again after; FEEDBACK: none here
+    /// (the feedback form is another component's, absent from this scene).
+    MenuState hiddenPage;
+    Answer answer;
+    /// What the answer must have done, beyond closing the message.
+    std::function<void(MenuSceneTest&)> after;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuPromptTest : public MenuSceneTest, public ::testing::WithParamInterface<PromptCase> {
+  protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        engine::platform::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        engine::platform::SetUrlOpener(nullptr);
+        MenuSceneTest::TearDown();
+    }
+    /// Whether the page of state is on screen (MAIN: the main menu).
+    bool PageShown(MenuState state) const {
+        const engine::ui::Element* root = &canvas().Root();
+        const char* name = state == MenuState::STATS      ? "StatsPanel"
+                           : state == MenuState::LANGUAGE ? "LanguagePanel"
+                                                          : "MainPanel";
+        const engine::ui::Element* page = Named(*root, name);
+        return page && page->IsVisible() && page->Alpha() > 0.5f;
+    }
+
+  public:
+    std::vector<std::string> opened;
+    void TapNamed(const std::string& name) { Tap(Named(canvas().Root(), name)); }
+};
+
+TEST_P(MenuPromptTest, OpensItsMessageHidesWhatItCoversAndItsAnswerBringsItBack) {
+    const PromptCase& c = GetParam();
+    StartInCoinView();
+    c.open(*this);
+    Settle();
+    widgets::SimplePopup& popup = *menu()->simplePopup.Get();
+    ASSERT_TRUE(popup.isOpen);
+    EXPECT_EQ(popup.titleKey, c.title);
+    EXPECT_EQ(popup.descKey, c.desc);
+    EXPECT_EQ(popup.noKey, c.no);
+    EXPECT_EQ(popup.yesKey, c.yes);
+    EXPECT_EQ(popup.yesColor, c.yesColor);
+    EXPECT_EQ(popup.isImportant, c.important);
+    EXPECT_EQ(panel()->masterButton->IsVisible(), !c.hidesMaster);
+    const bool coversPage = c.hiddenPage != MenuState::FEEDBACK && c.hidesMaster;
+    if (coversPage)
+        EXPECT_FALSE(PageShown(c.hiddenPage)) << "the page shows beside the message";
+
+    switch (c.answer) {
+        case Answer::YES: popup.YesPressed(); break;
+        case Answer::NO: popup.NoPressed(); break;
+        case Answer::BESIDE: popup.UnderlayTapped(); break;
+    }
+    Settle();
+    EXPECT_FALSE(popup.isOpen);
+    EXPECT_EQ(panel()->masterButton->IsVisible(), true);
+    if (coversPage)
+        EXPECT_TRUE(PageShown(c.hiddenPage)) << "the page did not come back";
+    if (c.after)
+        c.after(*this);
+}
+
+void OpenStats(MenuSceneTest& t) {
+    t.menu()->OpenStatsMenu();
+    t.Settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, MenuPromptTest,
+    ::testing::Values(
+        // Each help button opens its feature's window over a hidden page, which comes back
+        // when the window closes, also by a tap beside it.
+        PromptCase{"HelpOnTheStatisticsPage",
+                   [](MenuSceneTest& t) {
+                       OpenStats(t);
+                       static_cast<MenuPromptTest&>(t).TapNamed("fairness.title.help");
+                   },
+                   "fairness.title", "fairness.title_help", "", "menu.ok",
+                   widgets::SimplePopup::DEFAULT_YES_COLOR, false, true, MenuState::STATS,
+                   Answer::BESIDE,
+                   [](MenuSceneTest& t) { EXPECT_EQ(t.menu()->menuState, MenuState::STATS); }},
+        PromptCase{"HelpOnTheLanguagePage",
+                   [](MenuSceneTest& t) {
+                       t.TapMaster();
+                       t.menu()->OpenLanguageMenu();
+                       t.Settle();
+                       static_cast<MenuPromptTest&>(t).TapNamed("lang_page.title.help");
+                   },
+                   "lang_page.title", "lang_page.title_help", "", "menu.ok",
+                   widgets::SimplePopup::DEFAULT_YES_COLOR, false, true, MenuState::LANGUAGE,
+                   Answer::YES,
+                   [](MenuSceneTest& t) { EXPECT_EQ(t.menu()->menuState, MenuState::LANGUAGE); }},
+        // The tilt-flick help on the main menu also counts as having found the feature.
+        PromptCase{"HelpOnTheMainMenu",
+                   [](MenuSceneTest& t) {
+                       t.TapMaster();
+                       EXPECT_EQ(MenuSceneTest::GameData::accelerometerPressed, 0);
+                       static_cast<MenuPromptTest&>(t).TapNamed("options.tilt_flick.help");
+                   },
+                   "options.tilt_flick", "options.tilt_flick_help", "", "menu.ok",
+                   widgets::SimplePopup::DEFAULT_YES_COLOR, false, true, MenuState::MAIN,
+                   Answer::YES,
+                   [](MenuSceneTest& t) {
+                       EXPECT_EQ(MenuSceneTest::GameData::accelerometerPressed, 1);
+                       EXPECT_FALSE(t.menu()->accelerometerHintShown);
+                   }},
+        // Clearing asks with a red yes; its countdown's cancel is grey and clears nothing.
+        PromptCase{"ClearStatisticsAsksInRed",
+                   [](MenuSceneTest& t) {
+                       OpenStats(t);
+                       static_cast<MenuPromptTest&>(t).TapNamed("ClearStatsButton");
+                   },
+                   "menu.clear_stats", "menu.stats_clear_permanent_warning", "menu.no",
+                   "menu.yes", widgets::SimplePopup::DANGER_YES_COLOR, false, true,
+                   MenuState::STATS, Answer::NO, nullptr},
+        PromptCase{"TheClearingCountdownCancelsInGrey",
+                   [](MenuSceneTest& t) {
+                       OpenStats(t);
+                       static_cast<MenuPromptTest&>(t).TapNamed("ClearStatsButton");
+                       t.menu()->simplePopup.Get()->YesPressed();
+                   },
+                   "menu.clear_stats", "menu.clearing_countdown", "", "menu.cancel",
+                   widgets::SimplePopup::CANCEL_COLOR, false, true, MenuState::STATS,
+                   Answer::YES, nullptr},
+        // The offers leave the pages alone.
+        PromptCase{"UpdateLater",
+                   [](MenuSceneTest& t) {
+                       MenuSceneTest::GameData::liveVersionSource = [] { return "9.9.9"; };
+                       t.menu()->OpenUpdateWindow();
+                   },
+                   "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
+                   "menu.update", widgets::SimplePopup::OFFER_YES_COLOR, false, false,
+                   MenuState::MAIN, Answer::BESIDE,
+                   [](MenuSceneTest& t) {
+                       EXPECT_EQ(engine::platform::PreferenceStore::Shared().GetString(
+                                     "checkedVer"),
+                                 "9.9.9");
+                       MenuSceneTest::GameData::liveVersionSource = nullptr;
+                       EXPECT_TRUE(static_cast<MenuPromptTest&>(t).opened.empty())
+                           << "later opened the store";
+                   }},
+        PromptCase{"UpdateNow",
+                   [](MenuSceneTest& t) {
+                       t.menu()->storeUrl = "https://store.example/tossmere";
+                       engine::platform::SetReviewService(nullptr);
+                       engine::platform::SetReviewService(
+                           std::make_unique<engine::platform::BrowserReviewService>(
+                               t.menu()->storeUrl));
+                       t.menu()->OpenUpdateWindow();
+                   },
+                   "menu.update_available", "menu.would_you_like_to_update", "menu.maybe_later",
+                   "menu.update", widgets::SimplePopup::OFFER_YES_COLOR, false, false,
+                   MenuState::MAIN, Answer::YES,
+                   [](MenuSceneTest& t) {
+                       EXPECT_EQ(static_cast<MenuPromptTest&>(t).opened,
+                                 std::vector<std::string>{"https://store.example/tossmere"});
+                   }},
+        // Declined once, the low-frame-rate offer never comes again on this install; a tap
+        // beside it does nothing.
+        PromptCase{"LowFrameRateDeclined",
+                   [](MenuSceneTest& t) {
+                       t.menu()->OpenLowFrameRatePrompt(18.0f);
+                       t.menu()->simplePopup.Get()->UnderlayTapped();
+                       EXPECT_TRUE(t.menu()->simplePopup.Get()->isOpen) << "closed beside it";
+                   },
+                   "menu.low_frame_rate_detected", "menu.lower_graphics", "menu.no_polite",
+                   "menu.ok", widgets::SimplePopup::OFFER_YES_COLOR, true, false,
+                   MenuState::MAIN, Answer::NO,
+                   [](MenuSceneTest& t) {
+                       EXPECT_EQ(MenuSceneTest::GameData::lowerFrameRateDeclinedCount, 1);
+                       t.menu()->OpenLowFrameRatePrompt(18.0f);
+                       EXPECT_FALSE(t.menu()->simplePopup.Get()->isOpen) << "offered again";
+                       t.Restart();
+                       t.menu()->OpenLowFrameRatePrompt(18.0f);
+                       EXPECT_FALSE(t.menu()->simplePopup.Get()->isOpen)
+                           << "offered again after a restart";
+                   }},
+        // The feedback results hide the corner button; e-mail is offered only after an
+        // HTTP error, and choosing it hands over to the form.
+        PromptCase{"FeedbackSent",
+                   [](MenuSceneTest& t) { t.menu()->OpenFeedbackSuccessPopup(); },
+                   "menu.feedback_submitted", "menu.feedback_thanks", "", "menu.ok",
+                   widgets::SimplePopup::DEFAULT_YES_COLOR, false, true, MenuState::FEEDBACK,
+                   Answer::YES, nullptr},
+        PromptCase{"FeedbackNetworkError",
+                   [](MenuSceneTest& t) { t.menu()->OpenFeedbackFailedNetworkErrorPopup(); },
+                   "menu.submit_failed", "menu.feedback_network_error", "", "menu.ok",
+                   widgets::SimplePopup::DEFAULT_YES_COLOR, false, true, MenuState::FEEDBACK,
+                   Answer::BESIDE, nullptr},
+        PromptCase{"FeedbackHttpErrorByMail",
+                   [](MenuSceneTest& t) {
+                       ASSERT_NE(FeedbackPanel::instance, nullptr) << "the scene has no form";
+                       MailOpened().clear();
+                       engine::platform::SetUrlOpener([](const std::string& url) {
+                           MailOpened().push_back(url);
+                           return true;
+                       });
+                       t.menu()->OpenFeedbackFailedHTTPErrorPopup();
+                   },
+                   "menu.submit_failed", "menu.feedback_misc_error", "menu.no_polite",
+                   "menu.send_email", widgets::SimplePopup::OFFER_YES_COLOR, false, true,
+                   MenuState::FEEDBACK, Answer::YES,
+                   [](MenuSceneTest&) {
+                       engine::platform::SetUrlOpener(nullptr);
+                       ASSERT_EQ(MailOpened().size(), 1u) << "the form was not told to mail";
+                       EXPECT_EQ(MailOpened()[0].rfind("mailto:", 0), 0u) << MailOpened()[0];
+                   }}),
+    [](const ::testing::TestParamInfo<PromptCase>& info) { return info.param.name; });
+
+// The pages other components build are drawn in the menus' page layer: over the shade
+// and the underlay, so their cards are not dimmed, and under the corner button, so its
+// cross stays on top. The underlay keeps touches from the scene while a menu is open.
+TEST_F(MenuSceneTest, PagesDrawOverTheShadeAndUnderTheCornerButton) {
+    StartInCoinView();
+    const engine::ui::Element* host = panel()->pageHost;
+    ASSERT_NE(host, nullptr);
+    const engine::ui::Element* menus = host->Parent();
+    ASSERT_NE(menus, nullptr);
+    auto index = [&](const engine::ui::Element* child) {
+        for (std::size_t i = 0; i < menus->ChildCount(); ++i)
+            if (&menus->Child(i) == child)
+                return int(i);
+        return -1;
+    };
+    const engine::ui::Element* master = panel()->masterButton->Parent();
+    EXPECT_LT(index(panel()->vignette->Parent()), index(host));
+    EXPECT_LT(index(panel()->menuUnderlay), index(host));
+    EXPECT_LT(index(host), index(master));
+    for (const char* page : {"StatsPanel", "LanguagePanel", "HalvanePanel", "CoinList"}) {
+        const engine::ui::Element* found = Named(*host, page);
+        EXPECT_NE(found, nullptr) << page << " is not in the page layer";
+    }
+
+    EXPECT_FALSE(panel()->menuUnderlay->IsVisible());
+    TapMaster();
+    EXPECT_TRUE(panel()->menuUnderlay->IsVisible());
+    EXPECT_TRUE(panel()->menuUnderlay->BlocksRaycasts());
+    EXPECT_NEAR(panel()->UnderlayShade(), 1.0f, 1e-4f);
+    TapMaster();
+    EXPECT_FALSE(panel()->menuUnderlay->IsVisible()) << "the coin view stays shaded";
+}
+
+// While a coin loads the blocker takes every touch, the corner button's too, but never for
+// more than a few seconds; the loading overlay does the same and shows its spinner.
+TEST_F(MenuSceneTest, TheTouchBlockerAndTheLoadingOverlayTakeEveryTouch) {
+    StartInCoinView();
+    menu()->SetTouchBlockerOn(true);
+    Tap(panel()->masterButton);
+    EXPECT_EQ(controller()->curState, GameState::COIN) << "the tap went through the blocker";
+    menu()->SetTouchBlockerOn(false);
+
+    // A load that never says it ended does not freeze the game: the blocker lets go.
+    menu()->SetTouchBlockerOn(true);
+    RunFor(3.5f);
+    EXPECT_FALSE(menu()->touchBlockerOn) << "the blocker was never let go";
+    EXPECT_NE(log.Text().find("the touch blocker was held"), std::string::npos);
+
+    menu()->OpenLoadingOverlay();
+    const engine::ui::Element* overlay = Named(canvas().Root(), "LoadingOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->IsVisible());
+    EXPECT_NE(Named(*overlay, "LoadingSpinner"), nullptr);
+    Tap(panel()->masterButton);
+    EXPECT_EQ(controller()->curState, GameState::COIN) << "the tap went through the overlay";
+    menu()->CloseLoadingOverlay();
+    EXPECT_FALSE(overlay->IsVisible());
+    Tap(panel()->masterButton);
+    EXPECT_EQ(controller()->curState, GameState::MENU);
+}
+
+// The main menu shows the product's title, not the plain "Menu" caption.
+TEST_F(MenuSceneTest, TheMainMenuShowsTheTitle) {
+    StartInCoinView();
+    const engine::ui::Element* title = Named(*panel()->titleHolder, "TossmereTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(static_cast<const engine::ui::Label*>(title)->Text(), "Tossmere");
+    EXPECT_EQ(static_cast<const engine::ui::Label*>(panel()->titleHolder)->Text(), "");
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "game/ui/menus/language_panel.h"
 #include "game/ui/menus/popup_text.h"
 #include "game/ui/menus/stats_panel.h"
+#include "game/ui/widgets/popup_view.h"
+#include "game/ui/widgets/simple_popup.h"
 #include "game/ui/widgets/ui_panel.h"
 #include "tests/game/graphics/headless_gl.h"
 #include "tests/game/ui/menu_page_fixture.h"
@@ -228,6 +230,52 @@ TEST_P(MenuPagesDrawn, TheFeedbackPageDrawsItsFieldsAndItsSendingOverlay) {
         engine::render::PngFile::Save(std::string(dir) + "/feedback_subjects_" + language + ".png",
                                       *image);
     feedback->subjectDropdown->Close();
+// The two offers the desktop game has no trigger for (an update needs the remote live
+// version, the low-frame-rate offer a slow phone): each draws its window with both buttons,
+// the offer's blue on the yes.
+TEST_P(MenuPagesDrawn, TheUpdateAndLowFrameRateOffersDrawBothButtons) {
+    if (!renderer)
+        GTEST_SKIP() << "no GL on this machine";
+    Frame();
+    SwitchLanguage(GetParam());
+    struct Offer {
+        const char* name;
+        const char* title;
+        const char* desc;
+        const char* no;
+        const char* yes;
+        bool important;
+    };
+    for (const Offer& offer :
+         {Offer{"update", "menu.update_available", "menu.would_you_like_to_update",
+                "menu.maybe_later", "menu.update", false},
+          Offer{"low_frame_rate", "menu.low_frame_rate_detected", "menu.lower_graphics",
+                "menu.no_polite", "menu.ok", true}}) {
+        popup->InitializeTwoButton(offer.title, offer.desc, offer.no, offer.yes, nullptr, nullptr,
+                                   widgets::SimplePopup::OFFER_YES_COLOR);
+        // The low-frame-rate offer must be answered: no close cross.
+        if (offer.important)
+            popup->SetImportant();
+        popup->Open();
+        Wait(0.4f);
+        EXPECT_EQ(popupView->closeButton == nullptr, offer.important) << offer.name;
+        const std::optional<Image> image = Draw();
+        ASSERT_TRUE(image.has_value());
+        ASSERT_NE(popupView->yesButton, nullptr);
+        ASSERT_NE(popupView->noButton, nullptr);
+        // The yes button is the offer's blue: more blue than red in its middle.
+        const engine::ui::Rect yes = popupView->yesButton->ScreenRect();
+        const std::uint8_t* p =
+            image->At(int(yes.Center().x), image->height - 1 - int(yes.min.y + 6.0f));
+        EXPECT_GT(int(p[2]), int(p[0]) + 60) << offer.name << ": the yes is not blue";
+        const Ink ink = Measure(*image, popupView->panel->ScreenRect());
+        EXPECT_GT(ink.dark, ink.count / 200) << offer.name << ": no text in the window";
+        if (const char* dir = std::getenv("TOSSMERE_SHOT_DIR"))
+            engine::render::PngFile::Save(
+                std::string(dir) + "/" + offer.name + "_" + GetParam() + ".png", *image);
+        popup->Close();
+        Wait(0.4f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagesDrawn, ::testing::Values("en", "ar", "ja"),
