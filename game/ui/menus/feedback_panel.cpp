@@ -277,14 +277,14 @@ void FeedbackPanel::Build(const Kept& kept) {
     rateButton = &rate;
 
     // The controller's loading overlay, over the card while a post runs.
-    engine::ui::Image& overlay = frame.page->Add<engine::ui::Image>("LoadingOverlay");
+    engine::ui::Image& overlay = frame.page->Add<engine::ui::Image>("FeedbackLoadingOverlay");
     overlay.Stretch();
     overlay.SetColor(OVERLAY_COLOR);
     overlay.SetCornerRadius(page::CARD_RADIUS);
     overlay.SetRaycastTarget(true);
     overlay.On(engine::ui::PointerEventType::CLICK, [](const auto&) {});
     overlay.SetVisible(false);
-    spinner = &overlay.Add<Spinner>("LoadingSpinner", 120.0f);
+    spinner = &overlay.Add<Spinner>("FeedbackLoadingSpinner", 120.0f);
     spinner->SetAnchor({0.5f, 0.5f});
     spinner->SetPivot({0.5f, 0.5f});
     loadingOverlay = &overlay;

@@ -230,6 +230,8 @@ TEST_P(MenuPagesDrawn, TheFeedbackPageDrawsItsFieldsAndItsSendingOverlay) {
         engine::render::PngFile::Save(std::string(dir) + "/feedback_subjects_" + language + ".png",
                                       *image);
     feedback->subjectDropdown->Close();
+}
+
 // The two offers the desktop game has no trigger for (an update needs the remote live
 // version, the low-frame-rate offer a slow phone): each draws its window with both buttons,
 // the offer's blue on the yes.
