@@ -107,8 +107,8 @@ void FeedbackPanel::Clear() {
     for (auto& tween : clearFades) tween.Kill();
     for (auto& tween : clearTurns) tween.Kill();
     controls.clear();
-    if (frame.root && widgets::InterfaceCanvas::instance)
-        widgets::InterfaceCanvas::instance->Canvas().Root().Destroy(*frame.root);
+    // The menus host the page in their own layer, so it goes through its parent.
+    page::DestroyFrame(frame);
     frame = {};
     mainFormTitle = nullptr;
     subjectDropdown = nullptr;
