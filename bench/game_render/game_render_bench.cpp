@@ -231,8 +231,8 @@ void BM_OwnCpu(benchmark::State& state) {
     Describe(state, *setting);
 }
 
-void BM_FullFrame(benchmark::State& state) {
-    Setting* setting = GetSetting(state.range(0) != 0);
+// Whole frames of a setting, GPU included, with a gust now and then so the coin moves.
+void RenderFrames(benchmark::State& state, Setting* setting) {
     if (!setting) {
         state.SkipWithError("no GL context");
         return;
@@ -252,26 +252,9 @@ void BM_FullFrame(benchmark::State& state) {
     Describe(state, *setting);
 }
 
-void BM_Level(benchmark::State& state) {
-    Setting* setting = GetLevel(int(state.range(0)));
-    if (!setting) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    int frames = 0;
-    for (auto _ : state) {
-        if (++frames % GUST_EVERY == 0) {
-            state.PauseTiming();
-            Gust(*setting);
-            state.ResumeTiming();
-        }
-        setting->view->Render(*setting->renderer, VIEWPORT);
-        setting->renderer->Finish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    Describe(state, *setting);
-}
+void BM_FullFrame(benchmark::State& state) { RenderFrames(state, GetSetting(state.range(0) != 0)); }
+
+void BM_Level(benchmark::State& state) { RenderFrames(state, GetLevel(int(state.range(0)))); }
 
 // Our CPU per frame at each level: building the frame and issuing its GL calls, with the
 // GPU idle at the start of each frame (as BM_OwnCpu).

@@ -979,37 +979,44 @@ void MenuController::LowerFrameRateDeclined() {
     GameData::LowerFrameRateDeclined();
 }
 
-void MenuController::OpenFeedbackSuccessPopup() {
+widgets::SimplePopup* MenuController::CoverFeedbackPage() {
     widgets::SimplePopup* popup = simplePopup.Get();
     if (!popup)
-        return;
+        return nullptr;
     if (auto* master = Master())
         master->Hide();
     PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
+    return popup;
+}
+
+void MenuController::UncoverFeedbackPage() {
+    if (auto* master = Master())
+        master->Show();
+    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+}
+
+void MenuController::OpenFeedbackSuccessPopup() {
+    widgets::SimplePopup* popup = CoverFeedbackPage();
+    if (!popup)
+        return;
     popup->InitializeSingleButton("menu.feedback_submitted", "menu.feedback_thanks", "menu.ok",
                                   [this] { CloseFeedbackSuccessPopup(); });
     popup->Open();
 }
 
 void MenuController::OpenFeedbackFailedNetworkErrorPopup() {
-    widgets::SimplePopup* popup = simplePopup.Get();
+    widgets::SimplePopup* popup = CoverFeedbackPage();
     if (!popup)
         return;
-    if (auto* master = Master())
-        master->Hide();
-    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
     popup->InitializeSingleButton("menu.submit_failed", "menu.feedback_network_error", "menu.ok",
                                   [this] { CloseFeedbackFailedPopup(); });
     popup->Open();
 }
 
 void MenuController::OpenFeedbackFailedHTTPErrorPopup() {
-    widgets::SimplePopup* popup = simplePopup.Get();
+    widgets::SimplePopup* popup = CoverFeedbackPage();
     if (!popup)
         return;
-    if (auto* master = Master())
-        master->Hide();
-    PagePanel(MenuState::FEEDBACK, &UIPanel::CloseDown);
     popup->InitializeTwoButton(
         "menu.submit_failed", "menu.feedback_misc_error", "menu.no_polite", "menu.send_email",
         [this] { CloseFeedbackFailedPopup(); }, [this] { EmailFallbackChosen(); },
@@ -1017,22 +1024,12 @@ void MenuController::OpenFeedbackFailedHTTPErrorPopup() {
     popup->Open();
 }
 
-void MenuController::CloseFeedbackSuccessPopup() {
-    if (auto* master = Master())
-        master->Show();
-    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
-}
+void MenuController::CloseFeedbackSuccessPopup() { UncoverFeedbackPage(); }
 
-void MenuController::CloseFeedbackFailedPopup() {
-    if (auto* master = Master())
-        master->Show();
-    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
-}
+void MenuController::CloseFeedbackFailedPopup() { UncoverFeedbackPage(); }
 
 void MenuController::EmailFallbackChosen() {
-    if (auto* master = Master())
-        master->Show();
-    PagePanel(MenuState::FEEDBACK, &UIPanel::OpenUp);
+    UncoverFeedbackPage();
     if (FeedbackPanel* feedback = FeedbackPanel::instance)
         feedback->EmailFallback();
 }

@@ -248,6 +248,10 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     void OnDestroy() override;
 
   private:
+    /// Hides the corner button and the feedback page under a result popup; null without one.
+    widgets::SimplePopup* CoverFeedbackPage();
+    /// Brings the corner button and the feedback page back.
+    void UncoverFeedbackPage();
     struct Page {
         widgets::UIPanel* panel = nullptr;
         std::function<void()> opened;
