@@ -1,8 +1,8 @@
 #pragma once
-// The environment chooser's panel: the wheels of environment and floor names.
-//
-// Stand-in until the menus land: it only records whether the flip view opened or closed the
-// chooser; nothing is drawn and nothing can be tapped.
+// Whether the environment chooser is open, kept beside the catalogues it chooses from. It
+// follows the flip view into and out of the chooser; the chooser's wheels themselves are
+// drawn and worked by the menus' EnvView (game/ui/menus/env_view.h), which sits above this
+// layer.
 
 #include "engine/core/signal.h"
 #include "engine/scene/single_instance.h"
