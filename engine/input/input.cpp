@@ -44,6 +44,7 @@ struct State {
     glm::ivec2 screenSize = DEFAULT_SCREEN_SIZE;
     // The wheel steps of this frame and where the pointer was for the last of them.
     glm::vec2 scrollDelta{0.0f};
+    std::string typedText;
     glm::vec2 scrollPosition{0.0f};
 };
 
@@ -194,6 +195,9 @@ class FrameApplier {
                 state.scrollDelta += e.delta;
                 state.scrollPosition = e.position;
                 return;
+            case InputEventType::TEXT:
+                state.typedText += e.text;
+                return;
             default:
                 return;
         }
@@ -239,6 +243,7 @@ void Input::Poll(double now) {
     for (KeyState& key : state.keys) key.downThisFrame = key.upThisFrame = false;
     state.samples.clear();
     state.scrollDelta = glm::vec2(0.0f);
+    state.typedText.clear();
     state.now = now;
 
     std::vector<InputEvent>& events = state.scratch;
@@ -269,6 +274,7 @@ const std::vector<TouchSample>& Input::touchSamples() {
 }
 
 glm::vec2 Input::scrollDelta() { return state.scrollDelta; }
+const std::string& Input::typedText() { return state.typedText; }
 
 glm::vec2 Input::scrollPosition() { return state.scrollPosition; }
 

@@ -14,6 +14,7 @@
 // Only the first finger is tracked: multi-touch is off in this game.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -63,6 +64,10 @@ class Input {
     /// pointer's position (pixels, origin bottom left) at the last of them.
     static glm::vec2 scrollDelta();
     static glm::vec2 scrollPosition();
+    /// The text this frame's sources typed, in order ("" in most frames). The desktop's and
+    /// the browser's keyboards type through the interface's own text input instead; this is
+    /// what a recorded script types.
+    static const std::string& typedText();
 
     /// True while key is held.
     static bool GetKey(Key key);

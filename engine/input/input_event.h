@@ -3,6 +3,8 @@
 // key pressed or released, an accelerometer sample, or a change of the device's facts.
 // Input turns a frame's events into touch phases and key states.
 
+#include <string>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -23,6 +25,7 @@ enum class InputEventType {
     KEYBOARD_PRESENT,       ///< flag: whether the device has a keyboard (back key).
     ACCELEROMETER_PRESENT,  ///< flag: whether the device has an accelerometer.
     SCROLL,                 ///< position: the pointer; delta: wheel steps, positive up and right.
+    TEXT,                   ///< text: committed text typed into the field being edited (UTF-8).
 };
 
 /// One raw input event.
@@ -36,6 +39,7 @@ struct InputEvent {
     Key key = Key::ESCAPE;
     bool flag = false;
     glm::vec2 delta{0.0f, 0.0f};
+    std::string text;
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -130,6 +130,19 @@ LineResult ParseLine(const std::vector<std::string_view>& words) {
             e.type = InputEventType::KEY_UP;
             result.events.push_back(e);
         }
+    } else if (verb == "text") {
+        // The rest of the line, its words joined by single spaces.
+        if (argCount == 0) {
+            result.error = "'text' needs the text to type";
+            return result;
+        }
+        e.type = InputEventType::TEXT;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            if (i > 2)
+                e.text += ' ';
+            e.text += words[i];
+        }
+        result.events.push_back(e);
     } else if (verb == "wheel") {
         float xyd[4];
         if (!floats(4, xyd))
@@ -281,6 +294,9 @@ std::string InputScript::FormatLine(const InputEvent& e) {
         case InputEventType::SCROLL:
             xy("wheel");
             line += " " + FormatFloat(e.delta.x) + " " + FormatFloat(e.delta.y);
+            break;
+        case InputEventType::TEXT:
+            line += " text " + e.text;
             break;
     }
     return line;

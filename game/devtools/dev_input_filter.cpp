@@ -75,6 +75,13 @@ void DevInputFilter::Poll(double now, std::vector<InputEvent>& events) {
                 if (io.WantCaptureKeyboard)
                     continue;
                 break;
+            case InputEventType::TEXT:
+                // Text a script types goes to a developer field when one has the keyboard.
+                if (io.WantCaptureKeyboard) {
+                    io.AddInputCharactersUTF8(event.text.c_str());
+                    continue;
+                }
+                break;
             default:
                 break;
         }

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """A local collector for the end-to-end runs: it answers the game's analytics batches and
-remote-configuration calls the way a self-hosted analytics server does, and checks and
-records every request. It stands in for the outside world (the studio's server).
+remote-configuration calls the way a self-hosted analytics server does, and the feedback
+page's form posts the way a web form service does (any path ending in "/formResponse"), and
+checks and records every request. It stands in for the outside world (the studio's server).
 
   collector.py --port-file FILE --events FILE --key KEY [--payloads JSON]
 
 Writes the port it listens on to --port-file, then one JSON line per event received to
---events (with "received_at"), and serves until killed. A request with the wrong key, a
+--events (with "received_at"; a form post as {"form": PATH, "fields": {...}}), and serves
+until killed. A request with the wrong key, a
 malformed body or an unknown path is answered with 400/404 and recorded as a "problem" line.
 """
 import argparse
 import json
+import urllib.parse
 import sys
 import threading
 import time
@@ -47,6 +50,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)
+        if self.path.endswith("/formResponse"):
+            return self.form(raw)
         try:
             body = json.loads(raw)
         except ValueError:
@@ -76,6 +81,21 @@ class Handler(BaseHTTPRequestHandler):
             })
         record({"problem": "unknown path " + self.path})
         return self.reply(404, {"error": "path"})
+
+    def form(self, raw):
+        kind = self.headers.get("Content-Type", "")
+        if not kind.startswith("application/x-www-form-urlencoded"):
+            record({"problem": "form content type " + kind, "path": self.path})
+            return self.reply(400, {"error": "content type"})
+        try:
+            fields = urllib.parse.parse_qsl(raw.decode("utf-8"), keep_blank_values=True,
+                                            strict_parsing=True)
+        except (UnicodeDecodeError, ValueError):
+            record({"problem": "malformed form", "path": self.path})
+            return self.reply(400, {"error": "form"})
+        record({"form": self.path, "fields": dict(fields), "order": [k for k, _ in fields],
+                "received_at": time.time()})
+        return self.reply(200, {"status": "ok"})
 
     def do_GET(self):
         record({"problem": "GET " + self.path})

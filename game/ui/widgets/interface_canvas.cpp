@@ -220,6 +220,8 @@ void InterfaceCanvas::FeedPointer() {
         canvas.Update();
         canvas.Scroll(engine::input::Input::scrollPosition(), wheel);
     }
+    if (const std::string& typed = engine::input::Input::typedText(); !typed.empty())
+        canvas.TextInput(typed);
 }
 
 }  // namespace game::ui::widgets

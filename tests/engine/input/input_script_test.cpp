@@ -36,7 +36,8 @@ TEST(InputScript, ParsesEveryEventKind) {
         "2 key Escape\n"
         "3 keydown return\n"
         "3.1 keyup return\n"
-        "4 wheel 300 400 0 -1.5\n");
+        "4 wheel 300 400 0 -1.5\n"
+        "5 text Ein  Münzwurf, bitte\n");
     std::vector<std::string> lines;
     for (const InputEvent& e : s.events) lines.push_back(InputScript::FormatLine(e));
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -53,6 +54,8 @@ TEST(InputScript, ParsesEveryEventKind) {
                          "3.000000 keydown return",
                          "3.100000 keyup return",
                          "4.000000 wheel 300 400 0 -1.5",
+                         // Typed text is the rest of the line, its words one space apart.
+                         "5.000000 text Ein Münzwurf, bitte",
                      }));
 }
 
@@ -78,6 +81,7 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         {"0.2 down nan 1", "'nan' is not a finite number"},
         {"0.2 accel 1 2", "'accel' takes 3 values, got 2"},
         {"0.2 key f13", "unknown key 'f13'"},
+        {"0.2 text", "'text' needs the text to type"},
         {"0.2 jump 1 2", "unknown event 'jump'"},
         {"0.2 screen 0 100", "the screen size must be whole positive pixels"},
         {"0.2 screen 10.5 100", "the screen size must be whole positive pixels"},
