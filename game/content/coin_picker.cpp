@@ -34,9 +34,34 @@ namespace {
 constexpr float playAngularDamping = 0.05f;
 constexpr float inspectAngularDamping = 1.5f;
 
-void SetTouchBlocker(bool on) {
-    ContentEvents().coinLoading.Emit(on);
-}
+// Coin loads in flight. The menus' touch blocker is one switch for all of them: it goes on
+// with the first and off with the last, so a second choice made while the first loads does
+// not let touches through when the first one lands.
+int loadsInFlight = 0;
+
+// Holds the blocker for as long as it lives. It lives in the load routine's frame, so the
+// release is announced on every way out of a load: its end, a failure, and the routine being
+// stopped with its owner mid-wait.
+class BlockerHold {
+  public:
+    BlockerHold() {
+        if (loadsInFlight++ == 0)
+            ContentEvents().coinLoading.Emit(true);
+    }
+    ~BlockerHold() { Release(); }
+    BlockerHold(const BlockerHold&) = delete;
+    BlockerHold& operator=(const BlockerHold&) = delete;
+    void Release() {
+        if (!held)
+            return;
+        held = false;
+        if (--loadsInFlight == 0)
+            ContentEvents().coinLoading.Emit(false);
+    }
+
+  private:
+    bool held = true;
+};
 
 }  // namespace
 
@@ -130,7 +155,7 @@ void CoinPicker::CoinSceneStart() {
 }
 
 engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
-    SetTouchBlocker(true);
+    BlockerHold blocker;
     const std::string reference = coinInfos[static_cast<std::size_t>(id)].coinAsset;
     AssetLoadManager* loader = AssetLoadManager::instance;
     if (loader && init) {
@@ -151,7 +176,7 @@ engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
                 AssetLoadManager::instance->PriorityAssetLoaded();
         });
         co_await engine::routine::EndOfFrame{};
-        SetTouchBlocker(false);
+        blocker.Release();
         CoinLoadCompleted(id, init);
         co_return;
     }
@@ -170,7 +195,17 @@ engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
             // twice, which a captured shared_ptr does not survive (AddressSanitizer caught
             // it); the routine's own `status` keeps the value alive for the whole wait.
             const std::optional<engine::assets::LoadStatus>* result = status.get();
-            co_await engine::routine::Until{[result] { return result->has_value(); }};
+            // A loader torn down mid-load drops its jobs, completions and all: the wait
+            // ends with it instead of holding the blocker for good.
+            co_await engine::routine::Until{[result, loader] {
+                return result->has_value() || AssetLoadManager::instance != loader;
+            }};
+        }
+        if (!status->has_value()) {
+            engine::core::LogError("coin load (" + reference +
+                                   ") status: the loader went away before it finished; the "
+                                   "body on screen stays");
+            co_return;
         }
         if (**status != engine::assets::LoadStatus::SUCCEEDED)
             engine::core::LogError("coin load (" + reference + ") status: " +
@@ -179,7 +214,7 @@ engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
         // No loader (a scene built on its own): the body is made from its template.
         co_await engine::routine::EndOfFrame{};
     }
-    SetTouchBlocker(false);
+    blocker.Release();
     CoinLoadCompleted(id, init);
     if (AssetLoadManager::instance)
         AssetLoadManager::instance->PriorityAssetLoaded();

@@ -36,7 +36,7 @@ constexpr float TITLE_SIZE = 64.0f;
 constexpr float TEXT_SIZE = 42.0f;
 constexpr float CAPTION_SIZE = 34.0f;
 constexpr float ROW_HEIGHT = 112.0f;
-constexpr float MESSAGE_HEIGHT = 560.0f;
+constexpr float MESSAGE_HEIGHT = 440.0f;
 constexpr float CLEAR_SIZE = 80.0f;
 constexpr glm::vec2 SUBMIT_SIZE{640.0f, 120.0f};
 constexpr glm::vec3 SUBMIT_COLOR{0.13f, 0.45f, 0.85f};
@@ -234,12 +234,12 @@ void FeedbackPanel::Build(const Kept& kept) {
     mainField = field("MainField", 424.0f, MESSAGE_HEIGHT, true, "feedback.message_placeholder",
                       engine::ui::ContentType::STANDARD, MESSAGE_LIMIT);
     mainClear = clear(*mainField, "MainClear", true);
-    caption("NameCaption", "feedback.name", 1016.0f);
-    nameField = field("NameField", 1068.0f, ROW_HEIGHT, false, "feedback.name_placeholder",
+    caption("NameCaption", "feedback.name", 896.0f);
+    nameField = field("NameField", 948.0f, ROW_HEIGHT, false, "feedback.name_placeholder",
                       engine::ui::ContentType::STANDARD, LINE_LIMIT);
     nameClear = clear(*nameField, "NameClear", false);
-    caption("EmailCaption", "feedback.email", 1212.0f);
-    emailField = field("EmailField", 1264.0f, ROW_HEIGHT, false, "feedback.email_placeholder",
+    caption("EmailCaption", "feedback.email", 1092.0f);
+    emailField = field("EmailField", 1144.0f, ROW_HEIGHT, false, "feedback.email_placeholder",
                        engine::ui::ContentType::EMAIL, LINE_LIMIT);
     emailClear = clear(*emailField, "EmailClear", false);
 
@@ -248,7 +248,7 @@ void FeedbackPanel::Build(const Kept& kept) {
                                                      widgets::StandardButton::Preset::MAKER);
     submit.SetAnchor({0.5f, 1.0f});
     submit.SetPivot({0.5f, 1.0f});
-    submit.SetPosition({0.0f, -1440.0f});
+    submit.SetPosition({0.0f, -1320.0f});
     submit.SetSize(SUBMIT_SIZE);
     submit.SetBackgroundColor(SUBMIT_COLOR);
     submit.Background().SetCornerRadius(SUBMIT_SIZE.y * 0.5f);
@@ -263,7 +263,7 @@ void FeedbackPanel::Build(const Kept& kept) {
                                                    widgets::StandardButton::Preset::MAKER);
     rate.SetAnchor({0.5f, 1.0f});
     rate.SetPivot({0.5f, 1.0f});
-    rate.SetPosition({0.0f, -1600.0f});
+    rate.SetPosition({0.0f, -1480.0f});
     rate.SetSize(RATE_SIZE);
     rate.SetBackgroundColor(RATE_COLOR);
     rate.Background().SetCornerRadius(RATE_SIZE.y * 0.5f);

@@ -21,6 +21,7 @@
 #include "game/state/game_data.h"
 #include "game/ui/menus/menu_audio.h"
 #include "game/ui/menus/menu_controller.h"
+#include "game/ui/menus/menu_page.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/tossmere_title.h"
 #include "game/ui/widgets/button.h"
@@ -61,10 +62,10 @@ constexpr glm::vec2 SWITCH_SIZE{230.0f, 92.0f};
 constexpr float ROW_PADDING = 36.0f;
 constexpr float VERSION_SIZE = 32.0f;
 constexpr float VERSION_BOTTOM = 40.0f;
-constexpr glm::vec2 MASTER_SIZE{132.0f, 132.0f};
+constexpr glm::vec2 MASTER_SIZE{page::CORNER_BUTTON_SIZE, page::CORNER_BUTTON_SIZE};
 constexpr float HELP_SIZE = 76.0f;
 constexpr float HELP_TEXT_SIZE = 44.0f;
-constexpr float MASTER_MARGIN = 36.0f;
+constexpr float MASTER_MARGIN = page::CORNER_BUTTON_MARGIN;
 // The vignette's darkest: the blurred scene still shows through behind the pages.
 constexpr float VIGNETTE_STRENGTH = 0.62f;
 // The underlay adds a lighter shade of its own under the pages (over the vignette's): the

@@ -31,6 +31,7 @@
 #include "game/ui/menus/halvane_panel.h"
 #include "game/ui/menus/main_panel.h"
 #include "game/ui/menus/menu_audio.h"
+#include "game/ui/menus/shadow_text.h"
 #include "game/ui/menus/spinner.h"
 #include "game/ui/menus/stats_panel.h"
 #include "game/ui/widgets/button.h"
@@ -74,6 +75,12 @@ constexpr float LOADING_SPINNER_SIZE = 120.0f;
 // A load that never reports its end must not freeze the game behind the blocker: past this
 // many unscaled seconds it is let go (a coin's load takes well under one).
 constexpr float TOUCH_BLOCKER_LIMIT = 3.0f;
+// The graphics detection notice: a line low on the screen, clear of the coin and of the
+// privacy window, over the opening scene.
+constexpr const char* DETECTION_NOTICE_KEY = "menu.detecting_graphics";
+constexpr float DETECTION_NOTICE_SIZE = 44.0f;
+constexpr glm::vec2 DETECTION_NOTICE_BOX{900.0f, 90.0f};
+constexpr float DETECTION_NOTICE_BOTTOM = 220.0f;
 }  // namespace
 
 MenuController::MenuController() = default;
@@ -134,11 +141,11 @@ void MenuController::ConnectEvents() {
 
 void MenuController::OnDestroy() {
     if (widgets::InterfaceCanvas::instance) {
-        for (engine::ui::Element* overlay : {touchBlocker, loadingOverlay})
+        for (engine::ui::Element* overlay : {touchBlocker, loadingOverlay, detectionNotice})
             if (overlay && overlay->Parent())
                 overlay->Parent()->Destroy(*overlay);
     }
-    touchBlocker = loadingOverlay = nullptr;
+    touchBlocker = loadingOverlay = detectionNotice = nullptr;
     game::flip::FlipHooks().interfaceTakesBackKey.Uninstall(this);
     widgets::UninstallTapFeedback(this);
     connections.clear();
@@ -253,6 +260,7 @@ void MenuController::Update() {
             SetTouchBlockerOn(false);
         }
     }
+    SyncDetectionNotice();
     const glm::ivec2 size = engine::input::Input::screenSize();
     if (widgets::InterfaceCanvas* canvas = widgets::InterfaceCanvas::instance) {
         const engine::ui::Rect& rect = canvas->Canvas().SafeArea();
@@ -764,9 +772,37 @@ void MenuController::BuildOverlays() {
     spinner.SetSize({LOADING_SPINNER_SIZE, LOADING_SPINNER_SIZE});
     overlay.SetVisible(false);
     loadingOverlay = &overlay;
+
+    // It shows no buttons and takes no taps: the opening scene goes on under it.
+    auto& notice = canvas->Canvas().Root().Add<ShadowText>(DETECTION_NOTICE_KEY, "DetectionNotice",
+                                                           DETECTION_NOTICE_SIZE);
+    notice.SetAnchor({0.5f, 0.0f});
+    notice.SetPivot({0.5f, 0.0f});
+    notice.SetPosition({0.0f, DETECTION_NOTICE_BOTTOM});
+    notice.SetSize(DETECTION_NOTICE_BOX);
+    notice.SetRaycastTarget(false);
+    notice.SetVisible(false);
+    detectionNotice = &notice;
+    SyncDetectionNotice();
     SetTouchBlockerOn(touchBlockerOn);
     if (loadingOverlayOn)
         OpenLoadingOverlay();
+}
+
+void MenuController::SyncDetectionNotice() {
+    if (!detectionNotice)
+        return;
+    // The detector is optional (a scene of menus alone has none); looked up each frame so a
+    // detector made after the menus is still heard.
+    const game::graphics::GraphicsDetect* detector = game::graphics::GraphicsDetect::instance;
+    const bool shown = detector && detector->autoDetectTextShown;
+    if (shown == detectionNotice->IsVisible())
+        return;
+    detectionNotice->SetVisible(shown);
+    if (shown) {
+        static_cast<ShadowText*>(detectionNotice)->UpdateText();
+        RaiseOverlay(detectionNotice);
+    }
 }
 
 void MenuController::RaiseOverlay(engine::ui::Element* overlay) {

@@ -296,6 +296,10 @@ class MenuController : public engine::scene::SingleInstance<MenuController> {
     /// The blocker and the loading overlay (owned by the canvas; null before Start).
     engine::ui::Element* touchBlocker = nullptr;
     engine::ui::Element* loadingOverlay = nullptr;
+    /// The line shown while the first graphics detection measures the device; it mirrors
+    /// GraphicsDetect::autoDetectTextShown every frame.
+    engine::ui::Element* detectionNotice = nullptr;
+    void SyncDetectionNotice();
     // Unscaled seconds the blocker has been on.
     float touchBlockerSeconds = 0.0f;
     // The help window hid this page (MAIN, STATS or LANGUAGE), or none.

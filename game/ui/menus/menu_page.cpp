@@ -63,6 +63,7 @@ Frame BuildFrame(const std::string& name) {
 
     Image& card = panel.Add<Image>(name + "Card");
     card.Stretch();
+    card.SetOffsets({0.0f, 0.0f}, {0.0f, -CARD_TOP_CLEARANCE});
     card.SetColor(CARD_COLOR);
     card.SetCornerRadius(CARD_RADIUS);
     // The card takes its own taps, so a tap on it is not a tap beside it.

@@ -30,6 +30,12 @@ namespace game::ui::menus::page {
 // Canvas units of the 1080 x 1920 reference screen, and the page palette.
 inline constexpr float MARGIN = 48.0f;
 inline constexpr float CARD_RADIUS = 48.0f;
+// The menus' corner button sits over the pages' top start corner, inside the safe area.
+inline constexpr float CORNER_BUTTON_SIZE = 132.0f;
+inline constexpr float CORNER_BUTTON_MARGIN = 36.0f;
+// The cards start below that button (and a small gap), so it never covers their corner.
+inline constexpr float CARD_TOP_CLEARANCE =
+    CORNER_BUTTON_MARGIN + CORNER_BUTTON_SIZE + 24.0f - MARGIN;
 inline constexpr glm::vec4 UNDERLAY_COLOR{0.10f, 0.10f, 0.11f, 0.62f};
 inline constexpr glm::vec4 CARD_COLOR{0.97f, 0.97f, 0.96f, 1.0f};
 inline constexpr glm::vec4 TEXT_COLOR{0.13f, 0.13f, 0.15f, 1.0f};
@@ -42,7 +48,8 @@ struct Frame {
     /// The full-screen underlay the page hangs from (destroy it to remove the page).
     engine::ui::Element* root = nullptr;
     widgets::UIPanel* page = nullptr;
-    /// The rounded card inside the page, stretched over the safe area less MARGIN.
+    /// The rounded card inside the page, stretched over the safe area less MARGIN, its top
+    /// lowered by CARD_TOP_CLEARANCE to leave the corner button room.
     engine::ui::Image* card = nullptr;
 };
 

@@ -688,6 +688,35 @@ TEST_F(MenuSceneTest, TheTouchBlockerAndTheLoadingOverlayTakeEveryTouch) {
     EXPECT_EQ(controller()->curState, GameState::MENU);
 }
 
+// A new player who accepts the privacy policy sees a line saying the graphics are being set
+// up while the first detection measures the device; it goes when the opening ends.
+TEST_F(MenuSceneTest, TheDetectionNoticeShowsFromTheAcceptanceUntilTheOpeningEnds) {
+    StartNew();
+    ASSERT_TRUE(app.runUntil([&] { return menu()->simplePopup.Get() &&
+                                          menu()->simplePopup->isPrivacyPolicy &&
+                                          menu()->simplePopup->isOpen; }, 3.0f));
+    const engine::ui::Element* notice = Named(canvas().Root(), "DetectionNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsVisible()) << "nothing is measured before the policy is accepted";
+
+    menu()->simplePopup->YesPressed();
+    app.runFrames(2);
+    canvas().Update();
+    EXPECT_TRUE(notice->IsVisible());
+    const auto* text = static_cast<const engine::ui::Label*>(Named(*notice, "baseText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text(), "Optimizing graphics for your device...");
+    // On one line inside the screen, and over everything else on the canvas.
+    EXPECT_LT(text->PreferredSize().y, 2.0f * text->Style().size);
+    const engine::ui::Rect box = notice->ScreenRect();
+    EXPECT_GE(box.min.x, 0.0f);
+    EXPECT_LE(box.max.x, 1080.0f);
+    EXPECT_EQ(&canvas().Root().Child(canvas().Root().ChildCount() - 1), notice);
+
+    ASSERT_TRUE(app.runUntil([&] { return controller()->isFlipReady; }, 10.0f)) << log.Text();
+    EXPECT_FALSE(notice->IsVisible()) << "the notice outlived the detection";
+}
+
 // The main menu shows the product's title, not the plain "Menu" caption.
 TEST_F(MenuSceneTest, TheMainMenuShowsTheTitle) {
     StartInCoinView();
