@@ -41,6 +41,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sdl_text_input.h"
 #include "game/content/coin_assets.h"
+#include "game/content/content_events.h"
 #include "game/content/environment_assets.h"
 #include "game/content/floor_assets.h"
 #include "game/flip/coin_audio.h"
@@ -70,9 +71,11 @@ using engine::core::LogWarning;
 // dynamic loader, so this is as close to the process's start as the game can see.
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-// Headless, while the boot waits for its loads after the title's time, frames pass no game
-// time and the main thread naps this long between them: the loads run in real time on the
-// worker, and a run's game clock does not depend on how fast the machine made them.
+// Headless, while the boot waits for its loads after the title's time, and while a coin the
+// player chose loads, frames pass no game time and the main thread naps this long between
+// them: the loads run in real time on the worker, and a run's game clock does not depend on
+// how fast the machine made them (a recorded tap after a choice meets the chosen coin on a
+// slow machine as on a fast one).
 #if !defined(__EMSCRIPTEN__)
 constexpr auto HEADLESS_LOAD_NAP = std::chrono::milliseconds(1);
 #endif
@@ -393,6 +396,8 @@ void GameApp::LogProgress() {
     progressLog.push_back(events.sceneReady.Connect(
         [counts] { LogInfo("tossmere: scene ready (privacy policy accepted), " + counts()); }));
     progressLog.push_back(events.launched.Connect([] { LogInfo("tossmere: flip launched"); }));
+    progressLog.push_back(game::content::ContentEvents().coinLoading.Connect(
+        [this](bool on) { coinChoiceLoading = on; }));
     progressLog.push_back(events.resultShown.Connect([counts](bool heads) {
         LogInfo(std::string("tossmere: result shown: ") + (heads ? "heads" : "tails") + ", " +
                 counts());
@@ -721,8 +726,8 @@ bool GameApp::StepFrame(const std::function<double()>& frameSeconds) {
     }
     TakeDueShots();
     double seconds = frameSeconds();
-    if (options.headless && BootWaitsForLoads()) {
-        // The title's time is over and the loads are not: see HEADLESS_LOAD_NAP.
+    if (options.headless && (BootWaitsForLoads() || coinChoiceLoading)) {
+        // Loads the game waits for are running: see HEADLESS_LOAD_NAP.
 #if !defined(__EMSCRIPTEN__)
         std::this_thread::sleep_for(HEADLESS_LOAD_NAP);
 #endif

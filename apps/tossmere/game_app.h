@@ -98,6 +98,8 @@ class GameApp {
     void WarmFlipViewWhileBooting();
     void LogStartTimes();
     bool BootWaitsForLoads() const;
+    /// A coin the player chose is loading (the menus hold their touch blocker meanwhile).
+    bool coinChoiceLoading = false;
     bool Finished();
     void TakeDueShots();
     void WriteCaptureNotes(const std::string& path);

@@ -222,9 +222,14 @@ engine::routine::Routine CoinPicker::WaitForAssetLoad(int id, bool init) {
 
 void CoinPicker::CoinLoadCompleted(int id, bool init) {
     CoinSceneManager* controller = CoinSceneManager::instance;
-    // A body that arrives after the user left the coin view is dropped.
-    if (!init && (!controller || controller->curState != game::flip::GameState::COIN))
+    // A body that arrives after the user left the coin view is dropped, and the choice with
+    // it: the coin on screen stays the current one, so its flips are counted for it.
+    if (!init && (!controller || controller->curState != game::flip::GameState::COIN)) {
+        engine::core::LogInfo("coin load (" + coinInfos[static_cast<std::size_t>(id)].uniqueID +
+                              ") came after the coin view closed; the coin on screen stays");
+        curCoinIndex = GameData::curCoinIndex;
         return;
+    }
     const CoinInfo& info = coinInfos[static_cast<std::size_t>(id)];
     curCoinIndex = id;
     GameData::curCoinID = info.uniqueID;

@@ -16,6 +16,7 @@
 #include "engine/scene/templates.h"
 #include "game/content/asset_load_manager.h"
 #include "game/content/content_events.h"
+#include "game/state/game_data.h"
 #include "tests/engine/test_fixture.h"
 
 namespace game::content {
@@ -152,6 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   LoadEnd::SECOND_CHOICE_WHILE_FIRST_LOADS},
                       BlockerCase{"LoaderDestroyedMidLoad", LoadEnd::LOADER_GONE}),
     [](const ::testing::TestParamInfo<BlockerCase>& info) { return info.param.name; });
+
+// A chosen coin whose body comes after the coin view closed is dropped, and with it the
+// choice: the coin on screen stays the current one, so its flips are not counted for a coin
+// the player never saw.
+using CoinPickerChoiceTest = CoinPickerBlockerTest;
+
+TEST_F(CoinPickerChoiceTest, AChoiceDroppedAfterTheCoinViewClosedLeavesTheCoinOnScreenCurrent) {
+    game::state::GameData::curCoinIndex = 1;
+    picker->curCoinIndex = 1;
+    // As the flip scene's change-coin hook does: the choice is current at once.
+    picker->ChangeCoin(0, false);
+    picker->curCoinIndex = 0;
+    gates["coin/slow-a"] = true;
+    ASSERT_TRUE(RunUntilUnblocked());
+    EXPECT_EQ(picker->curCoinIndex, 1);
+    EXPECT_EQ(CoinPicker::GetCurCoinID(), "slow-b");
+    EXPECT_EQ(game::state::GameData::curCoinIndex, 1);
+}
 
 }  // namespace
 }  // namespace game::content
