@@ -382,8 +382,8 @@ void CoinCamera::EndBlur() {
 }
 
 void CoinCamera::UpdateDOF() {
-    // The effects are the camera's own fields until a post-processing profile is attached,
-    // so there is nothing to re-read yet.
+    // The renderer takes the level's effect profile from graphics detection each frame;
+    // nothing here caches it, so there is nothing to re-read.
 }
 
 void CoinCamera::TestAdjustBlurDownsample(const std::string& text) {

@@ -104,8 +104,10 @@ class CoinCamera : public engine::scene::SingleInstance<CoinCamera> {
     /// Seconds the reveal's close view still holds (0 once it eases back out).
     float revealHoldLeft = 0.0f;
 
-    // Screen effects. The post-processing stack reads these; until it exists they are the
-    // camera's own record of what the effects should be.
+    // Screen effects: the camera's record of what the effects should be. The flip view's
+    // renderer reads the menu blur from here; its depth of field follows the graphics level
+    // and focuses on the coin in every view (the inspection view included), so it does not
+    // read dofEnabled.
     /// Depth of field on (the flip view) or off (the coin view).
     bool dofEnabled = true;
     /// The menu blur is shown.
