@@ -212,8 +212,9 @@ void BM_BuildFrame(benchmark::State& state) {
     state.counters["streaks"] = double(setting->view->windParticleCount());
 }
 
-void BM_OwnCpu(benchmark::State& state) {
-    Setting* setting = GetSetting(state.range(0) != 0);
+// Our CPU per frame of a setting: building the frame and issuing its GL calls, with the GPU
+// idle at the start of each frame (its work waited for outside the timing).
+void RenderOwnCpu(benchmark::State& state, Setting* setting) {
     if (!setting) {
         state.SkipWithError("no GL context");
         return;
@@ -230,6 +231,8 @@ void BM_OwnCpu(benchmark::State& state) {
     setting->renderer->Finish();
     Describe(state, *setting);
 }
+
+void BM_OwnCpu(benchmark::State& state) { RenderOwnCpu(state, GetSetting(state.range(0) != 0)); }
 
 // Whole frames of a setting, GPU included, with a gust now and then so the coin moves.
 void RenderFrames(benchmark::State& state, Setting* setting) {
@@ -256,26 +259,8 @@ void BM_FullFrame(benchmark::State& state) { RenderFrames(state, GetSetting(stat
 
 void BM_Level(benchmark::State& state) { RenderFrames(state, GetLevel(int(state.range(0)))); }
 
-// Our CPU per frame at each level: building the frame and issuing its GL calls, with the
-// GPU idle at the start of each frame (as BM_OwnCpu).
-void BM_LevelOwnCpu(benchmark::State& state) {
-    Setting* setting = GetLevel(int(state.range(0)));
-    if (!setting) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    int frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (++frames % GUST_EVERY == 0)
-            Gust(*setting);
-        setting->renderer->Finish();
-        state.ResumeTiming();
-        setting->view->Render(*setting->renderer, VIEWPORT);
-    }
-    setting->renderer->Finish();
-    Describe(state, *setting);
-}
+// Our CPU per frame at each level.
+void BM_LevelOwnCpu(benchmark::State& state) { RenderOwnCpu(state, GetLevel(int(state.range(0)))); }
 
 void LevelArgs(benchmark::internal::Benchmark* bench) {
     bench->ArgName("level");
